@@ -1,0 +1,321 @@
+#include "controllers/pass_through_controller.h"
+
+#include "services/endpoint_prefs.h"
+#include "services/protocol.h"
+
+#include <QCoro/QCoroTimer>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Built-in endpoints of the module on a user's own network.
+const Endpoint kBuiltInPrimary{QStringLiteral("192.168.4.1"), PassThroughController::kPort};
+const Endpoint kBuiltInSecondary{QStringLiteral("10.10.100.254"), PassThroughController::kPort};
+
+constexpr auto kConnectTimeout = 1000ms;
+constexpr auto kCandidatePause = 50ms;
+constexpr int kWatchdogMs = 300;
+constexpr qint64 kStaleConnectMs = 900;
+constexpr int kPollMs = 1000;
+constexpr qint64 kIdleBeforePollMs = 1000;
+constexpr qint64 kMaxPollGapMs = 3000;
+constexpr int kReplyTimeoutMs = 300;
+constexpr qint64 kRecvNotifyMs = 50;
+
+std::optional<Endpoint> parseEndpoint(const QString &text)
+{
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int port = text.mid(colon + 1).trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return Endpoint{text.left(colon).trimmed(), port};
+}
+
+} // namespace
+
+std::array<Endpoint, 2> PassThroughController::defaultEndpoints()
+{
+    const QString setting = qEnvironmentVariable("TINDRA_DEFAULT_ENDPOINTS");
+    QList<Endpoint> parsed;
+    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (auto endpoint = parseEndpoint(part))
+            parsed << *endpoint;
+    if (parsed.isEmpty())
+        return {kBuiltInPrimary, kBuiltInSecondary};
+    return {parsed.value(0), parsed.value(parsed.size() > 1 ? 1 : 0)};
+}
+
+PassThroughController::PassThroughController(QObject *parent)
+    : PassThroughController(defaultEndpoints()[0], defaultEndpoints()[1], parent)
+{
+}
+
+PassThroughController::PassThroughController(Endpoint primary, Endpoint secondary, QObject *parent)
+    : QObject(parent), _primary(std::move(primary)), _secondary(std::move(secondary)),
+      _client(new PassThroughClient(this)), _host(_primary.host), _port(_primary.port)
+{
+    for (QTimer *timer : {&_replyTimer, &_recvNotifyTimer, &_rgbTimer, &_brightnessTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    QObject::connect(&_replyTimer, &QTimer::timeout, this, [this] {
+        if (_pendingReply && !_pendingReply->isCompleted())
+            _pendingReply->complete(false);
+    });
+    QObject::connect(&_recvNotifyTimer, &QTimer::timeout, this, [this] {
+        _lastRecvNotifyMs = _nowMs();
+        _notify();
+    });
+    QObject::connect(&_rgbTimer, &QTimer::timeout, this, &PassThroughController::_fireRgbTimer);
+    QObject::connect(&_brightnessTimer, &QTimer::timeout, this, [this] {
+        if (!_brightnessProvider)
+            return;
+        const int level = std::clamp(_brightnessProvider(), 0, 100);
+        if (level != _lastSentBrightness) {
+            _lastSentBrightness = level;
+            _brightness = level;
+            _sendFrame(Protocol::brightness(level), QStringLiteral("brightness"), false);
+        }
+    });
+}
+
+PassThroughController::~PassThroughController() = default;
+
+qint64 PassThroughController::_nowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 PassThroughController::_nowMs() { return _nowUs() / 1000; }
+
+// ---------------------------------------------------------------- connection side
+
+bool PassThroughController::isConnected() const { return _client->connected(); }
+
+bool PassThroughController::isConnectingUi() const
+{
+    if (isConnected())
+        return false;
+    return _connecting || _reconnecting;
+}
+
+void PassThroughController::setActivePageIndex(int index)
+{
+    _activePageIndex = index;
+    _notify();
+}
+
+std::optional<Endpoint> PassThroughController::_loadPreferredEndpoint() const { return EndpointPrefs::load(); }
+
+void PassThroughController::_persistPreferredEndpoint(const Endpoint &endpoint) const { EndpointPrefs::save(endpoint); }
+
+QList<Endpoint> PassThroughController::_candidates(const std::optional<Endpoint> &preferred) const
+{
+    QList<Endpoint> list;
+    const auto add = [&list](const Endpoint &endpoint) {
+        const bool seen = std::any_of(list.cbegin(), list.cend(),
+                                      [&](const Endpoint &e) { return e.key() == endpoint.key(); });
+        if (!seen)
+            list << endpoint;
+    };
+    if (preferred)
+        add(*preferred);
+    add(Endpoint{_host, _port});
+    add(_secondary);
+    add(_primary);
+    return list;
+}
+
+QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect()
+{
+    if (_connecting)
+        co_return ConnectResult::AlreadyConnecting;
+    QPointer<PassThroughController> self(this);
+    _connecting = true;
+    _connectStartMs = _nowMs();
+    _notify();
+
+    const QList<Endpoint> candidates = _candidates(_loadPreferredEndpoint());
+    const int n = int(candidates.size());
+    const int start = ((_endpointRotation % n) + n) % n;
+
+    PassThroughClient *winner = nullptr;
+    Endpoint winningEndpoint;
+    for (int i = 0; i < n; ++i) {
+        const Endpoint candidate = candidates[(start + i) % n];
+        auto *client = new PassThroughClient(this);
+        const bool ok = co_await client->connect(candidate.host, candidate.port, kConnectTimeout);
+        if (!self)
+            co_return ConnectResult::Unreachable;
+        if (ok) {
+            _endpointRotation = 0;
+            winner = client;
+            winningEndpoint = candidate;
+            break;
+        }
+        co_await client->close();
+        client->deleteLater();
+        co_await QCoro::sleepFor(kCandidatePause);
+        if (!self)
+            co_return ConnectResult::Unreachable;
+    }
+
+    if (winner) {
+        PassThroughClient *previous = _client;
+        co_await previous->close();
+        if (!self) {
+            co_return ConnectResult::Unreachable;
+        }
+        _adopt(winner, winningEndpoint);
+        if (previous != _client)
+            previous->deleteLater();
+    } else {
+        _endpointRotation = (start + 1) % n;
+        _scheduleRecvNotify();
+        _maybeStartReconnect();
+    }
+
+    _connecting = false;
+    if (isConnected()) {
+        _reconnecting = false;
+        delete std::exchange(_reconnectTimer, nullptr);
+    } else {
+        _maybeStartReconnect();
+    }
+    _notify();
+    co_return winner ? ConnectResult::Connected : ConnectResult::Unreachable;
+}
+
+void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &endpoint)
+{
+    _host = endpoint.host;
+    _port = endpoint.port;
+    _client = client;
+    ByteBroadcast *source = client->onData();
+    QObject::connect(source, &ByteBroadcast::chunk, this, &PassThroughController::_onData);
+    const auto onLoss = [this] {
+        _scheduleRecvNotify();
+        _maybeStartReconnect();
+    };
+    QObject::connect(source, &ByteBroadcast::error, this, onLoss);
+    QObject::connect(source, &ByteBroadcast::ended, this, onLoss);
+
+    _persistPreferredEndpoint(endpoint);
+    delete _pollTimer;
+    _pollTimer = new QTimer(this);
+    _pollTimer->setInterval(kPollMs);
+    QObject::connect(_pollTimer, &QTimer::timeout, this, &PassThroughController::_onPollTick);
+    _pollTimer->start();
+    _notify();
+}
+
+void PassThroughController::_maybeStartReconnect()
+{
+    if (_reconnectTimer)
+        return;
+    if (!isConnected() && !_reconnecting) {
+        _reconnecting = true;
+        _notify();
+    }
+    _reconnectTimer = new QTimer(this);
+    _reconnectTimer->setInterval(kWatchdogMs);
+    QObject::connect(_reconnectTimer, &QTimer::timeout, this, &PassThroughController::_onReconnectTick);
+    _reconnectTimer->start();
+    if (!isConnected() && !_connecting)
+        connect();
+}
+
+void PassThroughController::_onReconnectTick()
+{
+    if (_connecting && _nowMs() - _connectStartMs > kStaleConnectMs)
+        _connecting = false;
+    if (!isConnected() && !_connecting)
+        connect();
+}
+
+void PassThroughController::_onPollTick()
+{
+    if (isConnected()) {
+        const qint64 now = _nowMs();
+        if (!_polling && (now - lastSendMs() >= kIdleBeforePollMs || now - _lastPollMs >= kMaxPollGapMs))
+            _poll();
+    } else if (!_connecting) {
+        _maybeStartReconnect();
+    }
+}
+
+QCoro::Task<> PassThroughController::_poll()
+{
+    QPointer<PassThroughController> self(this);
+    _polling = true;
+    co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, QStringLiteral("queryAddress"));
+    if (!self)
+        co_return;
+    co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, QStringLiteral("queryTempBattery"));
+    if (!self)
+        co_return;
+    _polling = false;
+    _lastPollMs = _nowMs();
+}
+
+Completion<bool> PassThroughController::_waitForResponse(std::optional<int> replyCode)
+{
+    // Only one wait exists at a time; one that is replaced ends as a time-out.
+    if (_pendingReply && !_pendingReply->isCompleted())
+        _pendingReply->complete(false);
+    _pendingReply = Completion<bool>();
+    _awaitedReplyCode = replyCode;
+    _replyTimer.start(kReplyTimeoutMs);
+    return *_pendingReply;
+}
+
+QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCode, QString name)
+{
+    QPointer<PassThroughController> self(this);
+    const Completion<bool> reply = _waitForResponse(replyCode);
+    _sendFrame(frame, name, true);
+    co_await reply;
+    if (!self)
+        co_return;
+    _replyTimer.stop();
+    _awaitedReplyCode.reset();
+    _pendingReply.reset();
+    _notify();
+}
+
+void PassThroughController::_onData(const QByteArray &chunk)
+{
+    if (const auto reply = Protocol::decodeReply(chunk)) {
+        if (reply->temperature)
+            _temperature = reply->temperature;
+        if (reply->battery)
+            _battery = reply->battery;
+        if (reply->address)
+            _address = reply->address;
+        if (_pendingReply && !_pendingReply->isCompleted()
+            && (!_awaitedReplyCode || *_awaitedReplyCode == reply->code)) {
+            _replyTimer.stop();
+            _pendingReply->complete(true);
+        }
+    }
+    _scheduleRecvNotify();
+}
+
+void PassThroughController::_scheduleRecvNotify()
+{
+    const qint64 now = _nowMs();
+    if (now - _lastRecvNotifyMs >= kRecvNotifyMs) {
+        _lastRecvNotifyMs = now;
+        _notify();
+    } else if (!_recvNotifyTimer.isActive()) {
+        _recvNotifyTimer.start(int(kRecvNotifyMs));
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "services/clients/client_io.h"
+#include "services/completion.h"
+#include "services/endpoint.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one link to the fixture. Connection side: picks and connects an endpoint, remembers
+// the one that worked, notices loss and reconnects, polls address, temperature and battery.
+// Command side: every command of the pages goes through one gate (_sendFrame), with pacing
+// and de-duplication for values that change continuously during a drag.
+// changed() is the notification every observer listens to.
+class PassThroughController : public QObject {
+    Q_OBJECT
+public:
+    using IntSource = std::function<int()>;
+    using ListSource = std::function<QList<int>()>;
+
+    enum class ConnectResult { Connected, AlreadyConnecting, Unreachable };
+
+    static constexpr int kPort = 5000;
+
+    // Uses the built-in default endpoints, or those of TINDRA_DEFAULT_ENDPOINTS when set.
+    explicit PassThroughController(QObject *parent = nullptr);
+    // primary and secondary default endpoints given explicitly (tests, tools).
+    PassThroughController(Endpoint primary, Endpoint secondary, QObject *parent = nullptr);
+    ~PassThroughController() override;
+
+    // "host:port[,host:port]" from TINDRA_DEFAULT_ENDPOINTS, else the compiled-in pair.
+    static std::array<Endpoint, 2> defaultEndpoints();
+
+    // ---- connection side
+    QCoro::Task<ConnectResult> connect();
+    bool isConnected() const;
+    bool isConnectingUi() const;
+    void setActivePageIndex(int index);
+    int activePageIndex() const { return _activePageIndex; }
+    std::optional<int> address() const { return _address; }
+    std::optional<int> temperature() const { return _temperature; }
+    std::optional<int> battery() const { return _battery; }
+    QString host() const { return _host; }
+    int port() const { return _port; }
+    QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
+
+    // ---- command side
+    int brightness() const { return _brightness; }
+    int speed() const { return _speed; }
+    qint64 lastSendMs() const { return _lastSendUs / 1000; }
+    qint64 lastColorCommandMs() const { return _lastColorCommandMs; }
+    const QStringList &logLines() const { return _logLines; }
+
+    void cmdPower(bool on);
+    void cmdBrightness(int level);
+    void cmdSpeed(int speed);
+    void cmdRgbMode(int effectNumber);
+    void cmdCustom(int mode, int red, int green, int blue, int count);
+    void cmdChannelPwm(int channel, int level);
+    void cmdColorSingle(int level);
+    void cmdColorTemperature(int warm, int cold);
+    void cmdRingColorStatic(int red, int green, int blue);
+    void cmdEncodePoints(int high, int low);
+    void ensureBrightnessSpeed(int brightness, int speed);
+
+    void sendBrightnessFromProvider(IntSource source, int microIntervalMs = 4);
+    void sendSpeedFromProvider(IntSource source);
+    void sendColorSingleFromProvider(IntSource source);
+    void sendCctFromProvider(ListSource source);
+    void sendRgbFromProvider(ListSource source);
+    void sendRgb(int red, int green, int blue);
+    void sendChannelPwmFromProvider(int channel, IntSource source);
+    void stopRgbBurst();
+
+    // Monotonic clock: intervals must not stall when the wall clock jumps.
+    static qint64 _nowMs();
+    static qint64 _nowUs();
+    static QString _toHex(const QByteArray &bytes);
+    static bool _allowLog(const QString &name);
+    static bool _isColorCommand(const QString &name);
+
+signals:
+    void changed();
+
+private:
+    void _notify() { emit changed(); }
+    void _sendFrame(const QByteArray &frame, const QString &name, bool notify = true);
+    QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, QString name);
+    Completion<bool> _waitForResponse(std::optional<int> replyCode);
+    QCoro::Task<> _poll();
+    void _onPollTick();
+    void _onData(const QByteArray &chunk);
+    void _scheduleRecvNotify();
+    void _maybeStartReconnect();
+    void _onReconnectTick();
+    void _adopt(PassThroughClient *client, const Endpoint &endpoint);
+    std::optional<Endpoint> _loadPreferredEndpoint() const;
+    void _persistPreferredEndpoint(const Endpoint &endpoint) const;
+    void _fireRgbTimer();
+    void _firePwmTimer(int channel);
+
+    Endpoint _primary;
+    Endpoint _secondary;
+
+    // connection state
+    PassThroughClient *_client = nullptr;
+    QString _host;
+    int _port = kPort;
+    bool _connecting = false;
+    qint64 _connectStartMs = 0;
+    bool _reconnecting = false;
+    int _endpointRotation = 0;
+    QTimer *_reconnectTimer = nullptr;
+    QTimer *_pollTimer = nullptr;
+    bool _polling = false;
+    qint64 _lastPollMs = 0;
+    std::optional<int> _address;
+    std::optional<int> _temperature;
+    std::optional<int> _battery;
+    std::optional<Completion<bool>> _pendingReply;
+    std::optional<int> _awaitedReplyCode;
+    QTimer _replyTimer;
+    qint64 _lastRecvNotifyMs = 0;
+    QTimer _recvNotifyTimer;
+    int _activePageIndex = 0;
+
+    // command state
+    int _brightness = 100;
+    int _speed = 80;
+    qint64 _lastSendUs = 0;
+    qint64 _lastColorCommandMs = 0;
+    QStringList _logLines;
+    ListSource _rgbProvider;
+    QTimer _rgbTimer;
+    std::array<int, 3> _lastRgb{-1, -1, -1};
+    QTimer _brightnessTimer;
+    IntSource _brightnessProvider;
+    int _lastSentBrightness = -1;
+    int _lastSentSingle = -1;
+    std::array<int, 2> _lastSentCct{-1, -1};
+    QHash<int, QTimer *> _pwmTimers;
+    QHash<int, IntSource> _pwmProviders;
+    QHash<int, int> _lastSentPwm;
+    QHash<int, qint64> _lastPwmSendUs;
+};

@@ -1,0 +1,279 @@
+// Command side of PassThroughController: the gate, the immediate commands and the paced
+// provider operations.
+#include "controllers/pass_through_controller.h"
+
+#include "services/protocol.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kRgbSpacingUs = 4000;
+constexpr qint64 kPwmSpacingUs = 16000;
+constexpr int kPwmSpacingMs = 16;
+constexpr int kDeferredBrightnessThresholdMs = 8;
+
+const QSet<QString> &colorCommands()
+{
+    static const QSet<QString> names{
+        QStringLiteral("colorRgb"),         QStringLiteral("ringColorStatic"), QStringLiteral("rgbMode"),
+        QStringLiteral("custom"),           QStringLiteral("colorTemperature"), QStringLiteral("colorSingle"),
+        QStringLiteral("channelColorSetting")};
+    return names;
+}
+
+const QSet<QString> &silentCommands()
+{
+    static const QSet<QString> names{
+        QStringLiteral("colorRgb"),   QStringLiteral("ringColorStatic"), QStringLiteral("rgbMode"),
+        QStringLiteral("brightness"), QStringLiteral("colorSingle"),     QStringLiteral("colorTemperature"),
+        QStringLiteral("channelPwm"), QStringLiteral("speed"),           QStringLiteral("custom"),
+        QStringLiteral("timer"),      QStringLiteral("queryAddress"),    QStringLiteral("queryTempBattery")};
+    return names;
+}
+
+// Timer interval that ends no earlier than `remainingUs` from now is not needed: the
+// handler re-checks and re-arms, so round down and let the last sub-millisecond run as a
+// zero timer. That keeps the spacing at 4 ms instead of drifting towards 5.
+int intervalMsFor(qint64 remainingUs) { return int(std::max<qint64>(0, remainingUs / 1000)); }
+
+} // namespace
+
+bool PassThroughController::_allowLog(const QString &name) { return !silentCommands().contains(name); }
+
+bool PassThroughController::_isColorCommand(const QString &name) { return colorCommands().contains(name); }
+
+QString PassThroughController::_toHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+void PassThroughController::_sendFrame(const QByteArray &frame, const QString &name, bool notify)
+{
+    const bool logged = _allowLog(name);
+    if (!isConnected()) {
+        if (logged)
+            _logLines << QStringLiteral("SKIP %1 (not connected): %2").arg(name, _toHex(frame));
+        if (notify)
+            _notify();
+        return;
+    }
+    if (const auto error = _client->sendBytes(frame)) {
+        if (logged)
+            _logLines << QStringLiteral("SEND %1 ERROR: %2").arg(name, *error);
+        if (notify)
+            _notify();
+        _maybeStartReconnect();
+        return;
+    }
+    _lastSendUs = _nowUs();
+    if (logged)
+        _logLines << QStringLiteral("SEND %1 -> %2").arg(name, _toHex(frame));
+    const bool colour = _isColorCommand(name);
+    if (colour)
+        _lastColorCommandMs = lastSendMs();
+    if (notify || colour)
+        _notify();
+}
+
+void PassThroughController::cmdPower(bool on)
+{
+    _sendFrame(Protocol::power(on), on ? QStringLiteral("powerOn") : QStringLiteral("powerOff"));
+}
+
+void PassThroughController::cmdBrightness(int level)
+{
+    _brightness = std::clamp(level, 0, 100);
+    _sendFrame(Protocol::brightness(_brightness), QStringLiteral("brightness"));
+}
+
+void PassThroughController::cmdSpeed(int speed)
+{
+    _speed = std::clamp(speed, 1, 100);
+    _sendFrame(Protocol::speed(_speed), QStringLiteral("speed"));
+}
+
+void PassThroughController::cmdRgbMode(int effectNumber)
+{
+    _sendFrame(Protocol::rgbMode(effectNumber), QStringLiteral("rgbMode"));
+}
+
+void PassThroughController::cmdCustom(int mode, int red, int green, int blue, int count)
+{
+    _sendFrame(Protocol::custom(mode, red, green, blue, count), QStringLiteral("custom"));
+}
+
+void PassThroughController::cmdChannelPwm(int channel, int level)
+{
+    _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"));
+}
+
+void PassThroughController::cmdColorSingle(int level)
+{
+    _sendFrame(Protocol::colorSingle(level), QStringLiteral("colorSingle"));
+}
+
+void PassThroughController::cmdColorTemperature(int warm, int cold)
+{
+    _sendFrame(Protocol::colorTemperature(warm, cold), QStringLiteral("colorTemperature"));
+}
+
+void PassThroughController::cmdRingColorStatic(int red, int green, int blue)
+{
+    _sendFrame(Protocol::ringColorStatic(red, green, blue), QStringLiteral("ringColorStatic"));
+}
+
+void PassThroughController::cmdEncodePoints(int high, int low)
+{
+    _sendFrame(Protocol::encodePoints(high, low), QStringLiteral("encodePoints"));
+}
+
+void PassThroughController::ensureBrightnessSpeed(int brightness, int speed)
+{
+    if (std::clamp(brightness, 0, 100) != _brightness)
+        cmdBrightness(brightness);
+    if (std::clamp(speed, 1, 100) != _speed)
+        cmdSpeed(speed);
+}
+
+void PassThroughController::sendBrightnessFromProvider(IntSource source, int microIntervalMs)
+{
+    const int level = std::clamp(source(), 0, 100);
+    _brightness = level;
+    if (microIntervalMs > kDeferredBrightnessThresholdMs) {
+        _brightnessProvider = std::move(source);
+        _brightnessTimer.start(microIntervalMs);
+        return;
+    }
+    if (level != _lastSentBrightness) {
+        _lastSentBrightness = level;
+        _sendFrame(Protocol::brightness(level), QStringLiteral("brightness"), false);
+    }
+}
+
+void PassThroughController::sendSpeedFromProvider(IntSource source)
+{
+    _speed = std::clamp(source(), 1, 100);
+    _sendFrame(Protocol::speed(_speed), QStringLiteral("speed"), false);
+}
+
+void PassThroughController::sendColorSingleFromProvider(IntSource source)
+{
+    const int level = std::clamp(source(), 0, 100);
+    if (level == _lastSentSingle)
+        return;
+    _lastSentSingle = level;
+    _sendFrame(Protocol::colorSingle(level), QStringLiteral("colorSingle"), false);
+}
+
+void PassThroughController::sendCctFromProvider(ListSource source)
+{
+    const QList<int> values = source();
+    if (values.size() < 2)
+        return;
+    const std::array<int, 2> cct{std::clamp(values[0], 0, 100), std::clamp(values[1], 0, 100)};
+    if (cct == _lastSentCct)
+        return;
+    _lastSentCct = cct;
+    _sendFrame(Protocol::colorTemperature(cct[0], cct[1]), QStringLiteral("colorTemperature"), false);
+}
+
+void PassThroughController::sendRgb(int red, int green, int blue)
+{
+    if (!isConnected())
+        return;
+    if (_client->sendBytes(Protocol::rawRgb(red, green, blue)))
+        return; // the client reported the refusal on its data source
+    _lastSendUs = _nowUs();
+    _lastColorCommandMs = lastSendMs();
+    _notify();
+}
+
+namespace {
+// Reads an RGB source; none when it gives fewer than three values.
+std::optional<std::array<int, 3>> readRgb(const PassThroughController::ListSource &source)
+{
+    const QList<int> values = source();
+    if (values.size() < 3)
+        return std::nullopt;
+    return std::array<int, 3>{std::clamp(values[0], 0, 255), std::clamp(values[1], 0, 255),
+                              std::clamp(values[2], 0, 255)};
+}
+} // namespace
+
+void PassThroughController::sendRgbFromProvider(ListSource source)
+{
+    _rgbProvider = std::move(source);
+    const qint64 sinceLastUs = _nowUs() - _lastSendUs;
+    if (sinceLastUs < kRgbSpacingUs) {
+        _rgbTimer.start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        return;
+    }
+    _rgbTimer.stop();
+    const auto rgb = readRgb(_rgbProvider);
+    if (rgb && *rgb != _lastRgb) {
+        _lastRgb = *rgb;
+        sendRgb((*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    }
+}
+
+void PassThroughController::_fireRgbTimer()
+{
+    if (!_rgbProvider)
+        return;
+    // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
+    const qint64 sinceLastUs = _nowUs() - _lastSendUs;
+    if (sinceLastUs < kRgbSpacingUs) {
+        _rgbTimer.start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        return;
+    }
+    const auto rgb = readRgb(_rgbProvider);
+    if (rgb && *rgb != _lastRgb) {
+        _lastRgb = *rgb;
+        sendRgb((*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    }
+}
+
+void PassThroughController::stopRgbBurst()
+{
+    _rgbTimer.stop();
+    _rgbProvider = nullptr;
+    _lastRgb = {-1, -1, -1};
+}
+
+void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource source)
+{
+    const int level = std::clamp(source(), 0, 255);
+    const int last = _lastSentPwm.value(channel, -1);
+    const qint64 lastUs = _lastPwmSendUs.value(channel, 0);
+    const qint64 nowUs = _nowUs();
+    if (level == last || nowUs - lastUs < kPwmSpacingUs) {
+        _pwmProviders[channel] = std::move(source);
+        // One timer per channel, kept for reuse; "pending" is the timer being active.
+        QTimer *&timer = _pwmTimers[channel];
+        if (!timer) {
+            timer = new QTimer(this);
+            timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(timer, &QTimer::timeout, this, [this, channel] { _firePwmTimer(channel); });
+        }
+        timer->start(kPwmSpacingMs);
+        return;
+    }
+    _lastSentPwm[channel] = level;
+    _lastPwmSendUs[channel] = nowUs;
+    _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"), false);
+}
+
+void PassThroughController::_firePwmTimer(int channel)
+{
+    const IntSource source = _pwmProviders.take(channel);
+    if (!source)
+        return;
+    const int level = std::clamp(source(), 0, 255);
+    if (level != _lastSentPwm.value(channel, -1)) {
+        _lastSentPwm[channel] = level;
+        _lastPwmSendUs[channel] = _nowUs();
+        _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"), false);
+    }
+}

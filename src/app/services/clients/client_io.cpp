@@ -1,0 +1,152 @@
+#include "services/clients/client_io.h"
+
+#include "services/completion.h"
+
+#include <QCoro/QCoroAbstractSocket>
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr std::chrono::milliseconds kCloseWait{300};
+}
+
+void ByteBroadcast::add(const QByteArray &bytes)
+{
+    if (!_closed)
+        emit chunk(bytes);
+}
+
+void ByteBroadcast::addError(const QString &description)
+{
+    if (!_closed)
+        emit error(description);
+}
+
+void ByteBroadcast::close()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    emit ended();
+}
+
+PassThroughClient::PassThroughClient(QObject *parent) : QObject(parent), _data(this) {}
+
+PassThroughClient::~PassThroughClient()
+{
+    _unsubscribe();
+    if (_socket) {
+        _socket->abort();
+        delete _socket.data();
+    }
+}
+
+QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono::milliseconds timeout)
+{
+    if (_socket || _closing) {
+        _errorString = QStringLiteral("Client already used");
+        co_return false;
+    }
+    QPointer<PassThroughClient> self(this);
+    auto *socket = new QTcpSocket(this);
+    Completion<bool> done;
+    // The time-out's context is the application, not the socket, so the wait always ends
+    // even when the client goes away meanwhile.
+    QObject::connect(socket, &QTcpSocket::connected, socket, [done]() mutable { done.complete(true); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [done]() mutable { done.complete(false); });
+    QObject::connect(socket, &QObject::destroyed, qApp, [done]() mutable { done.complete(false); });
+    QTimer::singleShot(timeout, qApp, [done]() mutable { done.complete(false); });
+    socket->connectToHost(host, quint16(port));
+
+    const bool ok = co_await done;
+    if (!self)
+        co_return false;
+    if (!ok || _closing || socket->state() != QAbstractSocket::ConnectedState) {
+        _errorString = socket->state() == QAbstractSocket::ConnectedState || socket->error() == QAbstractSocket::UnknownSocketError
+                           ? QStringLiteral("Connection timed out")
+                           : socket->errorString();
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        co_return false;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    _socket = socket;
+    _connected = true;
+    _subscribe();
+    co_return true;
+}
+
+void PassThroughClient::_subscribe()
+{
+    _subscription << QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] {
+        while (_socket && _socket->bytesAvailable() > 0)
+            _data.add(_socket->readAll());
+    });
+    _subscription << QObject::connect(_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (_closing)
+            return;
+        // The module closing its side ends the data quietly: no event, only the flag.
+        if (_socket->error() == QAbstractSocket::RemoteHostClosedError) {
+            _connected = false;
+            return;
+        }
+        _connected = false;
+        const QString description = _socket->errorString();
+        _unsubscribe(); // cancel on error
+        _data.addError(description);
+    });
+    _subscription << QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _connected = false; });
+}
+
+void PassThroughClient::_unsubscribe()
+{
+    for (const auto &connection : std::as_const(_subscription))
+        QObject::disconnect(connection);
+    _subscription.clear();
+}
+
+std::optional<QString> PassThroughClient::sendBytes(const QByteArray &bytes)
+{
+    if (!_socket)
+        return QStringLiteral("Socket not connected");
+    if (_socket->write(bytes) == bytes.size())
+        return std::nullopt;
+    const QString error = _socket->errorString().isEmpty() ? QStringLiteral("Write refused") : _socket->errorString();
+    _connected = false;
+    _data.addError(error);
+    return error;
+}
+
+QCoro::Task<std::optional<QString>> PassThroughClient::close()
+{
+    QPointer<PassThroughClient> self(this);
+    _connected = false;
+    _closing = true;
+    std::optional<QString> failure;
+    if (QPointer<QTcpSocket> socket = _socket) {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+            socket->flush();
+            if (socket->bytesToWrite() > 0 && !co_await qCoro(socket.data()).waitForBytesWritten(kCloseWait))
+                failure = socket ? socket->errorString() : QStringLiteral("Socket gone");
+        }
+        if (!self)
+            co_return failure;
+        if (socket) {
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                co_await qCoro(socket.data()).waitForDisconnected(kCloseWait);
+            if (!self)
+                co_return failure;
+            if (socket) {
+                socket->abort();
+                socket->deleteLater();
+            }
+        }
+    }
+    _unsubscribe();
+    _data.close();
+    _socket = nullptr;
+    co_return failure;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <optional>
+
+#include <QTcpSocket>
+
+// A broadcast source of received chunks: any number of listeners connect to its signals
+// and get every event that happens after they connected, in order. close() ends every
+// subscription with one ended() and nothing after it.
+class ByteBroadcast : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isClosed() const { return _closed; }
+    void add(const QByteArray &chunk);
+    void addError(const QString &error);
+    void close();
+
+signals:
+    void chunk(const QByteArray &bytes);
+    void error(const QString &description);
+    void ended();
+
+private:
+    bool _closed = false;
+};
+
+// One TCP connection to the pass-through module. A client serves one connection attempt:
+// it never reconnects by itself, keeps no queue and does no framing.
+class PassThroughClient : public QObject {
+    Q_OBJECT
+public:
+    explicit PassThroughClient(QObject *parent = nullptr);
+    ~PassThroughClient() override;
+
+    // Opens the connection. When `timeout` passes first the attempt is aborted and the
+    // socket dropped, so a connection the system completes later cannot revive this client.
+    QCoro::Task<bool> connect(QString host, int port, std::chrono::milliseconds timeout);
+    QString errorString() const { return _errorString; }
+
+    bool connected() const { return _connected; }
+    bool hasSocket() const { return _socket != nullptr; }
+    ByteBroadcast *onData() { return &_data; }
+
+    // Hands the bytes to the socket. Returns the error when there is no socket
+    // ("Socket not connected") or the socket refuses them.
+    std::optional<QString> sendBytes(const QByteArray &bytes);
+
+    // Flushes and closes the socket, ends the subscription and closes the data source.
+    // Returns the error of flushing or closing the socket, if any.
+    QCoro::Task<std::optional<QString>> close();
+
+private:
+    void _subscribe();
+    void _unsubscribe();
+
+    QPointer<QTcpSocket> _socket;
+    QList<QMetaObject::Connection> _subscription;
+    ByteBroadcast _data;
+    bool _connected = false;
+    bool _closing = false;
+    QString _errorString;
+};

@@ -1,0 +1,74 @@
+#include "fake_module.h"
+
+FakeModule::FakeModule(QObject *parent) : QObject(parent)
+{
+    _clock.start();
+    connect(&_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = _server.nextPendingConnection()) {
+            ++_accepted;
+            if (_socket)
+                _socket->deleteLater();
+            _socket = socket;
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            connect(socket, &QTcpSocket::readyRead, this, &FakeModule::_onReadyRead);
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+bool FakeModule::listen(quint16 port) { return _server.listen(QHostAddress::LocalHost, port); }
+
+void FakeModule::stop()
+{
+    _server.close();
+    dropConnection();
+}
+
+void FakeModule::dropConnection()
+{
+    if (_socket) {
+        _socket->disconnectFromHost();
+        _socket = nullptr;
+    }
+}
+
+void FakeModule::send(const QByteArray &bytes)
+{
+    if (_socket) {
+        _socket->write(bytes);
+        _socket->flush();
+    }
+}
+
+void FakeModule::_onReadyRead()
+{
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    const QByteArray bytes = socket->readAll();
+    _received << Received{_clock.nsecsElapsed(), bytes};
+    _buffer += bytes;
+    while (_buffer.size() >= 9) {
+        const QByteArray frame = _buffer.left(9);
+        _buffer.remove(0, 9);
+        _frames << frame;
+        emit frameReceived(frame);
+        if (answerQueries && quint8(frame[2]) == 0x09 && socket == _socket) {
+            if (quint8(frame[3]) == 0x02)
+                send(QByteArray::fromHex("7EFF12") + char(address >> 8) + char(address & 0xFF)
+                     + QByteArray::fromHex("FFFFFFEF"));
+            else if (quint8(frame[3]) == 0x01)
+                send(QByteArray::fromHex("7EFF11") + char(temperature) + char(battery)
+                     + QByteArray::fromHex("FFFFFFEF"));
+        }
+    }
+}
+
+QList<QByteArray> FakeModule::frames() const { return _frames; }
+
+QList<QByteArray> FakeModule::framesWithCode(int code) const
+{
+    QList<QByteArray> out;
+    for (const QByteArray &frame : _frames)
+        if (quint8(frame[2]) == code)
+            out << frame;
+    return out;
+}
