@@ -51,7 +51,6 @@ public:
     std::optional<int> battery() const { return _battery; }
     QString host() const { return _host; }
     int port() const { return _port; }
-    QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
 
     // ---- command side
     int brightness() const { return _brightness; }
@@ -92,7 +91,10 @@ signals:
     void changed();
 
 private:
+    friend class TestPassThroughController;
+
     void _notify() { emit changed(); }
+    QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
     void _sendFrame(const QByteArray &frame, const QString &name, bool notify = true);
     QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, QString name);
     Completion<bool> _waitForResponse(std::optional<int> replyCode);

@@ -10,6 +10,7 @@ template <typename T>
 class Completion {
 public:
     bool isCompleted() const { return _state->value.has_value(); }
+    std::optional<T> result() const { return _state->value; }
 
     void complete(T value)
     {

@@ -1,0 +1,417 @@
+#include "controllers/pass_through_controller.h"
+
+#include "fake_module.h"
+#include "services/endpoint_prefs.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+constexpr int kLinkTimeoutMs = 10000;
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+bool isRgbFrame(const QByteArray &frame) { return frame[2] == 0x05 && frame[3] == 0x03; }
+
+QList<QByteArray> rgbFrames(const FakeModule &module)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &frame : module.frames())
+        if (isRgbFrame(frame))
+            out << frame;
+    return out;
+}
+
+} // namespace
+
+class TestPassThroughController : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+    // A controller whose primary endpoint is the module and whose secondary one is refused.
+    std::unique_ptr<PassThroughController> linkedController(FakeModule &module)
+    {
+        auto controller = std::make_unique<PassThroughController>(
+            Endpoint{kLoopback, module.port()}, Endpoint{kLoopback, closedPort()});
+        const auto result = QCoro::waitFor(controller->connect());
+        if (result != PassThroughController::ConnectResult::Connected)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs))
+            return nullptr;
+        return controller;
+    }
+
+    static QCoro::Task<> sendAndWait(PassThroughController &c, QByteArray frame, int code, QString name)
+    {
+        co_await c._sendAndWait(frame, code, name);
+    }
+
+private slots:
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void defaultEndpointsComeFromTheEnvironment()
+    {
+        // CTest sets loopback endpoints; nothing here may ever reach a real network.
+        const auto endpoints = PassThroughController::defaultEndpoints();
+        QCOMPARE(endpoints[0].key(), QStringLiteral("127.0.0.1:1"));
+        QCOMPARE(endpoints[1].key(), QStringLiteral("127.0.0.1:2"));
+        PassThroughController controller;
+        QCOMPARE(controller.host(), kLoopback);
+        QCOMPARE(controller.port(), 1);
+        QVERIFY(!controller.isConnected());
+        QVERIFY(!controller.isConnectingUi());
+    }
+
+    void candidateList_data()
+    {
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing stored") << QString() << QStringList{"127.0.0.1:1", "127.0.0.1:2"};
+        QTest::newRow("stored equals current") << "127.0.0.1:1" << QStringList{"127.0.0.1:1", "127.0.0.1:2"};
+        QTest::newRow("stored equals secondary") << "127.0.0.1:2" << QStringList{"127.0.0.1:2", "127.0.0.1:1"};
+        QTest::newRow("stored elsewhere") << "127.0.0.5:5000"
+                                          << QStringList{"127.0.0.5:5000", "127.0.0.1:1", "127.0.0.1:2"};
+    }
+    void candidateList()
+    {
+        QFETCH(QString, preferred);
+        QFETCH(QStringList, expected);
+        PassThroughController controller(Endpoint{kLoopback, 1}, Endpoint{kLoopback, 2});
+        std::optional<Endpoint> stored;
+        if (!preferred.isEmpty())
+            stored = Endpoint{preferred.section(':', 0, 0), preferred.section(':', 1).toInt()};
+        QStringList keys;
+        for (const Endpoint &e : controller._candidates(stored))
+            keys << e.key();
+        QCOMPARE(keys, expected);
+    }
+
+    void connectAdoptsAndRemembersTheEndpoint()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        PassThroughController controller(Endpoint{kLoopback, closedPort()}, Endpoint{kLoopback, module.port()});
+        QSignalSpy changed(&controller, &PassThroughController::changed);
+        auto pending = controller.connect();
+        QVERIFY(controller.isConnectingUi());
+        // A second call while a run is in progress returns at once.
+        QCOMPARE(QCoro::waitFor(controller.connect()), PassThroughController::ConnectResult::AlreadyConnecting);
+        QCOMPARE(QCoro::waitFor(std::move(pending)), PassThroughController::ConnectResult::Connected);
+        QVERIFY(controller.isConnected());
+        QVERIFY(!controller.isConnectingUi());
+        QCOMPARE(controller.port(), int(module.port()));
+        QVERIFY(changed.size() >= 3);
+        const auto stored = EndpointPrefs::load();
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->key(), Endpoint(kLoopback, module.port()).key());
+    }
+
+    void rotationAfterCompleteFailure()
+    {
+        const quint16 first = closedPort();
+        quint16 second = closedPort();
+        while (second == first)
+            second = closedPort();
+        PassThroughController controller(Endpoint{kLoopback, first}, Endpoint{kLoopback, second});
+        QCOMPARE(QCoro::waitFor(controller.connect()), PassThroughController::ConnectResult::Unreachable);
+        QCOMPARE(controller._endpointRotation, 1);
+        QVERIFY(controller.isConnectingUi()); // retrying: amber, not red
+
+        // Both come up; the watchdog's next run tries the second candidate first.
+        FakeModule a, b;
+        QVERIFY(a.listen(first));
+        QVERIFY(b.listen(second));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isConnected(), kLinkTimeoutMs);
+        QCOMPARE(controller.port(), int(second));
+        QCOMPARE(controller._endpointRotation, 0);
+        QCOMPARE(a.connectionCount(), 0);
+    }
+
+    void reconnectsAfterTheModuleGoesAndComesBack()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        const quint16 port = module.port();
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+
+        // The module closes the connection: no error event, noticed by the next poll tick.
+        module.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isConnected(), kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnectingUi(), kLinkTimeoutMs);
+        QTest::qWait(1500);
+        QVERIFY(controller->isConnectingUi()); // keeps retrying while the module is off
+
+        QVERIFY(module.listen(port));
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnected(), kLinkTimeoutMs);
+        QVERIFY(!controller->isConnectingUi());
+        QTRY_VERIFY_WITH_TIMEOUT(module.hasConnection(), kLinkTimeoutMs);
+    }
+
+    void pollsAddressThenTemperatureAndBattery()
+    {
+        FakeModule module;
+        module.address = 300;
+        module.temperature = 31;
+        module.battery = 77;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->battery().has_value(), kLinkTimeoutMs);
+        QCOMPARE(controller->address().value_or(-1), 300);
+        QCOMPARE(controller->temperature().value_or(-1), 31);
+        QCOMPARE(controller->battery().value_or(-1), 77);
+        const auto queries = module.framesWithCode(0x09);
+        QVERIFY(queries.size() >= 2);
+        QCOMPARE(queries[0], Protocol::queryAddress());
+        QCOMPARE(queries[1], Protocol::queryTempBattery());
+    }
+
+    void silentModuleEndsThePollByTimeOutAndPollingGoesOn()
+    {
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        // Two complete polls prove the first one ended although nothing answered.
+        QTRY_VERIFY_WITH_TIMEOUT(module.framesWithCode(0x09).size() >= 4, kLinkTimeoutMs);
+        QVERIFY(!controller->temperature().has_value());
+        QVERIFY(!controller->address().has_value());
+    }
+
+    void replyWaitEndsOnlyOnItsCode()
+    {
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+
+        const Completion<bool> wait = controller->_waitForResponse(Protocol::kReplyAddress);
+        module.send(hex("7E0011FF55")); // temperature/battery: no end of an address wait
+        QTRY_COMPARE(controller->battery().value_or(-1), 85);
+        QVERIFY(!wait.isCompleted());
+        module.send(hex("7E001202")); // too short to carry an address, still the awaited code
+        QTRY_VERIFY(wait.isCompleted());
+        QCOMPARE(wait.result(), std::optional<bool>(true));
+        QVERIFY(!controller->address().has_value());
+
+        const Completion<bool> timedOut = controller->_waitForResponse(Protocol::kReplyTempBattery);
+        module.send(hex("7D0011191A")); // wrong start byte: ignored
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(timedOut.isCompleted());
+        QVERIFY(clock.elapsed() >= 250);
+        QCOMPARE(timedOut.result(), std::optional<bool>(false));
+        QVERIFY(!controller->temperature().has_value());
+    }
+
+    void receiveNotificationsAreThrottled()
+    {
+        PassThroughController controller(Endpoint{kLoopback, 1}, Endpoint{kLoopback, 2});
+        QSignalSpy changed(&controller, &PassThroughController::changed);
+        for (int i = 0; i < 30; ++i)
+            controller._onData(hex("7E0011191A"));
+        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 2);
+        QTest::qWait(150);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(controller.temperature().value_or(-1), 25);
+    }
+
+    void gateAndLogWhileDown()
+    {
+        PassThroughController controller(Endpoint{kLoopback, 1}, Endpoint{kLoopback, 2});
+        QSignalSpy changed(&controller, &PassThroughController::changed);
+        controller.cmdPower(true);
+        QCOMPARE(controller.logLines(),
+                 QStringList{QStringLiteral("SKIP powerOn (not connected): 7e ff 04 01 ff ff ff ff ef")});
+        QCOMPARE(changed.size(), 1);
+        controller.cmdBrightness(40);
+        QCOMPARE(controller.logLines().size(), 1);
+        QCOMPARE(controller.brightness(), 40);
+        QCOMPARE(controller.lastSendMs(), 0);
+    }
+
+    void gateLogsAndMarksColourCommandsWhileUp()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        QSignalSpy changed(controller.get(), &PassThroughController::changed);
+
+        controller->cmdPower(false);
+        controller->cmdEncodePoints(0x01, 0x2C);
+        controller->cmdBrightness(101);
+        controller->cmdSpeed(0);
+        QCOMPARE(controller->logLines(),
+                 (QStringList{QStringLiteral("SEND powerOff -> 7e ff 04 00 ff ff ff ff ef"),
+                              QStringLiteral("SEND encodePoints -> 7e ff 0a 01 2c ff ff ff bf")}));
+        QCOMPARE(controller->brightness(), 100);
+        QCOMPARE(controller->speed(), 1);
+        QCOMPARE(controller->lastColorCommandMs(), 0);
+        QCOMPARE(changed.size(), 4);
+        QTRY_COMPARE(module.frames().size(), 4);
+        QCOMPARE(module.frames()[2], Protocol::brightness(100));
+        QCOMPARE(module.frames()[3], Protocol::speed(1));
+
+        // A colour command written without notify still notifies and marks the time;
+        // a brightness frame written without notify does neither.
+        changed.clear();
+        controller->sendBrightnessFromProvider([] { return 30; });
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(controller->lastColorCommandMs(), 0);
+        controller->sendCctFromProvider([] { return QList<int>{30, 70}; });
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(controller->lastColorCommandMs() > 0);
+        QTRY_COMPARE(module.frames().size(), 6);
+        QCOMPARE(module.frames()[5], hex("7EFF05021E46FFFFEF"));
+    }
+
+    void providerDeduplication()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+
+        controller->sendSpeedFromProvider([] { return 50; });
+        controller->sendSpeedFromProvider([] { return 50; }); // speed repeats are written
+        controller->sendCctFromProvider([] { return QList<int>{40}; }); // too few values
+        controller->sendCctFromProvider([] { return QList<int>{40, 60}; });
+        controller->sendCctFromProvider([] { return QList<int>{40, 60}; });
+        controller->sendColorSingleFromProvider([] { return 120; });
+        controller->sendColorSingleFromProvider([] { return 100; });
+        controller->sendBrightnessFromProvider([] { return 20; });
+        controller->sendBrightnessFromProvider([] { return 20; }, 0);
+        controller->ensureBrightnessSpeed(20, 50); // both already current
+        controller->ensureBrightnessSpeed(21, 50);
+        const QList<QByteArray> expected{Protocol::speed(50),          Protocol::speed(50),
+                                         Protocol::colorTemperature(40, 60), Protocol::colorSingle(100),
+                                         Protocol::brightness(20),     Protocol::brightness(21)};
+        QTRY_COMPARE(module.frames().size(), expected.size());
+        QTest::qWait(50);
+        QCOMPARE(module.frames(), expected);
+    }
+
+    void deferredBrightnessWithLongInterval()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        int level = 10;
+        controller->sendBrightnessFromProvider([&] { return level; }, 30);
+        QCOMPARE(controller->brightness(), 10);
+        level = 60;
+        controller->sendBrightnessFromProvider([&] { return level; }, 30);
+        QTRY_COMPARE(module.frames().size(), 1);
+        QCOMPARE(module.frames()[0], Protocol::brightness(60));
+    }
+
+    void rgbBurstEndsInOneFrameFourMillisecondsAfterTheLastWrite()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+
+        QList<int> colour{1, 2, 3};
+        controller->cmdBrightness(50);
+        const qint64 brightnessUs = controller->_lastSendUs;
+        for (int i = 0; i < 10; ++i) {
+            colour = {10 * i, 0, 0};
+            controller->sendRgbFromProvider([&] { return colour; });
+        }
+        colour = {255, 128, 0}; // the value at the moment of the deferred write counts
+        QTRY_COMPARE(rgbFrames(module).size(), 1);
+        QTest::qWait(30);
+        QCOMPARE(rgbFrames(module), QList<QByteArray>{hex("7EFF0503FF8000FFEF")});
+        QVERIFY2(controller->_lastSendUs - brightnessUs >= 4000,
+                 qPrintable(QString::number(controller->_lastSendUs - brightnessUs)));
+    }
+
+    void rgbRepeatsAndStopRgbBurst()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        const auto red = [] { return QList<int>{300, 0, -4}; }; // clamped to 255, 0, 0
+
+        controller->sendRgbFromProvider(red);
+        QTest::qWait(10);
+        controller->sendRgbFromProvider(red);
+        QTest::qWait(30);
+        QCOMPARE(rgbFrames(module).size(), 1);
+        QCOMPARE(rgbFrames(module)[0], hex("7EFF0503FF0000FFEF"));
+
+        controller->stopRgbBurst();
+        controller->sendRgbFromProvider(red);
+        QTRY_COMPARE(rgbFrames(module).size(), 2);
+
+        // A deferred write whose source was cleared writes nothing.
+        controller->cmdBrightness(10);
+        controller->sendRgbFromProvider([] { return QList<int>{0, 0, 255}; });
+        controller->stopRgbBurst();
+        QTest::qWait(40);
+        QCOMPARE(rgbFrames(module).size(), 2);
+        QVERIFY(controller->lastColorCommandMs() > 0);
+    }
+
+    void pwmChannelsArePacedIndependently()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+
+        int level1 = 10;
+        controller->sendChannelPwmFromProvider(1, [&] { return level1; });
+        const qint64 firstUs = controller->_lastSendUs;
+        level1 = 20;
+        controller->sendChannelPwmFromProvider(1, [&] { return level1; }); // within 16 ms: deferred
+        controller->sendChannelPwmFromProvider(2, [] { return 30; });      // other channel: at once
+        controller->sendChannelPwmFromProvider(2, [] { return 30; });      // equal: deferred, then dropped
+        QTRY_COMPARE(module.frames().size(), 3);
+        QTest::qWait(60);
+        QCOMPARE(module.frames(), (QList<QByteArray>{Protocol::channelPwm(1, 10), Protocol::channelPwm(2, 30),
+                                                     Protocol::channelPwm(1, 20)}));
+        QVERIFY(controller->_lastPwmSendUs.value(1) - firstUs >= 16000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPassThroughController)
+#include "test_pass_through_controller.moc"
