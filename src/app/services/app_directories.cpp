@@ -1,0 +1,25 @@
+#include "services/app_directories.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace {
+QString &registeredSupportDir()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void AppDirectories::registerService()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        throw std::runtime_error("no application data location on this platform");
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(("cannot create " + dir).toStdString());
+    registeredSupportDir() = dir;
+}
+
+QString AppDirectories::applicationSupport() { return registeredSupportDir(); }

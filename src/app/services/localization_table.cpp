@@ -1,0 +1,143 @@
+#include "services/localization.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// One key with its texts; null where a language has none (the lookup then shows English).
+struct Row {
+    const char *key;
+    const char *zh;
+    const char *en;
+    const char *es;
+    const char *ja;
+};
+
+// Effect and static-colour names carry only Chinese and English; Spanish and Japanese
+// readers see the English name.
+constexpr Row kRows[] = {
+    {"app.title", "Tindra", "Tindra", "Tindra", "Tindra"},
+
+    {"tab.color", "彩色", "Color", "Color", "カラー"},
+    {"tab.mode", "模式", "Mode", "Modo", "モード"},
+    {"tab.custom", "自定义", "Custom", "Personalizado", "カスタム"},
+    {"tab.channels", "通道", "Channels", "Canales", "チャンネル"},
+
+    {"colorTabs.ring", "色盘", "Palette", "Paleta", "パレット"},
+    {"colorTabs.temp", "色温", "CT", "CT", "色温度"},
+    {"colorTabs.single", "单色", "Single", "Monocolor", "単色"},
+
+    {"status.connected", "已连接", "Connected", "Conectado", "接続済み"},
+
+    {"address.title", "设置地址", "Set Address", "Establecer dirección", "アドレス設定"},
+    {"address.range", "范围 1-512", "Range 1–512", "Rango 1–512", "範囲 1–512"},
+    {"address.hint", "例如 256（1–512）", "e.g., 256 (1–512)", "p.ej., 256 (1–512)", "例: 256 (1–512)"},
+    {"address.input_error", "请输入 1-512 的十进制数字", "Enter a decimal number 1–512",
+     "Ingrese un número decimal 1–512", "1–512の10進数を入力してください"},
+
+    {"common.cancel", "取消", "Cancel", "Cancelar", "キャンセル"},
+    {"common.ok", "确定", "OK", "Aceptar", "OK"},
+    {"common.save", "保存", "Save", "Guardar", "保存"},
+    {"common.delete", "删除", "Delete", "Eliminar", "削除"},
+    {"common.brightness", "亮度", "Brightness", "Brillo", "明るさ"},
+    {"common.speed", "速度", "Speed", "Velocidad", "速度"},
+
+    {"action.connect", "连接", "Connect", "Conectar", "接続"},
+
+    {"settings.language", "语言", "Language", "Idioma", "言語"},
+
+    {"language.auto", "跟随系统", "Auto", "Automático", "自動"},
+    {"language.zh_native", "简体中文", "简体中文", "简体中文", "简体中文"},
+    {"language.en_native", "English", "English", "English", "English"},
+    {"language.es_native", "Español", "Español", "Español", "Español"},
+    {"language.ja_native", "日本語", "日本語", "日本語", "日本語"},
+
+    {"mode.subtitle", "模式 {id}", "Mode {id}", "Modo {id}", "モード {id}"},
+    {"mode.run_time", "运行时间", "Run Time", "Duración", "実行時間"},
+    {"unit.minute", "分", "m", "min", "分"},
+    {"unit.second", "秒", "s", "s", "秒"},
+
+    {"preset.options", "预设选项", "Preset Options", "Opciones de preset", "プリセット設定"},
+    {"preset.weight", "权重", "Weight", "Peso", "重み"},
+
+    {"mode.static.R", "红", "Red", nullptr, nullptr},
+    {"mode.static.B", "蓝", "Blue", nullptr, nullptr},
+    {"mode.static.G", "绿", "Green", nullptr, nullptr},
+    {"mode.static.G+B", "绿+蓝", "Green+Blue", nullptr, nullptr},
+    {"mode.static.Y", "黄", "Yellow", nullptr, nullptr},
+    {"mode.static.P", "紫", "Purple", nullptr, nullptr},
+    {"mode.static.W", "白", "White", nullptr, nullptr},
+
+    {"mode.effect.custom", "自定义效果", "Custom Effect", nullptr, nullptr},
+    {"mode.effect.rgb_change", "三色变色", "RGB Color Change", nullptr, nullptr},
+    {"mode.effect.rgbypc_change", "七色变色", "7Color Change", nullptr, nullptr},
+    {"mode.effect.rgb_fade", "三色渐变", "RGB Fade", nullptr, nullptr},
+    {"mode.effect.rgbypc_fade", "七色渐变", "7Color Fade", nullptr, nullptr},
+
+    {"mode.effect.red_breath", "红色呼吸", "Red Breath", nullptr, nullptr},
+    {"mode.effect.green_breath", "绿色呼吸", "Green Breath", nullptr, nullptr},
+    {"mode.effect.blue_breath", "蓝色呼吸", "Blue Breath", nullptr, nullptr},
+    {"mode.effect.yellow_breath", "黄色呼吸", "Yellow Breath", nullptr, nullptr},
+    {"mode.effect.cyan_breath", "青色呼吸", "Cyan-Blue Breath", nullptr, nullptr},
+    {"mode.effect.purple_breath", "紫色呼吸", "Purple Breath", nullptr, nullptr},
+    {"mode.effect.white_breath", "白色呼吸", "White Breath", nullptr, nullptr},
+    {"mode.effect.red_green_breath", "红绿呼吸", "RG Breath", nullptr, nullptr},
+    {"mode.effect.red_blue_breath", "红蓝呼吸", "RB Breath", nullptr, nullptr},
+    {"mode.effect.green_blue_breath", "绿蓝呼吸", "GB Breath", nullptr, nullptr},
+
+    {"mode.effect.rgbwypc_strobe", "七色频闪", "7Color Strobe", nullptr, nullptr},
+    {"mode.effect.red_strobe", "红色频闪", "Red Strobe", nullptr, nullptr},
+    {"mode.effect.green_strobe", "绿色频闪", "Green Strobe", nullptr, nullptr},
+    {"mode.effect.blue_strobe", "蓝色频闪", "Blue Strobe", nullptr, nullptr},
+    {"mode.effect.yellow_strobe", "黄色频闪", "Yellow Strobe", nullptr, nullptr},
+    {"mode.effect.cyan_strobe", "青色频闪", "Cyan-Blue Strobe", nullptr, nullptr},
+    {"mode.effect.purple_strobe", "紫色频闪", "Purple Strobe", nullptr, nullptr},
+    {"mode.effect.white_strobe", "白色频闪", "White Strobe", nullptr, nullptr},
+
+    {"custom.title", "自定义效果", "Custom Effects", "Efectos personalizados", "カスタムエフェクト"},
+    {"custom.save", "自定义保存", "Custom Save", "Guardar personalizado", "カスタム保存"},
+    {"custom.tip", "提示：点击保存/应用，长按清空该自定义",
+     "Tip: Tap Save/Apply, long press to clear this custom",
+     "Consejo: Toque Guardar/Aplicar, mantenga para borrar este personalizado",
+     "ヒント：保存/適用をタップ、長押しでこのカスタムをクリア"},
+
+    {"custom.mode.jump", "跳变", "Jump", "Salto", "ジャンプ"},
+    {"custom.mode.breath", "呼吸", "Breath", "Respiración", "ブレス"},
+    {"custom.mode.strobe", "频闪", "Strobe", "Estrobo", "ストロボ"},
+    {"custom.mode.fade", "渐变", "Fade", "Fundido", "フェード"},
+    {"custom.mode.custom", "自定义", "Custom", "Personalizado", "カスタム"},
+
+    {"cct.warm", "暖光", "Warm", "Cálido", "暖色"},
+    {"cct.cold", "冷光", "Cool", "Frío", "寒色"},
+    {"cct.preset.warm_white", "暖白", "Warm White", "Blanco cálido", "電球色"},
+    {"cct.preset.neutral", "中性白", "Neutral", "Neutro", "昼白色"},
+    {"cct.preset.cool_white", "冷白", "Cool White", "Blanco frío", "昼光色"},
+
+    {"channels.reset_to_conventional", "恢复默认颜色", "Reset to conventional colors",
+     "Restablecer colores estándar", "標準色に戻す"},
+};
+
+localization_internal::TextTable buildTable()
+{
+    localization_internal::TextTable table;
+    table.reserve(static_cast<qsizetype>(std::size(kRows)));
+    for (const Row &row : kRows) {
+        QHash<QString, QString> texts;
+        const std::pair<const char *, const char *> languages[] = {
+            {"zh", row.zh}, {"en", row.en}, {"es", row.es}, {"ja", row.ja}};
+        for (const auto &[code, text] : languages)
+            if (text)
+                texts.insert(QString::fromLatin1(code), QString::fromUtf8(text));
+        table.insert(QString::fromLatin1(row.key), texts);
+    }
+    return table;
+}
+
+} // namespace
+
+const localization_internal::TextTable &localization_internal::textTable()
+{
+    static const TextTable table = buildTable();
+    return table;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// The fallback preference file: one compact JSON object of string values in
+// $HOME/Library/Application Support/kelo/kelo_prefs.json (or the temporary directory).
+// No cache: every read parses the file, every write rewrites it whole. Runs on the
+// calling thread, so writes never overlap and each starts from the latest content.
+// Nothing here throws or reports a failure; a failed read is "no value", a failed
+// write is lost.
+class SimpleStore {
+public:
+    // The value under key when the file holds it as a JSON string.
+    static std::optional<QString> getString(const QString &key);
+    // Sets key to value, keeping every other member of the file as it was.
+    static void setString(const QString &key, const QString &value);
+
+    // A preference file is a few KiB; a larger one is not ours and reads as empty.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    // Deeper nesting is not ours either, and rewriting it would recurse without bound.
+    static constexpr int kMaxDepth = 256;
+
+    // Where the file lives now (creates its directory, as every access does).
+    static QString filePath() { return _file(); }
+
+private:
+    static QString _appSupportOrTemp();
+    static QString _file();
+    static QString _join(const QString &left, const QString &right);
+    static nlohmann::ordered_json _readAll();
+    static void _writeAll(const nlohmann::ordered_json &values);
+};
