@@ -1,0 +1,30 @@
+#include "ui/pages/color_tabs/mono_dial.h"
+
+#include "ui/widgets/color_math.h"
+
+namespace color_tabs {
+
+namespace {
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+} // namespace
+
+MonoDial::MonoDial(double value, QRgb centerColor, QWidget *parent)
+    : Dial(value, centerColor, parent), _pageValue(value)
+{
+}
+
+void MonoDial::setValue(double value)
+{
+    if (value == _pageValue)
+        return;
+    _pageValue = value;
+    _showValue(value);
+}
+
+QRgb MonoDial::scaleColor(double value) const
+{
+    return color_math::lerpColor(kBlack, kWhite, value / 100.0);
+}
+
+} // namespace color_tabs

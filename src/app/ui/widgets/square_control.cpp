@@ -1,0 +1,82 @@
+#include "ui/widgets/square_control.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+SquareControl::SquareControl(double side, int margin, QWidget *parent)
+    : QWidget(parent), _side(side), _margin(margin)
+{
+    setFixedSize(sizeHint());
+}
+
+QSize SquareControl::sizeHint() const
+{
+    const int edge = static_cast<int>(std::ceil(_side)) + 2 * _margin;
+    return {edge, edge};
+}
+
+QRectF SquareControl::contentRect() const
+{
+    const QPointF centre = QRectF(rect()).center();
+    return {centre.x() - _side / 2, centre.y() - _side / 2, _side, _side};
+}
+
+void SquareControl::drawStaticLayer(QPainter &painter)
+{
+    // The target's ratio, so a grab or print at another ratio stays crisp too.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (_staticLayer.isNull() || _staticLayer.devicePixelRatio() != ratio) {
+        _staticLayer = QPixmap(size() * ratio);
+        _staticLayer.setDevicePixelRatio(ratio);
+        _staticLayer.fill(Qt::transparent);
+        QPainter layer(&_staticLayer);
+        layer.setRenderHint(QPainter::Antialiasing);
+        paintStaticLayer(layer);
+    }
+    painter.drawPixmap(0, 0, _staticLayer);
+}
+
+void SquareControl::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    _pointerHeld = true;
+    emit pointerDown();
+    pointerAt(event->position() - contentRect().topLeft());
+}
+
+void SquareControl::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (_pointerHeld && (event->buttons() & Qt::LeftButton))
+        pointerAt(event->position() - contentRect().topLeft());
+}
+
+void SquareControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        _release();
+}
+
+void SquareControl::hideEvent(QHideEvent *event)
+{
+    _release();
+    QWidget::hideEvent(event);
+}
+
+void SquareControl::resizeEvent(QResizeEvent *event)
+{
+    invalidateStaticLayer();
+    QWidget::resizeEvent(event);
+}
+
+void SquareControl::_release()
+{
+    if (!_pointerHeld)
+        return;
+    _pointerHeld = false;
+    emit pointerUp();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+// Base of the custom-painted square controls (pickers, dials): a fixed content square,
+// optionally framed by a margin for paint that reaches past it (marker, halo). It takes
+// every pointer that lands on it, so a drag never reaches a parent scroll area, and it
+// caches the static layer in a device-pixel-ratio aware pixmap.
+class SquareControl : public QWidget {
+    Q_OBJECT
+
+public:
+    // side: the content square's edge in logical pixels; margin: room on each side of it.
+    SquareControl(double side, int margin, QWidget *parent = nullptr);
+
+    double side() const { return _side; }
+    int margin() const { return _margin; }
+    // The content square in widget coordinates.
+    QRectF contentRect() const;
+    bool isPointerHeld() const { return _pointerHeld; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void pointerDown();
+    // The held pointer went up or was cancelled (the control was hidden meanwhile).
+    void pointerUp();
+
+protected:
+    // A press or a drag movement at `local`, in content coordinates (origin at the
+    // content square's top left); may lie outside the content square.
+    virtual void pointerAt(QPointF local) = 0;
+    // Paints the layer that changes only on resize or an explicit invalidation, in
+    // widget coordinates.
+    virtual void paintStaticLayer(QPainter &painter) = 0;
+
+    void invalidateStaticLayer() { _staticLayer = QPixmap(); }
+    void drawStaticLayer(QPainter &painter);
+    // The content square's point `local` in widget coordinates.
+    QPointF toWidget(QPointF local) const { return local + contentRect().topLeft(); }
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _release();
+
+    double _side;
+    int _margin;
+    bool _pointerHeld = false;
+    QPixmap _staticLayer;
+};
