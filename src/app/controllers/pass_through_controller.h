@@ -56,6 +56,8 @@ public:
     int brightness() const { return _brightness; }
     int speed() const { return _speed; }
     qint64 lastSendMs() const { return _lastSendUs / 1000; }
+    // The same instant on the monotonic clock of _nowUs(), for measurements.
+    qint64 lastSendUs() const { return _lastSendUs; }
     qint64 lastColorCommandMs() const { return _lastColorCommandMs; }
     const QStringList &logLines() const { return _logLines; }
 

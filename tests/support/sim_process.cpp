@@ -1,0 +1,125 @@
+#include "sim_process.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Where the build puts the program relative to tests/ and bench/ executables.
+constexpr const char *kBuildTreeProgram = "../src/sim/tindra-sim";
+constexpr int kPollSliceMs = 50;
+
+} // namespace
+
+SimProcess::SimProcess(QStringList extraArgs)
+    : _args(std::move(extraArgs))
+{
+    _process.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&_process, &QProcess::readyReadStandardOutput, &_process, [this] { _readOutput(); });
+}
+
+SimProcess::~SimProcess() { stop(); }
+
+QString SimProcess::programPath()
+{
+    const QString fromEnv = qEnvironmentVariable("TINDRA_SIM");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromLatin1(kBuildTreeProgram));
+}
+
+bool SimProcess::start(int timeoutMs)
+{
+    const QString program = programPath();
+    if (!QFileInfo(program).isExecutable()) {
+        _error = QStringLiteral("tindra-sim not found at \"%1\" (set TINDRA_SIM)").arg(program);
+        return false;
+    }
+    _process.start(program, _args + QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--machine")});
+    if (!_process.waitForStarted(timeoutMs)) {
+        _error = QStringLiteral("tindra-sim did not start: %1").arg(_process.errorString());
+        return false;
+    }
+    const bool listening = waitFor([](const Event &e) { return e.value("event", "") == "listening"; }, timeoutMs);
+    if (!listening) {
+        _error = QStringLiteral("tindra-sim printed no listening line: %1").arg(stderrText());
+        return false;
+    }
+    for (const Event &e : _events) {
+        if (e.value("event", "") == "listening")
+            _port = quint16(e.value("port", 0));
+    }
+    return _port != 0;
+}
+
+void SimProcess::stop()
+{
+    if (_process.state() == QProcess::NotRunning)
+        return;
+    _process.terminate();
+    if (!_process.waitForFinished(kStopTimeoutMs)) {
+        _process.kill();
+        _process.waitForFinished(kStopTimeoutMs);
+    }
+    _readOutput();
+}
+
+bool SimProcess::isRunning() const { return _process.state() == QProcess::Running; }
+
+QString SimProcess::stderrText()
+{
+    _stderr += _process.readAllStandardError();
+    return QString::fromUtf8(_stderr);
+}
+
+const std::vector<SimProcess::Event> &SimProcess::events()
+{
+    _readOutput();
+    return _events;
+}
+
+std::vector<SimProcess::Event> SimProcess::eventsNamed(const std::string &name)
+{
+    std::vector<Event> named;
+    for (const Event &e : events()) {
+        if (e.value("event", "") == name)
+            named.push_back(e);
+    }
+    return named;
+}
+
+bool SimProcess::waitFor(const Match &match, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    size_t checked = 0;
+    while (true) {
+        _readOutput();
+        for (; checked < _events.size(); ++checked) {
+            if (match(_events[checked]))
+                return true;
+        }
+        if (deadline.hasExpired() || _process.state() == QProcess::NotRunning)
+            return false;
+        // Keeps sockets and timers of the caller alive too while waiting.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollSliceMs);
+        _process.waitForReadyRead(int(std::min<qint64>(kPollSliceMs, deadline.remainingTime())));
+    }
+}
+
+void SimProcess::_readOutput()
+{
+    _partialLine += _process.readAllStandardOutput();
+    qsizetype newline;
+    while ((newline = _partialLine.indexOf('\n')) >= 0) {
+        const QByteArray line = _partialLine.left(newline).trimmed();
+        _partialLine.remove(0, newline + 1);
+        if (line.isEmpty())
+            continue;
+        Event event = Event::parse(line.toStdString(), nullptr, false);
+        if (event.is_discarded() || !event.is_object())
+            event = Event{{"event", "raw"}, {"line", line.toStdString()}};
+        _events.push_back(std::move(event));
+    }
+}
