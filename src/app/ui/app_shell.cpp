@@ -1,0 +1,279 @@
+#include "ui/app_shell.h"
+
+#include "controllers/pass_through_controller.h"
+#include "services/localization.h"
+#include "ui/address_dialog.h"
+#include "ui/app_shell_style.h"
+#include "ui/bottom_navigation.h"
+#include "ui/page_scroller.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/custom_page/custom_page.h"
+#include "ui/pages/mode_page/mode_page.h"
+#include "ui/settings_sheet.h"
+#include "ui/status_strip.h"
+#include "ui/top_bar_button.h"
+#include "ui/widgets/icon_font.h"
+#include "ui/widgets/toast.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "After the next frame": telemetry and palette drags notify in bursts (a drag 250 times
+// a second); one redraw per frame is enough.
+constexpr int kFrameMs = 16;
+constexpr int kTopBarMarginLeft = 12;
+constexpr int kTopBarMarginRight = 4;
+constexpr int kAddressByteMask = 0xFF;
+constexpr int kAddressHighShift = 8;
+
+QCoro::Task<> nothingToSend() { co_return; }
+
+// Runs a page operation to its end; whatever it throws stops here, unseen.
+QCoro::Task<> startIgnoringFailure(std::function<QCoro::Task<>()> call)
+{
+    if (!call)
+        co_return;
+    try {
+        co_await call();
+    } catch (...) {
+    }
+}
+
+void callIgnoringFailure(const std::function<void()> &call)
+{
+    if (!call)
+        return;
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+template <typename Page>
+std::function<QCoro::Task<>()> pageSend(Page *page, QCoro::Task<> (Page::*send)())
+{
+    return [page = QPointer<Page>(page), send]() -> QCoro::Task<> {
+        return page ? (page.data()->*send)() : nothingToSend();
+    };
+}
+
+} // namespace
+
+AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
+                   std::function<void(LocaleMode)> onLocaleChanged, QWidget *parent)
+    : QWidget(parent), _controller(controller), _localeMode(localeMode),
+      _onLocaleChanged(std::move(onLocaleChanged))
+{
+    setAutoFillBackground(true);
+    setPalette(shell_style::darkPalette(palette()));
+
+    _frameTimer.setSingleShot(true);
+    _frameTimer.setInterval(kFrameMs);
+    connect(&_frameTimer, &QTimer::timeout, this, &AppShell::_afterFrame);
+
+    auto *topBar = new QWidget(this);
+    topBar->setFixedHeight(shell_style::kTopBarHeight);
+    auto *topLayout = new QHBoxLayout(topBar);
+    topLayout->setContentsMargins(kTopBarMarginLeft, 0, kTopBarMarginRight, 0);
+    topLayout->setSpacing(0);
+    _strip = new StatusStrip(_controller, topBar);
+    connect(_strip, &StatusStrip::addressChipTapped, this, &AppShell::_showSetAddressDialog);
+    connect(_strip, &StatusStrip::longPressed, this, &AppShell::_openConnectionSettings);
+    _powerButton = new TopBarButton(IconFont::kPowerSettingsNew, topBar);
+    connect(_powerButton, &TopBarButton::clicked, this, &AppShell::_onPowerPressed);
+    _settingsButton = new TopBarButton(IconFont::kSettings, topBar);
+    connect(_settingsButton, &TopBarButton::clicked, this, &AppShell::_openConnectionSettings);
+    topLayout->addWidget(_strip, 1);
+    topLayout->addWidget(_powerButton);
+    topLayout->addWidget(_settingsButton);
+
+    _stack = new QStackedWidget;
+    _colorPage = new ColorTabsPage(_controller, _stack);
+    _modePage = new ModePage(_controller, _stack);
+    _customPage = new CustomPage(_controller, _stack);
+    _channelsPage = new ChannelsPage(_controller, _stack);
+    _stack->addWidget(_colorPage);
+    _stack->addWidget(_modePage);
+    _stack->addWidget(_customPage);
+    _stack->addWidget(_channelsPage);
+    _stack->setCurrentIndex(_index);
+    _body = new PageScroller(_stack, this);
+
+    _pageCalls.stopPlaylist = [page = QPointer<ModePage>(_modePage)] {
+        if (page)
+            page->stopPlaylistPublic();
+    };
+    _pageCalls.sendColor = pageSend(_colorPage, &ColorTabsPage::sendCurrentValuesPublic);
+    _pageCalls.sendMode = pageSend(_modePage, &ModePage::sendCurrentModePublic);
+    _pageCalls.sendCustom = pageSend(_customPage, &CustomPage::sendAllCustomColorsPublic);
+    _pageCalls.sendChannels = pageSend(_channelsPage, &ChannelsPage::sendAllChannelsPublic);
+
+    QList<BottomNavigation::Item> items{{IconFont::kPalette, _titleForIndex(kColorPage)},
+                                        {IconFont::kAcUnit, _titleForIndex(kModePage)},
+                                        {IconFont::kEdit, _titleForIndex(kCustomPage)},
+                                        {IconFont::kTune, _titleForIndex(kChannelsPage)}};
+    _navigation = new BottomNavigation(std::move(items), this);
+    _navigation->setCurrentIndex(_index);
+    connect(_navigation, &BottomNavigation::itemTapped, this, &AppShell::selectPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar);
+    layout->addWidget(_body, 1);
+    layout->addWidget(_navigation);
+
+    _retranslate();
+    _redraw();
+}
+
+AppShell::~AppShell() = default;
+
+SettingsSheet *AppShell::settingsSheet() const { return _settingsSheet; }
+
+void AppShell::setLocaleMode(LocaleMode mode)
+{
+    _localeMode = mode;
+    if (_settingsSheet)
+        _settingsSheet->setLocaleMode(mode);
+}
+
+QString AppShell::_titleForIndex(int index)
+{
+    switch (index) {
+    case kColorPage: return QStringLiteral("tab.color");
+    case kModePage: return QStringLiteral("tab.mode");
+    case kCustomPage: return QStringLiteral("tab.custom");
+    case kChannelsPage: return QStringLiteral("tab.channels");
+    default: return QString();
+    }
+}
+
+void AppShell::selectPage(int index)
+{
+    if (index == _index || index < 0 || index >= kPageCount)
+        return;
+    // The Mode page keeps its playlist only while it is the page shown.
+    if (index != kModePage)
+        callIgnoringFailure(_pageCalls.stopPlaylist);
+    _controller.setActivePageIndex(index);
+    _index = index;
+    _stack->setCurrentIndex(index);
+    _navigation->setCurrentIndex(index);
+
+    // Started, not awaited: the page sends at its own pace while the switch is done.
+    switch (index) {
+    case kColorPage:
+        startIgnoringFailure(_pageCalls.sendColor);
+        break;
+    case kModePage:
+        startIgnoringFailure(_pageCalls.sendMode);
+        break;
+    case kCustomPage:
+        // A palette frame still waiting for its 4 ms slot would overwrite the sequence.
+        _controller.stopRgbBurst();
+        startIgnoringFailure(_pageCalls.sendCustom);
+        break;
+    case kChannelsPage:
+        _initChannelsOnce();
+        break;
+    }
+}
+
+QCoro::Task<> AppShell::_initChannelsOnce()
+{
+    // Despite the name, every switch to Channels sends all levels again.
+    co_await startIgnoringFailure(_pageCalls.sendChannels);
+}
+
+void AppShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_listening) {
+        _listening = true;
+        connect(&_controller, &PassThroughController::changed, this, &AppShell::_onUpdate);
+        _controller.setActivePageIndex(_index);
+    }
+    // Notifications that came while hidden were not looked at.
+    _afterFrame();
+}
+
+void AppShell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+}
+
+void AppShell::_onUpdate()
+{
+    if (!isVisible() || _frameTimer.isActive())
+        return;
+    _frameTimer.start();
+}
+
+void AppShell::_afterFrame()
+{
+    if (!isVisible())
+        return;
+    const qint64 lastColorCommandMs = _controller.lastColorCommandMs();
+    if (lastColorCommandMs > _seenColorCommandMs) {
+        // A colour reached the fixture, which lights up again whatever power said.
+        _seenColorCommandMs = lastColorCommandMs;
+        _powerOn = true;
+    }
+    _redraw();
+}
+
+void AppShell::_redraw()
+{
+    _strip->refresh();
+    _powerButton->setGlyphColor(QColor(_powerOn ? shell_style::kPowerOn : shell_style::kPowerOff));
+}
+
+void AppShell::_onPowerPressed()
+{
+    _powerOn = !_powerOn;
+    // The icon follows with the controller's notification.
+    _controller.cmdPower(_powerOn);
+}
+
+void AppShell::_openConnectionSettings()
+{
+    if (_settingsSheet) {
+        _settingsSheet->raise();
+        return;
+    }
+    _settingsSheet = new SettingsSheet(
+        _localeMode,
+        [this](LocaleMode mode) {
+            if (_onLocaleChanged)
+                _onLocaleChanged(mode);
+        },
+        this);
+    _settingsSheet->open();
+}
+
+void AppShell::_showSetAddressDialog()
+{
+    auto *dialog = new AddressDialog(_controller.address(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &AddressDialog::addressEntered, this, [this](int address) {
+        _controller.cmdEncodePoints((address >> kAddressHighShift) & kAddressByteMask, address & kAddressByteMask);
+    });
+    connect(dialog, &AddressDialog::inputRejected, this, [this] {
+        Toast::showMessage(this, AppLocalizations::of(this).t(QStringLiteral("address.input_error")),
+                           _navigation->height());
+    });
+    dialog->open();
+}
+
+void AppShell::_retranslate()
+{
+    _settingsButton->setToolTip(AppLocalizations::of(this).t(QStringLiteral("settings.language")));
+}

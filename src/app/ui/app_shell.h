@@ -1,0 +1,112 @@
+#pragma once
+
+#include "services/locale_mode.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class BottomNavigation;
+class ChannelsPage;
+class ColorTabsPage;
+class CustomPage;
+class ModePage;
+class PageScroller;
+class PassThroughController;
+class QStackedWidget;
+class SettingsSheet;
+class StatusStrip;
+class TopBarButton;
+
+namespace shell_internal {
+// The page operations a page switch calls, bound to the shell's pages. A seam: tests
+// wrap them to watch the order of a switch.
+struct PageCalls {
+    std::function<void()> stopPlaylist;
+    std::function<QCoro::Task<>()> sendColor;
+    std::function<QCoro::Task<>()> sendMode;
+    std::function<QCoro::Task<>()> sendCustom;
+    std::function<QCoro::Task<>()> sendChannels;
+};
+} // namespace shell_internal
+
+// The frame around the four pages: a top bar with the status strip, the power switch and
+// the settings button; the pages, created once and kept; the bottom navigation. Switching
+// pages tells the controller and re-sends the shown page's values.
+class AppShell : public QWidget {
+    Q_OBJECT
+public:
+    enum PageIndex { kColorPage = 0, kModePage = 1, kCustomPage = 2, kChannelsPage = 3, kPageCount = 4 };
+
+    AppShell(PassThroughController &controller, LocaleMode localeMode,
+             std::function<void(LocaleMode)> onLocaleChanged, QWidget *parent = nullptr);
+    ~AppShell() override;
+
+    // The root's answer to a language choice; an open settings sheet follows it.
+    void setLocaleMode(LocaleMode mode);
+    LocaleMode localeMode() const { return _localeMode; }
+
+    int currentIndex() const { return _index; }
+    // The navigation tap: switches to page index and re-sends its values.
+    void selectPage(int index);
+
+    ColorTabsPage *colorPage() const { return _colorPage; }
+    ModePage *modePage() const { return _modePage; }
+    CustomPage *customPage() const { return _customPage; }
+    ChannelsPage *channelsPage() const { return _channelsPage; }
+
+    bool isPowerOn() const { return _powerOn; }
+    StatusStrip *statusStrip() const { return _strip; }
+    TopBarButton *powerButton() const { return _powerButton; }
+    TopBarButton *settingsButton() const { return _settingsButton; }
+    BottomNavigation *navigation() const { return _navigation; }
+    PageScroller *body() const { return _body; }
+    QStackedWidget *pageStack() const { return _stack; }
+    // The settings sheet while it is open.
+    SettingsSheet *settingsSheet() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class TestAppShell;
+    friend class TestShellDialogs;
+
+    // Label key of navigation item index; empty for any other index.
+    static QString _titleForIndex(int index);
+    void _onUpdate();
+    void _afterFrame();
+    void _redraw();
+    void _onPowerPressed();
+    QCoro::Task<> _initChannelsOnce();
+    void _openConnectionSettings();
+    void _showSetAddressDialog();
+    void _retranslate();
+
+    PassThroughController &_controller;
+    LocaleMode _localeMode;
+    std::function<void(LocaleMode)> _onLocaleChanged;
+
+    int _index = kColorPage;
+    bool _powerOn = true;
+    qint64 _seenColorCommandMs = 0;
+    bool _listening = false;
+    QTimer _frameTimer;
+
+    StatusStrip *_strip = nullptr;
+    TopBarButton *_powerButton = nullptr;
+    TopBarButton *_settingsButton = nullptr;
+    QStackedWidget *_stack = nullptr;
+    PageScroller *_body = nullptr;
+    BottomNavigation *_navigation = nullptr;
+    // Children of the stack for the shell's whole life.
+    ColorTabsPage *_colorPage = nullptr;
+    ModePage *_modePage = nullptr;
+    CustomPage *_customPage = nullptr;
+    ChannelsPage *_channelsPage = nullptr;
+    shell_internal::PageCalls _pageCalls;
+    QPointer<SettingsSheet> _settingsSheet;
+};

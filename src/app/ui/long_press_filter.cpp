@@ -1,0 +1,68 @@
+#include "ui/long_press_filter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QWidget>
+
+LongPressFilter::LongPressFilter(QWidget *area) : QObject(area)
+{
+    _timer.setSingleShot(true);
+    _timer.setInterval(kDelayMs);
+    connect(&_timer, &QTimer::timeout, this, &LongPressFilter::_fire);
+    area->installEventFilter(this);
+    for (QWidget *child : area->findChildren<QWidget *>())
+        child->installEventFilter(this);
+    // A drag that scrolls a row below the area is no long press, though the scrolling
+    // may have consumed the pointer's moves before they reach this filter.
+    for (QAbstractScrollArea *scroller : area->findChildren<QAbstractScrollArea *>())
+        for (QScrollBar *bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, &_timer, &QTimer::stop);
+}
+
+bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        // An ignored press travels on to the parent: the first one seen starts the wait.
+        if (!_timer.isActive()) {
+            _fired = false;
+            _pressGlobal = mouse->globalPosition().toPoint();
+            _timer.start();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if ((at - _pressGlobal).manhattanLength() >= QApplication::startDragDistance())
+            _timer.stop();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        _timer.stop();
+        if (std::exchange(_fired, false)) {
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                button->setDown(false);
+            return true;
+        }
+        break;
+    case QEvent::Hide:
+        if (watched == parent())
+            _timer.stop();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LongPressFilter::_fire()
+{
+    _fired = true;
+    emit longPressed();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "services/locale_mode.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QVariantAnimation;
+
+// The settings sheet: a modal panel rising from the bottom of its host over a dimmed
+// backdrop, with the interface-language selector. A tap on the backdrop or Escape closes
+// it (and deletes it). Loads the log-filter flags on its first paint.
+class SettingsSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRiseMs = 200;
+
+    // host: the widget the sheet covers; onChosen: called with the language the user picks.
+    SettingsSheet(LocaleMode current, std::function<void(LocaleMode)> onChosen, QWidget *host);
+
+    // Off: the sheet appears at its final place at once (tests).
+    static void setAnimationsEnabled(bool enabled);
+
+    // Shows the sheet over its host and lets the panel rise.
+    void open();
+    // Follows a language chosen elsewhere (the root's answer); calls nothing back.
+    void setLocaleMode(LocaleMode mode);
+
+    QComboBox *languageSelector() const { return _selector; }
+    QWidget *panel() const { return _panel; }
+    QLabel *headingLabel() const { return _heading; }
+    QLabel *languageLabel() const { return _languageLabel; }
+    bool flagsRequested() const { return _flagsRequested; }
+    bool flagsLoaded() const { return _flagsLoaded; }
+    bool showRecv() const { return _showRecv; }
+    bool showQuery() const { return _showQuery; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _loadFlags();
+    void _retranslate();
+    void _onActivated(int index);
+    void _placePanel();
+
+    std::function<void(LocaleMode)> _onChosen;
+    QWidget *_panel = nullptr;
+    QLabel *_headingIcon = nullptr;
+    QLabel *_heading = nullptr;
+    QLabel *_languageIcon = nullptr;
+    QLabel *_languageLabel = nullptr;
+    QComboBox *_selector = nullptr;
+    QVariantAnimation *_rise = nullptr;
+    double _riseProgress = 1.0;
+
+    bool _showRecv = true;
+    bool _showQuery = true;
+    bool _flagsRequested = false;
+    bool _flagsLoaded = false;
+};

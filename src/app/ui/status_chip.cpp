@@ -1,0 +1,89 @@
+#include "ui/status_chip.h"
+
+#include "ui/app_shell_style.h"
+#include "ui/widgets/icon_font.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kHeight = 24;
+constexpr int kPaddingX = 7;
+constexpr int kIconSize = 14;
+constexpr int kIconGap = 3;
+constexpr int kTextPixelSize = 12;
+constexpr double kRadius = 12;
+
+QFont textFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPixelSize(kTextPixelSize);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+StatusChip::StatusChip(std::optional<char16_t> glyph, QWidget *parent) : QWidget(parent), _glyph(glyph)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void StatusChip::setText(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void StatusChip::setTappable(bool tappable)
+{
+    _tappable = tappable;
+    setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+QSize StatusChip::sizeHint() const
+{
+    int width = 2 * kPaddingX + QFontMetrics(textFont(this)).horizontalAdvance(_text);
+    if (_glyph)
+        width += kIconSize + kIconGap;
+    return {width, kHeight};
+}
+
+void StatusChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(shell_style::kChip));
+    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+
+    painter.setPen(QColor(shell_style::kText));
+    int x = kPaddingX;
+    if (_glyph) {
+        painter.setFont(IconFont::font(kIconSize));
+        painter.drawText(QRect(x, 0, kIconSize, height()), Qt::AlignCenter, IconFont::glyph(*_glyph));
+        x += kIconSize + kIconGap;
+    }
+    painter.setFont(textFont(this));
+    painter.drawText(QRect(x, 0, width() - x - kPaddingX, height()), Qt::AlignVCenter | Qt::AlignLeft, _text);
+}
+
+void StatusChip::mousePressEvent(QMouseEvent *event)
+{
+    if (!_tappable || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    _pressed = true;
+}
+
+void StatusChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = std::exchange(_pressed, false);
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}

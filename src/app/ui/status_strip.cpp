@@ -1,0 +1,149 @@
+#include "ui/status_strip.h"
+
+#include "controllers/pass_through_controller.h"
+#include "services/localization.h"
+#include "ui/app_shell_style.h"
+#include "ui/long_press_filter.h"
+#include "ui/status_chip.h"
+#include "ui/widgets/icon_font.h"
+#include "ui/widgets/spinner.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int kMinAddress = 1;
+constexpr int kMaxAddress = 512;
+constexpr int kAddressDigits = 3;
+constexpr int kSpacing = 6;
+constexpr int kChipSpacing = 5;
+constexpr int kButtonPaddingX = 4;
+const QString kButtonStyle = QStringLiteral(
+    "QPushButton { background: transparent; border: none; padding: 4px %1px; color: #%2;"
+    " font-weight: bold; }"
+    "QPushButton:disabled { color: #%3; }");
+
+QString rgbHex(QRgb colour) { return QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')); }
+
+} // namespace
+
+QString addressChipText(std::optional<int> address)
+{
+    if (!address || *address < kMinAddress || *address > kMaxAddress)
+        return QStringLiteral("A--");
+    return QStringLiteral("A") + QString::number(*address).rightJustified(kAddressDigits, QLatin1Char('0'));
+}
+
+QString temperatureChipText(std::optional<int> temperature)
+{
+    return temperature ? QString::number(*temperature) + QStringLiteral("℃") : QStringLiteral("--");
+}
+
+QString batteryChipText(int battery) { return QString::number(battery) + QLatin1Char('%'); }
+
+StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
+
+    _linkIcon = new QLabel(IconFont::glyph(IconFont::kWifi), this);
+    _linkIcon->setFont(IconFont::font(shell_style::kStatusIconSize));
+    _linkIcon->setFixedSize(shell_style::kStatusIconSize, shell_style::kStatusIconSize);
+    _linkIcon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_linkIcon);
+
+    _connectButton = new QPushButton(this);
+    _connectButton->setFocusPolicy(Qt::NoFocus);
+    _connectButton->setStyleSheet(
+        kButtonStyle.arg(kButtonPaddingX).arg(rgbHex(shell_style::kAccentLight), rgbHex(shell_style::kTextMuted)));
+    _connectButton->setMinimumWidth(shell_style::kSpinnerSize + 2 * kButtonPaddingX);
+    auto *buttonLayout = new QHBoxLayout(_connectButton);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    _spinner = new Spinner(shell_style::kSpinnerSize, _connectButton);
+    _spinner->setColor(Qt::white);
+    buttonLayout->addWidget(_spinner, 0, Qt::AlignCenter);
+    connect(_connectButton, &QPushButton::clicked, this, &StatusStrip::_onConnectPressed);
+    layout->addWidget(_connectButton);
+
+    _chipRow = new QScrollArea(this);
+    _chipRow->setFrameShape(QFrame::NoFrame);
+    _chipRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipRow->setWidgetResizable(true);
+    _chipRow->viewport()->setAutoFillBackground(false);
+    auto *chips = new QWidget;
+    chips->setAutoFillBackground(false);
+    auto *chipLayout = new QHBoxLayout(chips);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(kChipSpacing);
+    _addressChip = new StatusChip(std::nullopt, chips);
+    _addressChip->setTappable(true);
+    connect(_addressChip, &StatusChip::tapped, this, &StatusStrip::addressChipTapped);
+    _temperatureChip = new StatusChip(IconFont::kDeviceThermostat, chips);
+    _batteryChip = new StatusChip(IconFont::kBatteryFull, chips);
+    chipLayout->addWidget(_addressChip);
+    chipLayout->addWidget(_temperatureChip);
+    chipLayout->addWidget(_batteryChip);
+    chipLayout->addStretch(1);
+    _chipRow->setWidget(chips);
+    layout->addWidget(_chipRow, 1);
+
+    _longPress = new LongPressFilter(this);
+    connect(_longPress, &LongPressFilter::longPressed, this, &StatusStrip::longPressed);
+
+    refresh();
+}
+
+QColor StatusStrip::_linkColor() const
+{
+    if (_controller.isConnected())
+        return QColor(shell_style::kLinkConnected);
+    if (_controller.isConnectingUi())
+        return QColor(shell_style::kLinkConnecting);
+    return QColor(shell_style::kLinkDown);
+}
+
+void StatusStrip::refresh()
+{
+    QPalette iconPalette = _linkIcon->palette();
+    iconPalette.setColor(QPalette::WindowText, _linkColor());
+    _linkIcon->setPalette(iconPalette);
+
+    const bool connected = _controller.isConnected();
+    const bool connecting = _controller.isConnectingUi();
+    _connectButton->setEnabled(!connected && !connecting);
+    _spinner->setVisible(connecting);
+    if (connecting) {
+        _connectButton->setText(QString());
+    } else {
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected")
+                                                  : QStringLiteral("action.connect")));
+    }
+
+    _addressChip->setText(addressChipText(_controller.address()));
+    _temperatureChip->setText(temperatureChipText(_controller.temperature()));
+    const std::optional<int> battery = _controller.battery();
+    _batteryChip->setVisible(battery.has_value());
+    if (battery)
+        _batteryChip->setText(batteryChipText(*battery));
+}
+
+void StatusStrip::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
+void StatusStrip::_onConnectPressed()
+{
+    // Dropped on purpose: the controller retries by itself and reports through changed().
+    _controller.connect();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class LongPressFilter;
+class PassThroughController;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class Spinner;
+class StatusChip;
+
+// Chip texts: "A" and the address with at least three digits for 1..512, else "A--";
+// the temperature in degrees Celsius or "--"; the battery level in percent.
+QString addressChipText(std::optional<int> address);
+QString temperatureChipText(std::optional<int> temperature);
+QString batteryChipText(int battery);
+
+// The top bar's title: link state icon, connect button and the telemetry chips, all read
+// from the controller by refresh(). A long press anywhere on it asks for the settings.
+class StatusStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusStrip(PassThroughController &controller, QWidget *parent = nullptr);
+
+    // Re-reads link state and telemetry from the controller.
+    void refresh();
+
+    QLabel *linkIcon() const { return _linkIcon; }
+    QPushButton *connectButton() const { return _connectButton; }
+    Spinner *spinner() const { return _spinner; }
+    StatusChip *addressChip() const { return _addressChip; }
+    StatusChip *temperatureChip() const { return _temperatureChip; }
+    StatusChip *batteryChip() const { return _batteryChip; }
+    QScrollArea *chipRow() const { return _chipRow; }
+
+signals:
+    void addressChipTapped();
+    void longPressed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _onConnectPressed();
+    // The Wi-Fi icon's colour for the controller's link state.
+    QColor _linkColor() const;
+
+    PassThroughController &_controller;
+    QLabel *_linkIcon = nullptr;
+    QPushButton *_connectButton = nullptr;
+    Spinner *_spinner = nullptr;
+    QScrollArea *_chipRow = nullptr;
+    StatusChip *_addressChip = nullptr;
+    StatusChip *_temperatureChip = nullptr;
+    StatusChip *_batteryChip = nullptr;
+    LongPressFilter *_longPress = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "ui/top_bar_button.h"
+
+#include "ui/app_shell_style.h"
+#include "ui/widgets/icon_font.h"
+
+#include <QPainter>
+
+TopBarButton::TopBarButton(char16_t glyph, QWidget *parent)
+    : QAbstractButton(parent), _glyph(glyph), _color(shell_style::kText)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void TopBarButton::setGlyphColor(const QColor &color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+QSize TopBarButton::sizeHint() const { return {shell_style::kTopBarButtonSize, shell_style::kTopBarButtonSize}; }
+
+void TopBarButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(_color);
+    painter.setFont(IconFont::font(shell_style::kTopBarIconSize));
+    painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(_glyph));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QChar>
+#include <QFont>
+#include <QString>
+
+// The Material Icons font and the code points of the glyphs the interface draws.
+// The root registers the font from the resources; ensureLoaded() also finds the system
+// copy so that widgets render their icons without the resources (tests, tools).
+class IconFont {
+public:
+    static constexpr char16_t kWifi = 0xe63e;
+    static constexpr char16_t kPowerSettingsNew = 0xe8ac;
+    static constexpr char16_t kSettings = 0xe8b8;
+    static constexpr char16_t kPalette = 0xe40a;
+    static constexpr char16_t kAcUnit = 0xeb3b;
+    static constexpr char16_t kEdit = 0xe3c9;
+    static constexpr char16_t kTune = 0xe429;
+    static constexpr char16_t kDeviceThermostat = 0xe1ff;
+    static constexpr char16_t kBatteryFull = 0xe1a4;
+    static constexpr char16_t kLanguage = 0xe894;
+    static constexpr char16_t kTranslate = 0xe8e2;
+
+    static constexpr const char *kFamily = "Material Icons";
+
+    // Registers the font once: from the resource when it is there, else from the system.
+    // Returns whether the family is available afterwards.
+    static bool ensureLoaded();
+    // The icon font at a size in logical pixels.
+    static QFont font(int pixelSize);
+    // One glyph as text.
+    static QString glyph(char16_t codePoint) { return QString(QChar(codePoint)); }
+};

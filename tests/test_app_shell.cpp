@@ -1,0 +1,502 @@
+#include "ui/app_shell.h"
+
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "ui/app_shell_style.h"
+#include "ui/bottom_navigation.h"
+#include "ui/page_scroller.h"
+#include "ui/settings_sheet.h"
+#include "ui/status_chip.h"
+#include "ui/status_strip.h"
+#include "ui/top_bar_button.h"
+#include "ui/widgets/spinner.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+constexpr int kLinkTimeoutMs = 10000;
+constexpr int kUiTimeoutMs = 5000;
+constexpr int kQueryCode = 0x09;
+const QSize kWindowSize{380, 800};
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// Everything the app wrote but the telemetry polls.
+QList<QByteArray> commandFrames(const FakeModule &module)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &frame : module.frames())
+        if (quint8(frame[2]) != kQueryCode)
+            out << frame;
+    return out;
+}
+
+QList<QByteArray> rgbFrames(const FakeModule &module)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &frame : module.frames())
+        if (frame.startsWith(hex("7EFF0503")))
+            out << frame;
+    return out;
+}
+
+// True when some pixel of area in image has exactly colour (alpha ignored).
+bool containsColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+bool widgetShowsColour(QWidget *widget, QRgb colour)
+{
+    return containsColour(widget->grab().toImage(), widget->rect(), colour);
+}
+
+enum class Link { Down, Retrying, Connected };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Link)
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+    std::unique_ptr<PassThroughController> unreachableController()
+    {
+        return std::make_unique<PassThroughController>(Endpoint{kLoopback, closedPort()},
+                                                       Endpoint{kLoopback, closedPort()});
+    }
+
+    std::unique_ptr<PassThroughController> linkedController(FakeModule &module)
+    {
+        auto controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
+                                                                  Endpoint{kLoopback, closedPort()});
+        if (QCoro::waitFor(controller->connect()) != PassThroughController::ConnectResult::Connected)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs))
+            return nullptr;
+        return controller;
+    }
+
+    // The root stand-in: a window with the English scope holding the shell.
+    std::unique_ptr<QWidget> makeRoot(PassThroughController &controller, QSize size = kWindowSize)
+    {
+        auto root = std::make_unique<QWidget>();
+        AppLocalizations::setScope(root.get(), QStringLiteral("en"));
+        auto *shell = new AppShell(controller, LocaleMode::Auto, [](LocaleMode) {}, root.get());
+        shell->setObjectName(QStringLiteral("shell"));
+        root->resize(size);
+        shell->setGeometry(QRect(QPoint(), size));
+        return root;
+    }
+
+    static AppShell *shellOf(QWidget &root) { return root.findChild<AppShell *>(QStringLiteral("shell")); }
+
+    static bool show(QWidget &root)
+    {
+        root.show();
+        return QTest::qWaitForWindowExposed(&root);
+    }
+
+    // Records the page operations of a switch as "<call>@<page shown at that moment>" and
+    // the controller's page index changes as "active <i>@<page shown>"; the real
+    // operations still run.
+    static void watchPageCalls(AppShell &shell, PassThroughController &controller, QStringList &log)
+    {
+        shell_internal::PageCalls &calls = shell._pageCalls;
+        const auto shown = [&shell] { return QString::number(shell.pageStack()->currentIndex()); };
+        const auto wrap = [&log, shown](const QString &name, std::function<QCoro::Task<>()> real) {
+            return [&log, shown, name, real]() -> QCoro::Task<> {
+                log << name + QLatin1Char('@') + shown();
+                return real();
+            };
+        };
+        calls.stopPlaylist = [&log, shown, real = calls.stopPlaylist] {
+            log << QStringLiteral("stopPlaylist@") + shown();
+            real();
+        };
+        calls.sendColor = wrap(QStringLiteral("sendColor"), calls.sendColor);
+        calls.sendMode = wrap(QStringLiteral("sendMode"), calls.sendMode);
+        calls.sendCustom = wrap(QStringLiteral("sendCustom"), calls.sendCustom);
+        calls.sendChannels = wrap(QStringLiteral("sendChannels"), calls.sendChannels);
+        auto lastActive = std::make_shared<int>(controller.activePageIndex());
+        QObject::connect(&controller, &PassThroughController::changed, &shell, [&controller, &log, shown, lastActive] {
+            if (controller.activePageIndex() != *lastActive) {
+                *lastActive = controller.activePageIndex();
+                log << QStringLiteral("active %1@").arg(*lastActive) + shown();
+            }
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Spinner::setAnimationsEnabled(false);
+        SettingsSheet::setAnimationsEnabled(false);
+    }
+
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void statusStripShowsTheLinkState_data()
+    {
+        QTest::addColumn<Link>("link");
+        QTest::addColumn<QRgb>("iconColour");
+        QTest::addColumn<QString>("buttonText");
+        QTest::addColumn<bool>("buttonEnabled");
+        QTest::addColumn<bool>("spinnerShown");
+        QTest::newRow("never connected: red, Connect") << Link::Down << shell_style::kLinkDown << "Connect" << true << false;
+        QTest::newRow("retrying: amber, spinner") << Link::Retrying << shell_style::kLinkConnecting << "" << false << true;
+        QTest::newRow("connected: green") << Link::Connected << shell_style::kLinkConnected << "Connected" << false << false;
+    }
+    void statusStripShowsTheLinkState()
+    {
+        QFETCH(Link, link);
+        QFETCH(QRgb, iconColour);
+        QFETCH(QString, buttonText);
+        QFETCH(bool, buttonEnabled);
+        QFETCH(bool, spinnerShown);
+
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = link == Link::Connected ? linkedController(module) : unreachableController();
+        QVERIFY(controller);
+        if (link == Link::Retrying)
+            controller->connect(); // fails, then the watchdog keeps retrying
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        StatusStrip *strip = shellOf(*root)->statusStrip();
+
+        const QList<QRgb> others = QList<QRgb>{shell_style::kLinkDown, shell_style::kLinkConnecting,
+                                               shell_style::kLinkConnected};
+        QTRY_VERIFY2_WITH_TIMEOUT(widgetShowsColour(strip->linkIcon(), iconColour),
+                                  qPrintable(QString::number(iconColour, 16)), kUiTimeoutMs);
+        for (QRgb other : others)
+            if (other != iconColour)
+                QVERIFY2(!widgetShowsColour(strip->linkIcon(), other), qPrintable(QString::number(other, 16)));
+        QCOMPARE(strip->connectButton()->text(), buttonText);
+        QCOMPARE(strip->connectButton()->isEnabled(), buttonEnabled);
+        QCOMPARE(strip->spinner()->isVisible(), spinnerShown);
+
+        if (link == Link::Down) {
+            // Pressing Connect starts a connect run: amber with the spinner at once.
+            QTest::mouseClick(strip->connectButton(), Qt::LeftButton);
+            QVERIFY(controller->isConnectingUi());
+            QTRY_VERIFY_WITH_TIMEOUT(widgetShowsColour(strip->linkIcon(), shell_style::kLinkConnecting), kUiTimeoutMs);
+            QVERIFY(strip->spinner()->isVisible());
+            QVERIFY(!strip->connectButton()->isEnabled());
+        }
+    }
+
+    void chipTexts_data()
+    {
+        QTest::addColumn<std::optional<int>>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1 padded") << std::optional<int>(1) << "A001";
+        QTest::newRow("7 padded") << std::optional<int>(7) << "A007";
+        QTest::newRow("512 the last") << std::optional<int>(512) << "A512";
+        QTest::newRow("0 below range") << std::optional<int>(0) << "A--";
+        QTest::newRow("513 above range") << std::optional<int>(513) << "A--";
+        QTest::newRow("600 above range") << std::optional<int>(600) << "A--";
+        QTest::newRow("none reported") << std::optional<int>() << "A--";
+    }
+    void chipTexts()
+    {
+        QFETCH(std::optional<int>, address);
+        QFETCH(QString, expected);
+        QCOMPARE(addressChipText(address), expected);
+    }
+
+    void chipsFollowTheReportedTelemetry()
+    {
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        StatusStrip *strip = shellOf(*root)->statusStrip();
+
+        QCOMPARE(strip->addressChip()->text(), QStringLiteral("A--"));
+        QCOMPARE(strip->temperatureChip()->text(), QStringLiteral("--"));
+        QVERIFY(!strip->batteryChip()->isVisible());
+
+        module.send(hex("7EFF111950FFFFFFEF")); // 25 degrees, 80 %
+        QTRY_COMPARE_WITH_TIMEOUT(strip->temperatureChip()->text(), QStringLiteral("25℃"), kUiTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->batteryChip()->isVisible(), kUiTimeoutMs);
+        QCOMPARE(strip->batteryChip()->text(), QStringLiteral("80%"));
+
+        module.send(hex("7EFF120007FFFFFFEF"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->addressChip()->text(), QStringLiteral("A007"), kUiTimeoutMs);
+        module.send(hex("7EFF120258FFFFFFEF")); // 600
+        QTRY_COMPARE_WITH_TIMEOUT(strip->addressChip()->text(), QStringLiteral("A--"), kUiTimeoutMs);
+    }
+
+    void firstShowActivatesTheColorPageAndSendsNothing()
+    {
+        auto controller = unreachableController();
+        controller->setActivePageIndex(AppShell::kChannelsPage);
+        auto root = makeRoot(*controller);
+        AppShell *shell = shellOf(*root);
+        QStringList log;
+        watchPageCalls(*shell, *controller, log);
+        QVERIFY(show(*root));
+        QCOMPARE(controller->activePageIndex(), int(AppShell::kColorPage));
+        QCOMPARE(shell->currentIndex(), int(AppShell::kColorPage));
+        QCOMPARE(log, QStringList{QStringLiteral("active 0@0")});
+    }
+
+    void pageSwitchOrder_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("color to color: nothing") << 0 << 0 << QStringList{};
+        QTest::newRow("color to mode keeps the playlist") << 0 << 1 << QStringList{"active 1@0", "sendMode@1"};
+        QTest::newRow("color to custom") << 0 << 2 << QStringList{"stopPlaylist@0", "active 2@0", "sendCustom@2"};
+        QTest::newRow("color to channels") << 0 << 3 << QStringList{"stopPlaylist@0", "active 3@0", "sendChannels@3"};
+        QTest::newRow("mode to color") << 1 << 0 << QStringList{"stopPlaylist@1", "active 0@1", "sendColor@0"};
+        QTest::newRow("channels to channels: nothing") << 3 << 3 << QStringList{};
+        QTest::newRow("out of range: nothing") << 0 << 4 << QStringList{};
+    }
+    void pageSwitchOrder()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, expected);
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        shell->selectPage(from);
+        QStringList log;
+        watchPageCalls(*shell, *controller, log);
+
+        shell->selectPage(to);
+        QCOMPARE(log, expected);
+        const int shownIndex = to < AppShell::kPageCount ? to : from;
+        QCOMPARE(shell->currentIndex(), shownIndex);
+        QCOMPARE(shell->pageStack()->currentIndex(), shownIndex);
+        QCOMPARE(shell->navigation()->currentIndex(), shownIndex);
+        QCOMPARE(controller->activePageIndex(), shownIndex);
+    }
+
+    void channelsResentOnEverySwitch()
+    {
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        QStringList log;
+        watchPageCalls(*shell, *controller, log);
+        for (int index : {AppShell::kChannelsPage, AppShell::kColorPage, AppShell::kChannelsPage})
+            shell->selectPage(index);
+        QCOMPARE(log.filter(QStringLiteral("sendChannels")).size(), 2);
+    }
+
+    void failingPageOperationIsIgnored()
+    {
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        shell->_pageCalls.stopPlaylist = [] { throw std::runtime_error("playlist"); };
+        shell->_pageCalls.sendCustom = []() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            throw std::runtime_error("custom");
+        };
+        shell->selectPage(AppShell::kCustomPage);
+        QTest::qWait(50);
+        QCOMPARE(shell->currentIndex(), int(AppShell::kCustomPage));
+        QCOMPARE(controller->activePageIndex(), int(AppShell::kCustomPage));
+    }
+
+    void tappingTheShownItemSendsNothing()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        BottomNavigation *navigation = shell->navigation();
+        QStringList log;
+        watchPageCalls(*shell, *controller, log);
+        QTest::qWait(100);
+        module.clear();
+
+        QTest::mouseClick(navigation, Qt::LeftButton, {}, navigation->itemRect(AppShell::kColorPage).center());
+        QTest::qWait(200);
+        QVERIFY2(commandFrames(module).isEmpty(), qPrintable(commandFrames(module).value(0).toHex()));
+        QVERIFY(log.isEmpty());
+
+        // The same kind of tap on another item does switch.
+        QTest::mouseClick(navigation, Qt::LeftButton, {}, navigation->itemRect(AppShell::kModePage).center());
+        QCOMPARE(shell->currentIndex(), int(AppShell::kModePage));
+        QCOMPARE(log, (QStringList{"active 1@0", "sendMode@1"}));
+    }
+
+    void switchingToCustomDropsThePendingPaletteFrame()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+
+        // A write just now makes the next palette frame wait for its 4 ms slot; a write
+        // that nevertheless went out at once (a stalled machine) notifies, so try again.
+        QSignalSpy changed(controller.get(), &PassThroughController::changed);
+        int writtenAtOnce = 0;
+        bool pending = false;
+        for (int attempt = 1; attempt <= 20 && !pending; ++attempt) {
+            controller->cmdBrightness(50);
+            changed.clear();
+            controller->sendRgbFromProvider([attempt] { return QList<int>{0, 0, attempt}; });
+            pending = changed.isEmpty();
+            if (!pending)
+                ++writtenAtOnce;
+        }
+        QVERIFY(pending);
+        shell->selectPage(AppShell::kCustomPage);
+        QTest::qWait(100);
+        QCOMPARE(rgbFrames(module).size(), writtenAtOnce);
+    }
+
+    void powerButtonSwitchesAndAColourTurnsItOnAgain()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        TopBarButton *power = shell->powerButton();
+        QVERIFY(shell->isPowerOn());
+        QVERIFY(widgetShowsColour(power, shell_style::kPowerOn));
+        module.clear();
+
+        QTest::mouseClick(power, Qt::LeftButton);
+        QVERIFY(!shell->isPowerOn());
+        QTRY_VERIFY_WITH_TIMEOUT(widgetShowsColour(power, shell_style::kPowerOff), kUiTimeoutMs);
+        QVERIFY(!widgetShowsColour(power, shell_style::kPowerOn));
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(widgetShowsColour(power, shell_style::kPowerOn), kUiTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(commandFrames(module).size(), 2, kLinkTimeoutMs);
+        QCOMPARE(commandFrames(module), (QList<QByteArray>{hex("7EFF0400FFFFFFFFEF"), hex("7EFF0401FFFFFFFFEF")}));
+
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(widgetShowsColour(power, shell_style::kPowerOff), kUiTimeoutMs);
+        controller->cmdRingColorStatic(10, 20, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(shell->isPowerOn(), kUiTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(widgetShowsColour(power, shell_style::kPowerOn), kUiTimeoutMs);
+    }
+
+    void narrowBodyScrollsSideways_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("250 wide scrolls") << 250 << true;
+        QTest::newRow("299 wide scrolls") << 299 << true;
+        QTest::newRow("300 wide fits") << 300 << false;
+        QTest::newRow("380 wide fits") << 380 << false;
+    }
+    void narrowBodyScrollsSideways()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, scrolls);
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller, QSize(windowWidth, kWindowSize.height()));
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        PageScroller *body = shell->body();
+        const int pagesWidth = shell->pageStack()->width();
+        QVERIFY2(body->width() == windowWidth, qPrintable(QString::number(body->width())));
+        if (scrolls) {
+            QCOMPARE(pagesWidth, PageScroller::kMinWidth);
+            QVERIFY(body->horizontalScrollBar()->maximum() > 0);
+        } else {
+            QCOMPARE(pagesWidth, windowWidth);
+            QCOMPARE(body->horizontalScrollBar()->maximum(), 0);
+        }
+        // The pages never grow taller than the body shows.
+        QCOMPARE(shell->pageStack()->height(), body->viewport()->height());
+    }
+
+    void navigationLabelsFollowTheLanguage()
+    {
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        BottomNavigation *navigation = shellOf(*root)->navigation();
+        QCOMPARE(navigation->focusPolicy(), Qt::NoFocus);
+        const QStringList english{"Color", "Mode", "Custom", "Channels"};
+        for (int i = 0; i < navigation->count(); ++i)
+            QCOMPARE(navigation->labelAt(i), english[i]);
+        AppLocalizations::setScope(root.get(), QStringLiteral("ja"));
+        QCOMPARE(navigation->labelAt(AppShell::kColorPage), QStringLiteral("カラー"));
+        QCOMPARE(shellOf(*root)->settingsButton()->toolTip(), QStringLiteral("言語"));
+        QCOMPARE(AppShell::_titleForIndex(4), QString());
+    }
+
+    void layoutRendersAt380x800()
+    {
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        module.send(hex("7EFF111950FFFFFFEF"));
+        StatusStrip *strip = shellOf(*root)->statusStrip();
+        QTRY_VERIFY_WITH_TIMEOUT(strip->batteryChip()->isVisible(), kUiTimeoutMs);
+        // Every part of the top bar is inside the window and the chips fit beside the buttons.
+        AppShell *shell = shellOf(*root);
+        const QRect stripRect(strip->mapTo(shell, QPoint()), strip->size());
+        const QRect powerRect(shell->powerButton()->mapTo(shell, QPoint()), shell->powerButton()->size());
+        QVERIFY(stripRect.right() < powerRect.left());
+        QVERIFY(shell->settingsButton()->mapTo(shell, QPoint(shell->settingsButton()->width(), 0)).x() <= shell->width());
+        const QString png = qEnvironmentVariable("TINDRA_SHELL_PNG");
+        if (!png.isEmpty())
+            root->grab().save(png);
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "test_app_shell.moc"

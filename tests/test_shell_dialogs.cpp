@@ -1,0 +1,374 @@
+#include "ui/address_dialog.h"
+
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "ui/app_shell.h"
+#include "ui/long_press_filter.h"
+#include "ui/settings_sheet.h"
+#include "ui/status_chip.h"
+#include "ui/status_strip.h"
+#include "ui/top_bar_button.h"
+#include "ui/widgets/spinner.h"
+#include "ui/widgets/toast.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+constexpr int kLinkTimeoutMs = 10000;
+constexpr int kUiTimeoutMs = 5000;
+constexpr int kSetAddressCode = 0x0A;
+const QSize kWindowSize{380, 800};
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+QString japanese(const char *key) { return AppLocalizations(QLocale(QLocale::Japanese)).t(QLatin1String(key)); }
+
+enum class Opening { GearButton, LongPressOnStrip, LongPressOnAddressChip };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opening)
+
+class TestShellDialogs : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+    // What a test needs around the shell; members are destroyed bottom-up, so the
+    // shell goes before the controller and the controller before the module.
+    struct Harness {
+        FakeModule module;
+        std::unique_ptr<PassThroughController> controller;
+        std::unique_ptr<QWidget> root;
+        AppShell *shell = nullptr;
+        QList<LocaleMode> chosen;
+    };
+
+    // A shown shell in an English scope; linked to a fake module when asked. Its language
+    // callback acts as the root does: records, sets the scope, tells the shell.
+    std::unique_ptr<Harness> makeHarness(bool linked)
+    {
+        auto h = std::make_unique<Harness>();
+        h->module.answerQueries = false;
+        if (!h->module.listen())
+            return nullptr;
+        const quint16 port = linked ? h->module.port() : closedPort();
+        h->controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, port},
+                                                                Endpoint{kLoopback, closedPort()});
+        if (linked) {
+            if (QCoro::waitFor(h->controller->connect()) != PassThroughController::ConnectResult::Connected)
+                return nullptr;
+            if (!QTest::qWaitFor([&] { return h->module.hasConnection(); }, kLinkTimeoutMs))
+                return nullptr;
+        }
+        h->root = std::make_unique<QWidget>();
+        AppLocalizations::setScope(h->root.get(), QStringLiteral("en"));
+        Harness *raw = h.get();
+        h->shell = new AppShell(
+            *h->controller, LocaleMode::En,
+            [raw](LocaleMode mode) {
+                raw->chosen << mode;
+                AppLocalizations::setScope(raw->root.get(), resolveLanguage(mode, QLocale(QLocale::English)));
+                raw->shell->setLocaleMode(mode);
+            },
+            h->root.get());
+        h->root->resize(kWindowSize);
+        h->shell->setGeometry(QRect(QPoint(), kWindowSize));
+        h->root->show();
+        if (!QTest::qWaitForWindowExposed(h->root.get()))
+            return nullptr;
+        return h;
+    }
+
+    static AddressDialog *openAddressDialog(Harness &h)
+    {
+        QTest::mouseClick(h.shell->statusStrip()->addressChip(), Qt::LeftButton);
+        return h.shell->findChild<AddressDialog *>();
+    }
+
+    static QList<QByteArray> addressFrames(const FakeModule &module) { return module.framesWithCode(kSetAddressCode); }
+
+private slots:
+    void initTestCase()
+    {
+        Spinner::setAnimationsEnabled(false);
+        SettingsSheet::setAnimationsEnabled(false);
+    }
+
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void addressEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("frame"); // empty: rejected
+        QTest::newRow("42") << "42" << hex("7EFF0A002AFFFFFFBF");
+        QTest::newRow("300 needs the high byte") << "300" << hex("7EFF0A012CFFFFFFBF");
+        QTest::newRow("512 the last") << "512" << hex("7EFF0A0200FFFFFFBF");
+        QTest::newRow("1 the first") << "1" << hex("7EFF0A0001FFFFFFBF");
+        QTest::newRow("' 42 ' trimmed") << " 42 " << hex("7EFF0A002AFFFFFFBF");
+        QTest::newRow("leading zeros 0042") << "0042" << hex("7EFF0A002AFFFFFFBF");
+        QTest::newRow("513 above range") << "513" << QByteArray();
+        QTest::newRow("0 below range") << "0" << QByteArray();
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("abc") << "abc" << QByteArray();
+        QTest::newRow("+42 signed") << "+42" << QByteArray();
+        QTest::newRow("4 2 inner space") << "4 2" << QByteArray();
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٤٢") << QByteArray();
+        QTest::newRow("20 digits, too large to read") << "99999999999999999999" << QByteArray();
+    }
+    void addressEntry()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, frame);
+        auto h = makeHarness(true);
+        QVERIFY(h);
+        QPointer<AddressDialog> dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->field()->setText(text);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+        if (!frame.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(addressFrames(h->module).size(), 1, kLinkTimeoutMs);
+            QVERIFY2(addressFrames(h->module).first() == frame,
+                     qPrintable(text + QStringLiteral(" -> ") + addressFrames(h->module).first().toHex()));
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
+            QVERIFY2(!Toast::current(h->shell), qPrintable(text));
+            // The chip waits for the fixture's report.
+            QVERIFY(!h->controller->address().has_value());
+        } else {
+            Toast *toast = Toast::current(h->shell);
+            QVERIFY2(toast && toast->isVisible(), qPrintable(text));
+            QCOMPARE(toast->text(), QStringLiteral("Enter a decimal number 1–512"));
+            QVERIFY(toast->geometry().bottom() < h->shell->height());
+            QVERIFY(toast->geometry().top() > h->shell->height() / 2);
+            QVERIFY2(dialog && dialog->isVisible(), qPrintable(text));
+            QCOMPARE(dialog->field()->text(), text);
+            QTest::qWait(100);
+            QVERIFY2(addressFrames(h->module).isEmpty(), qPrintable(text));
+        }
+    }
+
+    void addressFieldFiltersDigits()
+    {
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        AddressDialog *dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->field(), QStringLiteral("1a2-3"));
+        QCOMPARE(dialog->field()->text(), QStringLiteral("123"));
+        QVERIFY(dialog->field()->inputMethodHints() & Qt::ImhDigitsOnly);
+        QCOMPARE(dialog->field()->placeholderText(), QStringLiteral("e.g., 256 (1–512)"));
+        QVERIFY(dialog->isModal());
+    }
+
+    void addressDialogStartsWithTheReportedAddress_data()
+    {
+        QTest::addColumn<QByteArray>("reply"); // empty: nothing reported
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("7 reported") << hex("7EFF120007FFFFFFEF") << "7";
+        QTest::newRow("300 reported") << hex("7EFF12012CFFFFFFEF") << "300";
+        QTest::newRow("nothing reported") << QByteArray() << "";
+    }
+    void addressDialogStartsWithTheReportedAddress()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, expected);
+        auto h = makeHarness(true);
+        QVERIFY(h);
+        if (!reply.isEmpty()) {
+            h->module.send(reply);
+            QTRY_VERIFY_WITH_TIMEOUT(h->controller->address().has_value(), kLinkTimeoutMs);
+        }
+        AddressDialog *dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->field()->text(), expected);
+    }
+
+    void cancelClosesWithoutSending()
+    {
+        auto h = makeHarness(true);
+        QVERIFY(h);
+        QPointer<AddressDialog> dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        dialog->field()->setText(QStringLiteral("42"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
+        QTest::qWait(100);
+        QVERIFY(addressFrames(h->module).isEmpty());
+        QVERIFY(!Toast::current(h->shell));
+    }
+
+    void linkDownStillClosesAndLogsASkip()
+    {
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        QPointer<AddressDialog> dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        dialog->field()->setText(QStringLiteral("300"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
+        QCOMPARE(h->controller->logLines().value(0),
+                 QStringLiteral("SKIP encodePoints (not connected): 7e ff 0a 01 2c ff ff ff bf"));
+    }
+
+    void settingsSheetOpens_data()
+    {
+        QTest::addColumn<Opening>("opening");
+        QTest::newRow("gear button") << Opening::GearButton;
+        QTest::newRow("long press on the strip") << Opening::LongPressOnStrip;
+        QTest::newRow("long press on the address chip") << Opening::LongPressOnAddressChip;
+    }
+    void settingsSheetOpens()
+    {
+        QFETCH(Opening, opening);
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        StatusStrip *strip = h->shell->statusStrip();
+        QCOMPARE(h->shell->settingsButton()->toolTip(), QStringLiteral("Language"));
+        switch (opening) {
+        case Opening::GearButton:
+            QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+            break;
+        case Opening::LongPressOnStrip:
+        case Opening::LongPressOnAddressChip: {
+            QWidget *target = opening == Opening::LongPressOnStrip ? static_cast<QWidget *>(strip->linkIcon())
+                                                                  : strip->addressChip();
+            QTest::mousePress(target, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
+            QTest::mouseRelease(target, Qt::LeftButton);
+            break;
+        }
+        }
+        SettingsSheet *sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->geometry(), h->shell->rect());
+        QCOMPARE(sheet->panel()->geometry().bottom(), h->shell->rect().bottom());
+        QCOMPARE(sheet->headingLabel()->text(), QStringLiteral("Language"));
+        QCOMPARE(sheet->languageSelector()->currentIndex(), 2); // En
+        const QStringList items{"Auto", "简体中文", "English", "Español", "日本語"};
+        for (int i = 0; i < items.size(); ++i)
+            QCOMPARE(sheet->languageSelector()->itemText(i), items[i]);
+        // The press that opened the sheet is no tap on the chip.
+        QTest::qWait(50);
+        QVERIFY(!h->shell->findChild<AddressDialog *>());
+    }
+
+    void quickTapOnTheStripOpensNothing()
+    {
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        QTest::mouseClick(h->shell->statusStrip()->linkIcon(), Qt::LeftButton);
+        QTest::qWait(LongPressFilter::kDelayMs + 300);
+        QVERIFY(!h->shell->settingsSheet());
+    }
+
+    void settingsSheetCloses_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("tap on the backdrop") << false;
+        QTest::newRow("escape") << true;
+    }
+    void settingsSheetCloses()
+    {
+        QFETCH(bool, byEscape);
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        h->shell->_openConnectionSettings();
+        QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        // A tap on the panel itself keeps it open.
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->panel()->geometry().center());
+        QVERIFY(sheet && sheet->isVisible());
+        if (byEscape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+        QVERIFY(!h->shell->settingsSheet());
+        QVERIFY(h->chosen.isEmpty());
+    }
+
+    void choosingJapaneseSwitchesTheOpenSheet()
+    {
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        h->shell->_openConnectionSettings();
+        SettingsSheet *sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QComboBox *selector = sheet->languageSelector();
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_End); // the last item, 日本語, chosen by the user
+
+        QCOMPARE(h->chosen, QList<LocaleMode>{LocaleMode::Ja});
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(h->shell->settingsSheet(), sheet);
+        QCOMPARE(selector->currentIndex(), 4);
+        QCOMPARE(sheet->headingLabel()->text(), japanese("settings.language"));
+        QCOMPARE(sheet->languageLabel()->text(), japanese("settings.language"));
+        QVERIFY(sheet->headingLabel()->text() != QStringLiteral("Language"));
+        QCOMPARE(selector->itemText(0), japanese("language.auto"));
+        QCOMPARE(selector->itemText(3), QStringLiteral("Español"));
+
+        // A language set by the root afterwards moves the selector without calling back.
+        h->shell->setLocaleMode(LocaleMode::Es);
+        QCOMPARE(selector->currentIndex(), 3);
+        QCOMPARE(h->chosen.size(), 1);
+    }
+
+    void logFilterFlagsLoadOnFirstPaint_data()
+    {
+        QTest::addColumn<std::optional<bool>>("storedRecv");
+        QTest::addColumn<std::optional<bool>>("storedQuery");
+        QTest::newRow("nothing stored: both true") << std::optional<bool>() << std::optional<bool>();
+        QTest::newRow("recv off") << std::optional<bool>(false) << std::optional<bool>();
+        QTest::newRow("query off") << std::optional<bool>() << std::optional<bool>(false);
+        QTest::newRow("both off") << std::optional<bool>(false) << std::optional<bool>(false);
+    }
+    void logFilterFlagsLoadOnFirstPaint()
+    {
+        QFETCH(std::optional<bool>, storedRecv);
+        QFETCH(std::optional<bool>, storedQuery);
+        if (storedRecv)
+            _store->setBool(QStringLiteral("log_filter_show_recv"), *storedRecv);
+        if (storedQuery)
+            _store->setBool(QStringLiteral("log_filter_show_query"), *storedQuery);
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        h->shell->_openConnectionSettings();
+        SettingsSheet *sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->flagsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->flagsLoaded(), kUiTimeoutMs);
+        QVERIFY(sheet->flagsRequested());
+        QCOMPARE(sheet->showRecv(), storedRecv.value_or(true));
+        QCOMPARE(sheet->showQuery(), storedQuery.value_or(true));
+    }
+};
+
+QTEST_MAIN(TestShellDialogs)
+#include "test_shell_dialogs.moc"
