@@ -1,0 +1,69 @@
+#include "main/kelo_app.h"
+
+#include "main/splash_layer.h"
+#include "ui/app_shell.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    _languageCode = resolveLanguage(_state.localeMode(), QLocale::system());
+    AppLocalizations::setScope(this, _languageCode);
+    _qtTranslations.apply(_languageCode);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _shell = new AppShell(_state.controller(), _state.localeMode(),
+                          [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
+    layout->addWidget(_shell);
+
+    _splash = new SplashLayer(this);
+    _splash->raise();
+    connect(_splash, &SplashLayer::painted, this, [this] {
+        // Removed right after the first frame that shows it.
+        QTimer::singleShot(0, &_state, &KeloAppState::firstFrameDrawn);
+    });
+
+    connect(&_state, &KeloAppState::changed, this, &KeloApp::_render);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            _state.onResumed();
+    });
+    _render();
+    _state.start();
+}
+
+KeloApp::~KeloApp() = default;
+
+bool KeloApp::isSplashVisible() const { return _splash && !_splash->isHidden(); }
+
+void KeloApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (_splash)
+        _splash->setGeometry(rect());
+}
+
+void KeloApp::_render()
+{
+    const QString language = resolveLanguage(_state.localeMode(), QLocale::system());
+    if (language != _languageCode) {
+        _languageCode = language;
+        _qtTranslations.apply(language);
+        AppLocalizations::setScope(this, language);
+    }
+    _shell->setLocaleMode(_state.localeMode());
+    setWindowTitle(AppLocalizations::of(this).t(QStringLiteral("app.title")));
+    if (_splash && !_state.showSplash()) {
+        _splash->hide();
+        _splash->deleteLater();
+        _splash = nullptr;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "main/kelo_app_state.h"
+#include "services/localization.h"
+
+#include <QWidget>
+
+class AppShell;
+class SplashLayer;
+
+// The application root: the window content. Owns the root state (and so the controller),
+// shows the shell in the chosen language and the splash over the first frame.
+class KeloApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeloApp(QWidget *parent = nullptr);
+    ~KeloApp() override;
+
+    KeloAppState &state() { return _state; }
+    AppShell *shell() const { return _shell; }
+    // The language the interface shows now ("en", "zh", …).
+    QString languageCode() const { return _languageCode; }
+    bool isSplashVisible() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _render();
+
+    KeloAppState _state;
+    AppShell *_shell = nullptr;
+    SplashLayer *_splash = nullptr;
+    QtTranslations _qtTranslations;
+    QString _languageCode;
+};

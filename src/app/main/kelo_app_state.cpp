@@ -1,0 +1,55 @@
+#include "main/kelo_app_state.h"
+
+#include "services/locale_prefs.h"
+
+#include <QTimer>
+
+KeloAppState::KeloAppState(QObject *parent) : QObject(parent), _controller(this) {}
+
+void KeloAppState::start()
+{
+    _autoConnect();
+    // The stored language arrives a moment after the first frame, like any stored value.
+    QTimer::singleShot(0, this, &KeloAppState::_loadLocale);
+}
+
+QCoro::Task<> KeloAppState::_autoConnect()
+{
+    if (_autoConnecting)
+        co_return;
+    QPointer<KeloAppState> self(this);
+    _autoConnecting = true;
+    // A failure shows as the retrying state; the controller's watchdog keeps trying.
+    co_await _controller.connect();
+    if (self)
+        _autoConnecting = false;
+}
+
+void KeloAppState::_loadLocale()
+{
+    if (const auto stored = LocalePrefs::load()) {
+        _localeMode = *stored;
+        emit changed();
+    }
+}
+
+void KeloAppState::firstFrameDrawn()
+{
+    if (!_showSplash)
+        return;
+    _showSplash = false;
+    emit changed();
+}
+
+void KeloAppState::chooseLocale(LocaleMode mode)
+{
+    _localeMode = mode;
+    emit changed();
+    LocalePrefs::save(mode);
+}
+
+void KeloAppState::onResumed()
+{
+    if (!_controller.isConnected())
+        _controller.connect();
+}

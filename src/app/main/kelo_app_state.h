@@ -1,0 +1,41 @@
+#pragma once
+
+#include "controllers/pass_through_controller.h"
+#include "services/locale_mode.h"
+
+#include <QObject>
+
+// The root's values: the one link controller of the application, the chosen interface
+// language and whether the splash still covers the window. No widgets; changed() asks the
+// root to redraw.
+class KeloAppState : public QObject {
+    Q_OBJECT
+public:
+    explicit KeloAppState(QObject *parent = nullptr);
+
+    PassThroughController &controller() { return _controller; }
+    LocaleMode localeMode() const { return _localeMode; }
+    bool showSplash() const { return _showSplash; }
+    bool autoConnecting() const { return _autoConnecting; }
+
+    // Start-up: connect and load the stored language, neither waited for.
+    void start();
+    // The first frame is on screen: drop the splash.
+    void firstFrameDrawn();
+    // A new choice in the settings sheet: shown at once, then stored.
+    void chooseLocale(LocaleMode mode);
+    // The application is in the foreground again.
+    void onResumed();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _autoConnect();
+    void _loadLocale();
+
+    PassThroughController _controller;
+    bool _autoConnecting = false;
+    LocaleMode _localeMode = LocaleMode::Auto;
+    bool _showSplash = true;
+};

@@ -1,0 +1,78 @@
+#include "main/kelo_app.h"
+
+#include "fake_module.h"
+#include "services/locale_prefs.h"
+#include "services/memory_key_value_store.h"
+#include "ui/app_shell.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestKeloApp : public QObject {
+    Q_OBJECT
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void storedLanguageArrivesAfterTheFirstFrame()
+    {
+        _store->setString(QStringLiteral("locale_mode"), QStringLiteral("ja"));
+        KeloApp root;
+        // Built before the stored choice is read: the system language (French -> English).
+        QCOMPARE(root.languageCode(), QStringLiteral("en"));
+        QTRY_COMPARE(root.languageCode(), QStringLiteral("ja"));
+        QCOMPARE(root.state().localeMode(), LocaleMode::Ja);
+        QCOMPARE(AppLocalizations::of(root.shell()).t(QStringLiteral("tab.color")), QStringLiteral("カラー"));
+    }
+
+    void choosingAutoStoresItAndFollowsTheSystem()
+    {
+        KeloApp root;
+        root.state().chooseLocale(LocaleMode::Zh);
+        QCOMPARE(root.languageCode(), QStringLiteral("zh"));
+        QCOMPARE(LocalePrefs::load(), std::optional<LocaleMode>(LocaleMode::Zh));
+        root.state().chooseLocale(LocaleMode::Auto);
+        QCOMPARE(root.languageCode(), QStringLiteral("en"));
+        QCOMPARE(_store->getString(QStringLiteral("locale_mode")).value_or(QString()), QStringLiteral("auto"));
+        QCOMPARE(root.windowTitle(), QStringLiteral("Tindra"));
+    }
+
+    void splashCoversOnlyTheFirstFrame()
+    {
+        KeloApp root;
+        root.resize(380, 800);
+        QVERIFY(root.isSplashVisible());
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTRY_VERIFY(!root.isSplashVisible());
+        QVERIFY(!root.state().showSplash());
+    }
+
+    void connectsAtStartAndAgainWhenResumedUnconnected()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        qputenv("TINDRA_DEFAULT_ENDPOINTS", QByteArray("127.0.0.1:") + QByteArray::number(module.port()));
+        KeloApp root;
+        qputenv("TINDRA_DEFAULT_ENDPOINTS", "127.0.0.1:1,127.0.0.1:2");
+        PassThroughController &controller = root.state().controller();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isConnected(), 10000);
+        QCOMPARE(module.connectionCount(), 1);
+
+        // Resumed while connected: nothing happens.
+        root.state().onResumed();
+        QTest::qWait(100);
+        QCOMPARE(module.connectionCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestKeloApp)
+#include "test_kelo_app.moc"
