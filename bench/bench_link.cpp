@@ -22,12 +22,12 @@ namespace {
 
 using Clock = PassThroughController;
 
+// Runs the event loop (sleeping while idle) for ms milliseconds.
 void runFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double percentile(std::vector<double> v, double p)
@@ -77,11 +77,13 @@ int main(int argc, char *argv[])
     }
     runFor(300);
 
-    // Sender-side write instants (every write of any frame moves lastSendUs).
-    std::vector<qint64> writesUs;
-    QObject::connect(&controller, &PassThroughController::changed, [&] {
-        if (writesUs.empty() || writesUs.back() != controller.lastSendUs())
-            writesUs.push_back(controller.lastSendUs());
+    // Sender-side write instants: every write moves lastSendUs; a palette frame also moves
+    // lastColorCommandMs to the same instant. Each entry: (time, is a palette frame).
+    std::vector<std::pair<qint64, bool>> writesUs;
+    const auto watchWrites = QObject::connect(&controller, &PassThroughController::changed, [&] {
+        if (writesUs.empty() || writesUs.back().first != controller.lastSendUs())
+            writesUs.emplace_back(controller.lastSendUs(),
+                                  controller.lastColorCommandMs() == controller.lastSendMs());
     });
 
     std::printf("%-44s %-34s %-16s %s\n", "benchmark", "measured", "goal", "");
@@ -127,10 +129,11 @@ int main(int argc, char *argv[])
             if (auto it = callUsByColour.find(key); it != callUsByColour.end())
                 latenciesMs.push_back((tUs - it->second) / 1000.0);
         }
-        // Sender side: gap from each write to the one before it.
+        // Sender side: gap from each palette frame to the write of any frame before it.
         double minSendGapMs = 1e9;
         for (size_t k = 1; k < writesUs.size(); ++k)
-            minSendGapMs = std::min(minSendGapMs, (writesUs[k] - writesUs[k - 1]) / 1000.0);
+            if (writesUs[k].second)
+                minSendGapMs = std::min(minSendGapMs, (writesUs[k].first - writesUs[k - 1].first) / 1000.0);
         double minRxGapMs = 1e9;
         for (size_t k = 1; k < rxUs.size(); ++k)
             minRxGapMs = std::min(minRxGapMs, (rxUs[k] - rxUs[k - 1]) / 1000.0);
@@ -138,7 +141,7 @@ int main(int argc, char *argv[])
         const double ratio = rxUs.size() / seconds / 250.0;
         const bool lastDelivered = lastRgb == Protocol::rawRgb(lastColour[0], lastColour[1], lastColour[2]);
         row("palette drag: RGB frames/s vs 250/s", QString::asprintf("%.1f/s = %.3f", rxUs.size() / seconds, ratio), ">= 0.95", ratio >= 0.95);
-        row("palette drag: min gap between writes (send)", QString::asprintf("%.3f ms", minSendGapMs), ">= 4 ms", minSendGapMs >= 4.0);
+        row("palette drag: min gap to previous write (send)", QString::asprintf("%.3f ms", minSendGapMs), ">= 4 ms", minSendGapMs >= 4.0);
         row("palette drag: min gap on the wire (recv)", QString::asprintf("%.3f ms", minRxGapMs), "(info)", true);
         row("palette drag: last colour delivered", lastDelivered ? "yes" : "no", "yes", lastDelivered);
         row("palette drag: call-to-receipt latency", QString::asprintf("p50 %.2f ms  p99 %.2f ms", percentile(latenciesMs, 0.5), percentile(latenciesMs, 0.99)),
@@ -199,6 +202,7 @@ int main(int argc, char *argv[])
 
     // 3. Cost of one immediate command beside a bare socket write of the same frame.
     {
+        QObject::disconnect(watchWrites);
         QTcpSocket bare;
         bare.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
         bare.waitForConnected(3000);
@@ -207,15 +211,27 @@ int main(int argc, char *argv[])
         const QByteArray frame = Protocol::brightness(42);
         QElapsedTimer t;
         qint64 bareNs = 0, cmdNs = 0;
-        for (int b = 0; b < kBatches; ++b) {
+        const auto timeBare = [&] {
             t.start();
             for (int k = 0; k < kPerBatch; ++k)
                 bare.write(frame);
             bareNs += t.nsecsElapsed();
+        };
+        const auto timeCommand = [&] {
             t.start();
             for (int k = 0; k < kPerBatch; ++k)
                 controller.cmdBrightness(42);
             cmdNs += t.nsecsElapsed();
+        };
+        for (int b = 0; b < kBatches; ++b) {
+            // Alternate the order so neither side always pays for a cold cache.
+            if (b % 2) {
+                timeBare();
+                timeCommand();
+            } else {
+                timeCommand();
+                timeBare();
+            }
             QCoreApplication::processEvents();
         }
         const double n = kBatches * kPerBatch;

@@ -59,11 +59,6 @@ class TestPassThroughController : public QObject {
         return controller;
     }
 
-    static QCoro::Task<> sendAndWait(PassThroughController &c, QByteArray frame, int code, QString name)
-    {
-        co_await c._sendAndWait(frame, code, name);
-    }
-
 private slots:
     void init()
     {
@@ -188,6 +183,22 @@ private slots:
         QVERIFY(queries.size() >= 2);
         QCOMPARE(queries[0], Protocol::queryAddress());
         QCOMPARE(queries[1], Protocol::queryTempBattery());
+    }
+
+    // The poll's own queries are not activity: an idle link is polled every second, not
+    // every other second.
+    void idleLinkIsPolledEverySecond()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        const auto addressQueries = [&] {
+            return module.framesWithCode(0x09).count(Protocol::queryAddress());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(addressQueries() >= 1, kLinkTimeoutMs);
+        // Three more polls take about three seconds; polling every other second would need six.
+        QTRY_VERIFY_WITH_TIMEOUT(addressQueries() >= 4, 5500);
     }
 
     void silentModuleEndsThePollByTimeOutAndPollingGoesOn()

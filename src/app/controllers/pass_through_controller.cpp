@@ -80,7 +80,7 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
         if (level != _lastSentBrightness) {
             _lastSentBrightness = level;
             _brightness = level;
-            _sendFrame(Protocol::brightness(level), QStringLiteral("brightness"), false);
+            _sendFrame(Protocol::brightness(level), Command::of(QStringLiteral("brightness")), false);
         }
     });
 }
@@ -212,6 +212,7 @@ void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &en
     delete _pollTimer;
     _pollTimer = new QTimer(this);
     _pollTimer->setInterval(kPollMs);
+    _pollTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(_pollTimer, &QTimer::timeout, this, &PassThroughController::_onPollTick);
     _pollTimer->start();
     _notify();
@@ -245,7 +246,7 @@ void PassThroughController::_onPollTick()
 {
     if (isConnected()) {
         const qint64 now = _nowMs();
-        if (!_polling && (now - lastSendMs() >= kIdleBeforePollMs || now - _lastPollMs >= kMaxPollGapMs))
+        if (!_polling && (now - _lastCommandSendUs / 1000 >= kIdleBeforePollMs || now - _lastPollMs >= kMaxPollGapMs))
             _poll();
     } else if (!_connecting) {
         _maybeStartReconnect();
@@ -256,10 +257,12 @@ QCoro::Task<> PassThroughController::_poll()
 {
     QPointer<PassThroughController> self(this);
     _polling = true;
-    co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, QStringLiteral("queryAddress"));
+    static const Command queryAddress = Command::of(QStringLiteral("queryAddress"));
+    static const Command queryTempBattery = Command::of(QStringLiteral("queryTempBattery"));
+    co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, queryAddress);
     if (!self)
         co_return;
-    co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, QStringLiteral("queryTempBattery"));
+    co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, queryTempBattery);
     if (!self)
         co_return;
     _polling = false;
@@ -277,11 +280,11 @@ Completion<bool> PassThroughController::_waitForResponse(std::optional<int> repl
     return *_pendingReply;
 }
 
-QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCode, QString name)
+QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCode, Command command)
 {
     QPointer<PassThroughController> self(this);
     const Completion<bool> reply = _waitForResponse(replyCode);
-    _sendFrame(frame, name, true);
+    _sendFrame(frame, command, true);
     co_await reply;
     if (!self)
         co_return;

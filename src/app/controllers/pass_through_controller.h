@@ -89,6 +89,19 @@ public:
     static bool _allowLog(const QString &name);
     static bool _isColorCommand(const QString &name);
 
+    // A command name with what it implies for logging and the colour mark, worked out once
+    // per name rather than on every frame.
+    struct Command {
+        QString name;
+        bool logged;
+        bool colour;
+        bool query;
+        static Command of(const QString &name)
+        {
+            return {name, _allowLog(name), _isColorCommand(name), name.startsWith(QLatin1String("query"))};
+        }
+    };
+
 signals:
     void changed();
 
@@ -97,8 +110,8 @@ private:
 
     void _notify() { emit changed(); }
     QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
-    void _sendFrame(const QByteArray &frame, const QString &name, bool notify = true);
-    QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, QString name);
+    void _sendFrame(const QByteArray &frame, const Command &command, bool notify = true);
+    QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, Command command);
     Completion<bool> _waitForResponse(std::optional<int> replyCode);
     QCoro::Task<> _poll();
     void _onPollTick();
@@ -141,6 +154,9 @@ private:
     int _brightness = 100;
     int _speed = 80;
     qint64 _lastSendUs = 0;
+    // The last write that was not one of the poll's own queries: the poll waits for a
+    // second without commands, and its own queries must not count as activity.
+    qint64 _lastCommandSendUs = 0;
     qint64 _lastColorCommandMs = 0;
     QStringList _logLines;
     ListSource _rgbProvider;

@@ -32,6 +32,27 @@ const QSet<QString> &silentCommands()
     return names;
 }
 
+// Every command this side sends, worked out once.
+struct Commands {
+    const PassThroughController::Command brightness = PassThroughController::Command::of(QStringLiteral("brightness"));
+    const PassThroughController::Command speed = PassThroughController::Command::of(QStringLiteral("speed"));
+    const PassThroughController::Command rgbMode = PassThroughController::Command::of(QStringLiteral("rgbMode"));
+    const PassThroughController::Command powerOn = PassThroughController::Command::of(QStringLiteral("powerOn"));
+    const PassThroughController::Command powerOff = PassThroughController::Command::of(QStringLiteral("powerOff"));
+    const PassThroughController::Command custom = PassThroughController::Command::of(QStringLiteral("custom"));
+    const PassThroughController::Command channelPwm = PassThroughController::Command::of(QStringLiteral("channelPwm"));
+    const PassThroughController::Command colorSingle = PassThroughController::Command::of(QStringLiteral("colorSingle"));
+    const PassThroughController::Command colorTemperature = PassThroughController::Command::of(QStringLiteral("colorTemperature"));
+    const PassThroughController::Command ringColorStatic = PassThroughController::Command::of(QStringLiteral("ringColorStatic"));
+    const PassThroughController::Command encodePoints = PassThroughController::Command::of(QStringLiteral("encodePoints"));
+};
+
+const Commands &commands()
+{
+    static const Commands all;
+    return all;
+}
+
 // Timer interval that ends no earlier than `remainingUs` from now is not needed: the
 // handler re-checks and re-arms, so round down and let the last sub-millisecond run as a
 // zero timer. That keeps the spacing at 4 ms instead of drifting towards 5.
@@ -48,9 +69,10 @@ QString PassThroughController::_toHex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-void PassThroughController::_sendFrame(const QByteArray &frame, const QString &name, bool notify)
+void PassThroughController::_sendFrame(const QByteArray &frame, const Command &command, bool notify)
 {
-    const bool logged = _allowLog(name);
+    const QString &name = command.name;
+    const bool logged = command.logged;
     if (!isConnected()) {
         if (logged)
             _logLines << QStringLiteral("SKIP %1 (not connected): %2").arg(name, _toHex(frame));
@@ -67,9 +89,11 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const QString &n
         return;
     }
     _lastSendUs = _nowUs();
+    if (!command.query)
+        _lastCommandSendUs = _lastSendUs;
     if (logged)
         _logLines << QStringLiteral("SEND %1 -> %2").arg(name, _toHex(frame));
-    const bool colour = _isColorCommand(name);
+    const bool colour = command.colour;
     if (colour)
         _lastColorCommandMs = lastSendMs();
     if (notify || colour)
@@ -78,54 +102,54 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const QString &n
 
 void PassThroughController::cmdPower(bool on)
 {
-    _sendFrame(Protocol::power(on), on ? QStringLiteral("powerOn") : QStringLiteral("powerOff"));
+    _sendFrame(Protocol::power(on), on ? commands().powerOn : commands().powerOff);
 }
 
 void PassThroughController::cmdBrightness(int level)
 {
     _brightness = std::clamp(level, 0, 100);
-    _sendFrame(Protocol::brightness(_brightness), QStringLiteral("brightness"));
+    _sendFrame(Protocol::brightness(_brightness), commands().brightness);
 }
 
 void PassThroughController::cmdSpeed(int speed)
 {
     _speed = std::clamp(speed, 1, 100);
-    _sendFrame(Protocol::speed(_speed), QStringLiteral("speed"));
+    _sendFrame(Protocol::speed(_speed), commands().speed);
 }
 
 void PassThroughController::cmdRgbMode(int effectNumber)
 {
-    _sendFrame(Protocol::rgbMode(effectNumber), QStringLiteral("rgbMode"));
+    _sendFrame(Protocol::rgbMode(effectNumber), commands().rgbMode);
 }
 
 void PassThroughController::cmdCustom(int mode, int red, int green, int blue, int count)
 {
-    _sendFrame(Protocol::custom(mode, red, green, blue, count), QStringLiteral("custom"));
+    _sendFrame(Protocol::custom(mode, red, green, blue, count), commands().custom);
 }
 
 void PassThroughController::cmdChannelPwm(int channel, int level)
 {
-    _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"));
+    _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm);
 }
 
 void PassThroughController::cmdColorSingle(int level)
 {
-    _sendFrame(Protocol::colorSingle(level), QStringLiteral("colorSingle"));
+    _sendFrame(Protocol::colorSingle(level), commands().colorSingle);
 }
 
 void PassThroughController::cmdColorTemperature(int warm, int cold)
 {
-    _sendFrame(Protocol::colorTemperature(warm, cold), QStringLiteral("colorTemperature"));
+    _sendFrame(Protocol::colorTemperature(warm, cold), commands().colorTemperature);
 }
 
 void PassThroughController::cmdRingColorStatic(int red, int green, int blue)
 {
-    _sendFrame(Protocol::ringColorStatic(red, green, blue), QStringLiteral("ringColorStatic"));
+    _sendFrame(Protocol::ringColorStatic(red, green, blue), commands().ringColorStatic);
 }
 
 void PassThroughController::cmdEncodePoints(int high, int low)
 {
-    _sendFrame(Protocol::encodePoints(high, low), QStringLiteral("encodePoints"));
+    _sendFrame(Protocol::encodePoints(high, low), commands().encodePoints);
 }
 
 void PassThroughController::ensureBrightnessSpeed(int brightness, int speed)
@@ -147,14 +171,14 @@ void PassThroughController::sendBrightnessFromProvider(IntSource source, int mic
     }
     if (level != _lastSentBrightness) {
         _lastSentBrightness = level;
-        _sendFrame(Protocol::brightness(level), QStringLiteral("brightness"), false);
+        _sendFrame(Protocol::brightness(level), commands().brightness, false);
     }
 }
 
 void PassThroughController::sendSpeedFromProvider(IntSource source)
 {
     _speed = std::clamp(source(), 1, 100);
-    _sendFrame(Protocol::speed(_speed), QStringLiteral("speed"), false);
+    _sendFrame(Protocol::speed(_speed), commands().speed, false);
 }
 
 void PassThroughController::sendColorSingleFromProvider(IntSource source)
@@ -163,7 +187,7 @@ void PassThroughController::sendColorSingleFromProvider(IntSource source)
     if (level == _lastSentSingle)
         return;
     _lastSentSingle = level;
-    _sendFrame(Protocol::colorSingle(level), QStringLiteral("colorSingle"), false);
+    _sendFrame(Protocol::colorSingle(level), commands().colorSingle, false);
 }
 
 void PassThroughController::sendCctFromProvider(ListSource source)
@@ -175,7 +199,7 @@ void PassThroughController::sendCctFromProvider(ListSource source)
     if (cct == _lastSentCct)
         return;
     _lastSentCct = cct;
-    _sendFrame(Protocol::colorTemperature(cct[0], cct[1]), QStringLiteral("colorTemperature"), false);
+    _sendFrame(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false);
 }
 
 void PassThroughController::sendRgb(int red, int green, int blue)
@@ -184,7 +208,7 @@ void PassThroughController::sendRgb(int red, int green, int blue)
         return;
     if (_client->sendBytes(Protocol::rawRgb(red, green, blue)))
         return; // the client reported the refusal on its data source
-    _lastSendUs = _nowUs();
+    _lastSendUs = _lastCommandSendUs = _nowUs();
     _lastColorCommandMs = lastSendMs();
     _notify();
 }
@@ -262,7 +286,7 @@ void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource so
     }
     _lastSentPwm[channel] = level;
     _lastPwmSendUs[channel] = nowUs;
-    _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"), false);
+    _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm, false);
 }
 
 void PassThroughController::_firePwmTimer(int channel)
@@ -274,6 +298,6 @@ void PassThroughController::_firePwmTimer(int channel)
     if (level != _lastSentPwm.value(channel, -1)) {
         _lastSentPwm[channel] = level;
         _lastPwmSendUs[channel] = _nowUs();
-        _sendFrame(Protocol::channelPwm(channel, level), QStringLiteral("channelPwm"), false);
+        _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm, false);
     }
 }

@@ -1,0 +1,83 @@
+#include "ui/pages/color_tabs/cct_preset_button.h"
+
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_state.h"
+#include "ui/pages/color_tabs/color_tabs_style.h"
+#include "ui/pages/color_tabs/dial_geometry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace color_tabs {
+
+namespace {
+constexpr int kLabelHeight = 18;
+constexpr double kCircleEdgeWidth = 1;
+constexpr int kPercentPerUnit = 100;
+} // namespace
+
+CctPresetButton::CctPresetButton(const QString &label, double fraction, QWidget *parent)
+    : QWidget(parent), _label(label), _fraction(fraction)
+{
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize CctPresetButton::sizeHint() const
+{
+    return {style::kCctPresetWidth, style::kCctPresetCircle + style::kCctPresetLabelGap + kLabelHeight};
+}
+
+void CctPresetButton::setLabel(const QString &label)
+{
+    if (label == _label)
+        return;
+    _label = label;
+    update();
+}
+
+int CctPresetButton::percent() const { return int(std::lround(_fraction * kPercentPerUnit)); }
+
+void CctPresetButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = style::kCctPresetCircle / 2.0 - kCircleEdgeWidth / 2;
+    const QPointF centre(width() / 2.0, style::kCctPresetCircle / 2.0);
+    painter.setPen(QPen(QColor::fromRgba(style::kCctPresetRing), kCircleEdgeWidth));
+    painter.setBrush(QColor::fromRgba(_mixCctColor(_fraction)));
+    painter.drawEllipse(centre, radius, radius);
+
+    QFont font = painter.font();
+    font.setPixelSize(style::kCctPresetFontPx);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(style::kText));
+    const QRect labelBox(0, style::kCctPresetCircle + style::kCctPresetLabelGap, width(), kLabelHeight);
+    painter.drawText(labelBox, Qt::AlignCenter, _label);
+}
+
+void CctPresetButton::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    _pressed = event->button() == Qt::LeftButton;
+}
+
+void CctPresetButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
+        return;
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    emit tapped();
+    if (ColorTabsState *state = _findState())
+        state->applyCctPreset(percent());
+}
+
+CctPresetButton *_cctPreset(const QString &label, double fraction, QWidget *parent)
+{
+    return new CctPresetButton(label, fraction, parent);
+}
+
+} // namespace color_tabs

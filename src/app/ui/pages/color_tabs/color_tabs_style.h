@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+
+// Colours and sizes of the Color page and its private controls, named once. Dark look:
+// black ground, white text.
+namespace color_tabs::style {
+
+constexpr QRgb kBackground = 0xFF000000;
+constexpr QRgb kText = 0xFFFFFFFF;
+constexpr QRgb kTextMuted = 0xFF9CA3AF;
+constexpr QRgb kSurface = 0xFF16161C;      // panels, the tab bar's frame, empty bars
+constexpr QRgb kSurfaceLine = 0xFF2A2A33;  // hairlines on panels
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// Tab bar: a rounded frame with the selected tab as a white pill.
+constexpr int kTabBarHeight = 40;
+constexpr int kTabBarInset = 4;
+constexpr QRgb kTabPill = 0xFFFFFFFF;
+constexpr QRgb kTabPillText = 0xFF000000;
+constexpr QRgb kTabText = 0xFFFFFFFF;
+constexpr int kTabFontPx = 14;
+
+// Page and tab margins.
+constexpr int kPageSideMargin = 16;
+constexpr int kPageTopMargin = 8;
+constexpr int kTabTopMargin = 8;
+constexpr int kTabBottomMargin = 24;
+constexpr int kTabSpacing = 12;
+constexpr int kTabTextFontPx = 15;
+constexpr int kHeadingFontPx = 16;
+
+// Square tiles: preset swatches and memory slots.
+constexpr int kTileSize = 44;
+constexpr double kTileRadius = 10;
+constexpr double kSlotBorderWidth = 2;
+constexpr QRgb kSlotBorder = 0xFFFFFFFF;
+constexpr int kPlusFontPx = 22;
+
+// The round mode toggle.
+constexpr int kToggleSize = 44;
+
+// Colour-temperature presets: a circle above its label.
+constexpr int kCctPresetCircle = 48;
+constexpr int kCctPresetWidth = 96;
+constexpr int kCctPresetLabelGap = 6;
+constexpr int kCctPresetFontPx = 13;
+constexpr QRgb kCctPresetRing = 0x40FFFFFF;
+
+// Swipe: how far the content must be dragged sideways to change tab, and the settle time.
+constexpr int kSwipeMinDistance = 60;
+constexpr double kSwipeWidthFraction = 0.2;
+constexpr int kSettleMs = 180;
+
+} // namespace color_tabs::style

@@ -1,0 +1,87 @@
+#include "ui/pages/color_tabs/mode_toggle.h"
+
+#include "ui/pages/color_tabs/color_tabs_style.h"
+
+#include <QConicalGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <array>
+
+namespace color_tabs {
+
+namespace {
+
+// The hue circle, clockwise from 3 o'clock.
+constexpr std::array<QRgb, 7> kHues{0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
+                                    0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
+// Disk mode: a near-black dot leaves a ring of hues.
+constexpr QRgb kRingCentre = 0xFF0A0A0C;
+constexpr double kRingCentreFraction = 0.55;
+constexpr QColor kEdge{255, 255, 255, 70};
+constexpr double kEdgeWidth = 1;
+
+} // namespace
+
+ModeToggle::ModeToggle(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(style::kToggleSize, style::kToggleSize);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize ModeToggle::sizeHint() const { return {style::kToggleSize, style::kToggleSize}; }
+
+void ModeToggle::setMode(ColorPlateMode mode)
+{
+    if (mode == _mode)
+        return;
+    _mode = mode;
+    update();
+}
+
+void ModeToggle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    const double radius = style::kToggleSize / 2.0 - kEdgeWidth;
+
+    // QConicalGradient runs counter-clockwise: lay the clockwise circle in from the far end.
+    QConicalGradient hues(centre, 0);
+    const int last = int(kHues.size()) - 1;
+    for (int i = 0; i <= last; ++i)
+        hues.setColorAt(1.0 - double(i) / last, QColor::fromRgba(kHues[i]));
+    painter.setPen(QPen(kEdge, kEdgeWidth));
+    painter.setBrush(hues);
+    painter.drawEllipse(centre, radius, radius);
+    painter.setPen(Qt::NoPen);
+
+    if (_mode == ColorPlateMode::Disk) {
+        const double dot = kRingCentreFraction * radius;
+        painter.setBrush(QColor::fromRgba(kRingCentre));
+        painter.drawEllipse(centre, dot, dot);
+    } else {
+        QRadialGradient glow(centre, radius);
+        glow.setColorAt(0, QColor::fromRgba(style::kWhite));
+        glow.setColorAt(1, QColor::fromRgba(style::kWhite & RGB_MASK));
+        painter.setBrush(glow);
+        painter.drawEllipse(centre, radius, radius);
+    }
+}
+
+void ModeToggle::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    _pressed = event->button() == Qt::LeftButton;
+}
+
+void ModeToggle::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
+        return;
+    if (rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+} // namespace color_tabs

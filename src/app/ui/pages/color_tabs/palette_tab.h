@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace color_tabs {
+
+class BrightnessSlider;
+class ColorTabsState;
+class ModeToggle;
+class RgbDiskPicker;
+class RgbReadout;
+class SwatchTile;
+
+// The palette tab's content: picker, RGB read-out with the shape toggle, brightness,
+// preset swatches and memory slots. Input goes to the state; sync() shows it.
+class PaletteTab : public QWidget {
+    Q_OBJECT
+
+public:
+    PaletteTab(ColorTabsState &state, QWidget *parent = nullptr);
+
+    // Shows the state's values; `brightnessText` is the localized "Brightness" word.
+    void sync(const QString &brightnessText);
+
+    RgbDiskPicker *picker() const { return _picker; }
+
+private:
+    ColorTabsState &_state;
+    RgbDiskPicker *_picker;
+    RgbReadout *_readout;
+    ModeToggle *_modeToggle;
+    QLabel *_brightnessLabel;
+    BrightnessSlider *_slider;
+    QList<SwatchTile *> _memorySlots;
+};
+
+} // namespace color_tabs

@@ -1,0 +1,78 @@
+#include "ui/pages/color_tabs/swatch_tile.h"
+
+#include "ui/long_press_filter.h"
+#include "ui/pages/color_tabs/color_tabs_style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace color_tabs {
+
+namespace {
+// A swatch as light as the page's text gets a faint edge, so white stays a square on black.
+constexpr QColor kSwatchEdge{255, 255, 255, 40};
+constexpr double kSwatchEdgeWidth = 1;
+} // namespace
+
+SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
+    : QWidget(parent), _kind(kind), _color(color)
+{
+    setFixedSize(style::kTileSize, style::kTileSize);
+    setCursor(Qt::PointingHandCursor);
+    if (_kind == Kind::MemorySlot) {
+        auto *longPress = new LongPressFilter(this);
+        connect(longPress, &LongPressFilter::longPressed, this, [this] {
+            _pressed = false;
+            emit longPressed();
+        });
+    }
+}
+
+QSize SwatchTile::sizeHint() const { return {style::kTileSize, style::kTileSize}; }
+
+void SwatchTile::setColor(std::optional<QRgb> color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+void SwatchTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool slot = _kind == Kind::MemorySlot;
+    const double inset = slot ? style::kSlotBorderWidth / 2 : kSwatchEdgeWidth / 2;
+    const QRectF square = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+
+    painter.setPen(slot ? QPen(QColor::fromRgba(style::kSlotBorder), style::kSlotBorderWidth)
+                        : QPen(kSwatchEdge, kSwatchEdgeWidth));
+    painter.setBrush(_color ? QBrush(QColor::fromRgba(*_color)) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(square, style::kTileRadius, style::kTileRadius);
+
+    if (slot && !_color) {
+        QFont font = painter.font();
+        font.setPixelSize(style::kPlusFontPx);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgba(style::kText));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("+"));
+    }
+}
+
+void SwatchTile::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    _pressed = event->button() == Qt::LeftButton;
+}
+
+void SwatchTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
+        return;
+    if (rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+} // namespace color_tabs

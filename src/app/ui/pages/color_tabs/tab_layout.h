@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+// Building blocks shared by the three tabs' contents.
+namespace color_tabs {
+
+// The vertical column of a tab's content, with the tab's margins and spacing.
+QVBoxLayout *tabColumn(QWidget *content);
+// A label in the page's text style, `pixelSize` high, centred unless told otherwise.
+QLabel *tabText(int pixelSize, QWidget *parent, bool centred = true);
+// A row that spreads `items` evenly over the tab's width.
+QWidget *spreadRow(const QList<QWidget *> &items, QWidget *parent);
+
+} // namespace color_tabs

@@ -1,0 +1,651 @@
+// Real window-system mouse delivery: the widget under the pointer gets the press, moves go
+// to it while the button is held, and unaccepted events travel up to the parents.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "services/key_value_store.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "ui/pages/color_tabs/brightness_slider.h"
+#include "ui/pages/color_tabs/cct_dial.h"
+#include "ui/pages/color_tabs/cct_preset_button.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_state.h"
+#include "ui/pages/color_tabs/mono_dial.h"
+#include "ui/pages/color_tabs/palette_picker.h"
+#include "ui/pages/color_tabs/pill_tab_bar.h"
+#include "ui/pages/color_tabs/rgb_readout.h"
+#include "ui/pages/color_tabs/swatch_tile.h"
+#include "ui/pages/color_tabs/tab_pager.h"
+#include "ui/pages/color_tabs/tab_scroll_area.h"
+#include "ui/widgets/drag_scroll.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QCoro/QCoroTask>
+#include <cmath>
+#include <memory>
+
+using namespace color_tabs;
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+constexpr int kLinkTimeoutMs = 10000;
+constexpr int kFrameTimeoutMs = 5000;
+constexpr int kLongPressWaitMs = 3000;
+constexpr QSize kPageSize{380, 680};
+// Short enough that every tab can scroll.
+constexpr QSize kShortPageSize{380, 400};
+constexpr int kQueryCode = 0x09;
+constexpr int kRgbCode = 0x05;
+constexpr int kDragSteps = 10;
+constexpr int kPacingWaitMs = 20;
+
+QByteArray sentinelFrame() { return Protocol::channelPwm(20, 0); }
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QString hexList(const QList<QByteArray> &frames)
+{
+    QStringList out;
+    for (const QByteArray &frame : frames)
+        out << QString::fromLatin1(frame.toHex(' '));
+    return out.join(QStringLiteral(" | "));
+}
+
+QString describe(QRgb c) { return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
+
+bool isRgbFrame(const QByteArray &frame) { return quint8(frame[2]) == kRgbCode && quint8(frame[3]) == 0x03; }
+
+QRgb rgbOfFrame(const QByteArray &frame) { return qRgb(quint8(frame[4]), quint8(frame[5]), quint8(frame[6])); }
+
+// A linked controller and the Color page on it, shown as its own window.
+struct Rig {
+    FakeModule module;
+    std::unique_ptr<PassThroughController> controller;
+    std::unique_ptr<ColorTabsPage> page;
+
+    bool link()
+    {
+        if (!module.listen())
+            return false;
+        controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
+                                                             Endpoint{kLoopback, closedPort()});
+        if (QCoro::waitFor(controller->connect()) != PassThroughController::ConnectResult::Connected)
+            return false;
+        return QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs);
+    }
+
+    void build(QSize size = kPageSize)
+    {
+        page = std::make_unique<ColorTabsPage>(*controller);
+        page->resize(size);
+        page->findChild<TabPager *>()->setAnimated(false);
+    }
+
+    bool show()
+    {
+        page->show();
+        return QTest::qWaitForWindowExposed(page.get());
+    }
+
+    bool start(QSize size = kPageSize)
+    {
+        if (!link())
+            return false;
+        build(size);
+        return show();
+    }
+
+    ColorTabsState &state() { return page->state(); }
+
+    template <typename T>
+    T *part(const QString &name) const
+    {
+        return page->findChild<T *>(name);
+    }
+
+    // Every frame but the link's own queries.
+    QList<QByteArray> sent() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &frame : module.frames())
+            if (quint8(frame[2]) != kQueryCode)
+                out << frame;
+        return out;
+    }
+
+    // Everything sent so far, known complete: a marker frame is written after it and
+    // waited for, and the byte stream keeps order. Clears the record.
+    QList<QByteArray> drain()
+    {
+        // A palette colour held back for pacing goes out within 4 ms.
+        QTest::qWait(kPacingWaitMs);
+        controller->cmdChannelPwm(20, 0);
+        // A missing marker shows up as an odd entry in whatever the caller compares.
+        if (!QTest::qWaitFor([&] { return sent().contains(sentinelFrame()); }, kFrameTimeoutMs))
+            return {QByteArray("marker frame never arrived")};
+        QList<QByteArray> out = sent();
+        out.removeAll(sentinelFrame());
+        module.clear();
+        return out;
+    }
+};
+
+// Press on `widget` at `from`, move to `to` in steps, release there.
+void drag(QWidget *widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= kDragSteps; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / kDragSteps);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+} // namespace
+
+class TestColorTabsPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _home;
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(_home.isValid());
+        qputenv("HOME", _home.path().toLocal8Bit());
+        // As in the application: dragging empty space of any scroll area scrolls it.
+        DragScroll::install();
+    }
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void initialValuesOnFirstShow()
+    {
+        Rig rig;
+        QVERIFY(rig.link());
+        rig.build();
+        // The brightness is the controller's when the page is first shown, not when built.
+        rig.controller->cmdBrightness(37);
+        QVERIFY(rig.show());
+        QCOMPARE(rig.state().tabIndex(), 0);
+        QCOMPARE(rig.state().ringColor(), QRgb(0xFFFFFFFF));
+        auto *readout = rig.part<RgbReadout>(QStringLiteral("rgbReadout"));
+        QCOMPARE(readout->lineText(0), QStringLiteral("R 255"));
+        QCOMPARE(readout->lineText(1), QStringLiteral("G 255"));
+        QCOMPARE(readout->lineText(2), QStringLiteral("B 255"));
+        QCOMPARE(rig.state().warm(), 50);
+        QCOMPARE(rig.state().cold(), 50);
+        QCOMPARE(rig.part<QLabel>(QStringLiteral("cctMixText"))->text(), QStringLiteral("Warm:50 Cool:50"));
+        QCOMPARE(rig.state().single(), 50);
+        QCOMPARE(rig.state().brightness(), 37);
+        QCOMPARE(rig.part<QLabel>(QStringLiteral("paletteBrightnessText"))->text(), QStringLiteral("Brightness: 37"));
+        for (int slot = 0; slot < ColorTabsState::kMemorySlotCount; ++slot)
+            QVERIFY2(!rig.state().memory(slot), qPrintable(QStringLiteral("slot %1").arg(slot)));
+        // Showing the page sends nothing of its own.
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::brightness(37)});
+    }
+
+    void paletteReportBecomesFullValueRingColour_data()
+    {
+        QTest::addColumn<QRgb>("reported");
+        QTest::addColumn<QRgb>("ring");
+        QTest::newRow("olive at half brightness -> yellow") << qRgb(128, 128, 0) << qRgb(255, 255, 0);
+        QTest::newRow("dark orange -> orange") << qRgb(100, 50, 0) << qRgb(255, 128, 0);
+        QTest::newRow("pure blue stays") << qRgb(0, 0, 255) << qRgb(0, 0, 255);
+        QTest::newRow("black at brightness 0 -> white") << qRgb(0, 0, 0) << qRgb(255, 255, 255);
+        QTest::newRow("grey -> white") << qRgb(64, 64, 64) << qRgb(255, 255, 255);
+    }
+    void paletteReportBecomesFullValueRingColour()
+    {
+        QFETCH(QRgb, reported);
+        QFETCH(QRgb, ring);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onPaletteChanged(reported);
+        QVERIFY2(rig.state().ringColor() == ring, qPrintable(describe(reported) + " gave " + describe(rig.state().ringColor())));
+        const QList<QByteArray> frames = rig.drain();
+        QCOMPARE(frames, QList<QByteArray>{Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring))});
+    }
+
+    void pickOnThePickerSendsItsHueAtFullValue_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<QRgb>("expected");
+        // A tap beyond the rim at 3 o'clock picks red whatever the brightness, white at 0.
+        QTest::newRow("brightness 50") << 50 << qRgb(255, 0, 0);
+        QTest::newRow("brightness 100") << 100 << qRgb(255, 0, 0);
+        QTest::newRow("brightness 0 gives white") << 0 << qRgb(255, 255, 255);
+    }
+    void pickOnThePickerSendsItsHueAtFullValue()
+    {
+        QFETCH(int, brightness);
+        QFETCH(QRgb, expected);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onBrightnessChanged(brightness);
+        rig.drain();
+        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
+        QCOMPARE(picker->brightnessFactor(), brightness / 100.0);
+        // Just outside the rim, in the picker's margin: saturation 1.
+        const QPoint rim = (picker->contentRect().center() + QPointF(picker->diameter() / 2 + 8, 0)).toPoint();
+        QTest::mouseClick(picker, Qt::LeftButton, {}, rim);
+        QCOMPARE(rig.state().ringColor(), expected);
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::rawRgb(qRed(expected), qGreen(expected), qBlue(expected))});
+    }
+
+    void presetSwatchSendsRingColourOnly_data()
+    {
+        QTest::addColumn<int>("index");
+        const char *names[] = {"red", "green", "blue", "white", "yellow", "magenta"};
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(names[i]) << i;
+    }
+    void presetSwatchSendsRingColourOnly()
+    {
+        QFETCH(int, index);
+        Rig rig;
+        QVERIFY(rig.start());
+        // A palette pick first, so the swatch must win over it.
+        rig.state().onPaletteChanged(qRgb(0, 128, 128));
+        rig.drain();
+        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch%1").arg(index)), Qt::LeftButton);
+        const QRgb colour = ColorTabsState::kPresetSwatches[index];
+        QCOMPARE(rig.state().ringColor(), colour);
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::ringColorStatic(qRed(colour), qGreen(colour), qBlue(colour))});
+        QCOMPARE(rig.part<RgbReadout>(QStringLiteral("rgbReadout"))->color(), colour);
+        QCOMPARE(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"))->color(), colour);
+    }
+
+    void swatchAfterDragIsNotOverwritten()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        // Two picks in a row: the second waits for its 4 ms slot when the swatch is tapped.
+        rig.state().onPaletteChanged(qRgb(0, 255, 0));
+        rig.state().onPaletteChanged(qRgb(0, 0, 255));
+        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch4")), Qt::LeftButton);
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(!frames.isEmpty() && frames.last() == Protocol::ringColorStatic(255, 255, 0),
+                 qPrintable("a palette colour came after the swatch: " + hexList(frames)));
+        QCOMPARE(rig.state().ringColor(), qRgb(255, 255, 0));
+    }
+
+    void memorySlotsFillApplyAndEmpty()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *slot = rig.part<SwatchTile>(QStringLiteral("memorySlot2"));
+        rig.state().onPaletteChanged(qRgb(128, 0, 128));
+        rig.drain();
+
+        // Empty slot: remembers the ring colour, sends nothing.
+        QTest::mouseClick(slot, Qt::LeftButton);
+        QCOMPARE(rig.state().memory(2), std::optional<QRgb>(qRgb(255, 0, 255)));
+        QCOMPARE(slot->color(), std::optional<QRgb>(qRgb(255, 0, 255)));
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+
+        // Filled slot: the colour, then the brightness (not sent this way before).
+        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch1")), Qt::LeftButton);
+        rig.drain();
+        QTest::mouseClick(slot, Qt::LeftButton);
+        QCOMPARE(rig.state().ringColor(), qRgb(255, 0, 255));
+        QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::ringColorStatic(255, 0, 255), Protocol::brightness(100)}));
+        // Again: the same brightness is not repeated.
+        QTest::mouseClick(slot, Qt::LeftButton);
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::ringColorStatic(255, 0, 255)});
+
+        // Long press empties a filled slot and sends nothing; on an empty slot it does nothing.
+        QTest::mousePress(slot, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.state().memory(2), kLongPressWaitMs);
+        QTest::mouseRelease(slot, Qt::LeftButton);
+        QVERIFY2(!rig.state().memory(2), "the release ending a long press must not fill the slot again");
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        QSignalSpy changes(&rig.state(), &ColorTabsState::changed);
+        rig.state().longPressMemorySlot(2);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void cctPresetButtons_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("warm");
+        QTest::addColumn<int>("cold");
+        QTest::newRow("warm white") << 0 << 100 << 0;
+        QTest::newRow("neutral") << 1 << 50 << 50;
+        QTest::newRow("cool white") << 2 << 0 << 100;
+    }
+    void cctPresetButtons()
+    {
+        QFETCH(int, index);
+        QFETCH(int, warm);
+        QFETCH(int, cold);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().selectTab(ColorTabsState::kCctTab);
+        // Switching tab sends nothing; the preset does.
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        QTest::mouseClick(rig.part<CctPresetButton>(QStringLiteral("cctPreset%1").arg(index)), Qt::LeftButton);
+        QCOMPARE(rig.state().warm(), warm);
+        QCOMPARE(rig.state().cold(), cold);
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::colorTemperature(warm, cold)});
+        QCOMPARE(rig.part<CctDial>(QStringLiteral("cctDial"))->value(), double(warm));
+    }
+
+    void cctPresetWithoutPageDoesNothing()
+    {
+        QCOMPARE(_findState(), nullptr);
+        std::unique_ptr<CctPresetButton> button(_cctPreset(QStringLiteral("Neutral"), 0.5));
+        button->show();
+        QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+        QSignalSpy taps(button.get(), &CctPresetButton::tapped);
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        QCOMPARE(taps.count(), 1);
+    }
+
+    void dialTapSendsRoundedValue_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("cct centre gives 25/75") << 1 << QPoint(160, 160) << Protocol::colorTemperature(25, 75);
+        QTest::newRow("cct 6 o'clock gives 50/50") << 1 << QPoint(160, 300) << Protocol::colorTemperature(50, 50);
+        QTest::newRow("single 9 o'clock gives 75") << 2 << QPoint(20, 160) << Protocol::colorSingle(75);
+        QTest::newRow("single just left of 12 gives 100") << 2 << QPoint(159, 20) << Protocol::colorSingle(100);
+    }
+    void dialTapSendsRoundedValue()
+    {
+        QFETCH(int, tab);
+        QFETCH(QPoint, position);
+        QFETCH(QByteArray, expected);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().selectTab(tab);
+        rig.drain();
+        QWidget *dial = tab == ColorTabsState::kCctTab ? static_cast<QWidget *>(rig.part<CctDial>(QStringLiteral("cctDial")))
+                                                       : rig.part<MonoDial>(QStringLiteral("monoDial"));
+        QTest::mouseClick(dial, Qt::LeftButton, {}, position);
+        QCOMPARE(rig.drain(), QList<QByteArray>{expected});
+        QVERIFY2(!rig.state().interacting(), "the release must end the interaction");
+    }
+
+    void sendCurrentValuesInOrder_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QByteArray>("colour");
+        QTest::newRow("palette tab") << 0 << Protocol::ringColorStatic(255, 0, 255);
+        QTest::newRow("cct tab") << 1 << Protocol::colorTemperature(30, 70);
+        QTest::newRow("single tab") << 2 << Protocol::colorSingle(64);
+    }
+    void sendCurrentValuesInOrder()
+    {
+        QFETCH(int, tab);
+        QFETCH(QByteArray, colour);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onPaletteChanged(qRgb(200, 0, 200));
+        rig.state().onCctDialChanged(30.2);
+        rig.state().onSingleDialChanged(63.5);
+        rig.state().onBrightnessChanged(42);
+        rig.controller->cmdSpeed(12);
+        rig.state().selectTab(tab);
+        rig.drain();
+        QCoro::waitFor(rig.page->sendCurrentValuesPublic());
+        QCOMPARE(rig.drain(), (QList<QByteArray>{colour, Protocol::brightness(42), Protocol::speed(12)}));
+    }
+
+    void brightnessSendsOnlyChanges_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("equal after rounding") << QList<double>{40.2, 39.6, 40.4} << QList<int>{40};
+        QTest::newRow("halves round away from zero") << QList<double>{40.5, 41.2} << QList<int>{41};
+        QTest::newRow("each change") << QList<double>{10, 11, 10} << QList<int>{10, 11, 10};
+        QTest::newRow("clamped") << QList<double>{130, 100, -4, 0} << QList<int>{100, 0};
+    }
+    void brightnessSendsOnlyChanges()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QList<int>, sent);
+        Rig rig;
+        QVERIFY(rig.start());
+        for (double value : values)
+            rig.state().onBrightnessChanged(value);
+        QList<QByteArray> expected;
+        for (int level : sent)
+            expected << Protocol::brightness(level);
+        QCOMPARE(rig.drain(), expected);
+        QCOMPARE(rig.controller->brightness(), sent.last());
+    }
+
+    void sliderDragSendsBrightness()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *slider = rig.part<BrightnessSlider>(QStringLiteral("paletteBrightnessSlider"));
+        const int y = slider->height() / 4;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(20)), y));
+        QVERIFY(rig.state().interacting());
+        QTest::mouseMove(slider, QPoint(int(slider->thumbX(60)), y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), y));
+        QVERIFY(!rig.state().interacting());
+        QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
+        QCOMPARE(rig.part<QLabel>(QStringLiteral("paletteBrightnessText"))->text(), QStringLiteral("Brightness: 60"));
+        QCOMPARE(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"))->brightnessFactor(), 0.6);
+    }
+
+    void lastColourOfFastDragIsDelivered()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
+        const QPointF centre = picker->contentRect().center();
+        const double radius = picker->diameter() / 2 - 4;
+        // Positions round the rim: each a different hue.
+        const auto rimPoint = [&](int step) {
+            const double angle = step * 0.05;
+            return (centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+        };
+
+        // The final move must fall inside the 4 ms after the previous frame, so that its
+        // colour waits for its slot while the pointer is released; repeat until it did.
+        bool sawHeldBack = false;
+        for (int attempt = 0; attempt < 10 && !sawHeldBack; ++attempt) {
+            QTest::mousePress(picker, Qt::LeftButton, {}, rimPoint(0));
+            for (int step = 1; step < 30; ++step)
+                QTest::mouseMove(picker, rimPoint(step));
+            const qint64 beforeLastMove = PassThroughController::_nowUs();
+            QTest::mouseMove(picker, rimPoint(30 + attempt));
+            sawHeldBack = rig.controller->lastSendUs() < beforeLastMove;
+            QTest::mouseRelease(picker, Qt::LeftButton, {}, rimPoint(30 + attempt));
+            QVERIFY(!rig.state().interacting());
+
+            const QRgb last = rig.state().ringColor();
+            const QList<QByteArray> frames = rig.drain();
+            QVERIFY2(!frames.isEmpty() && isRgbFrame(frames.last()) && rgbOfFrame(frames.last()) == last,
+                     qPrintable(QStringLiteral("attempt %1: last colour %2, frames %3")
+                                    .arg(attempt).arg(describe(last), hexList(frames))));
+            // The next drag starts well clear of this one's frames.
+            QTest::qWait(20);
+        }
+        QVERIFY2(sawHeldBack, "no drag ended with its colour held back for pacing");
+    }
+
+    void modeToggleChangesShapeOnly()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onPaletteChanged(qRgb(0, 0, 200));
+        rig.drain();
+        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
+        QWidget *toggle = rig.page->findChild<QWidget *>(QStringLiteral("modeToggle"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(rig.state().plateMode(), ColorPlateMode::Ring);
+        QCOMPARE(picker->mode(), ColorPlateMode::Ring);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(picker->mode(), ColorPlateMode::Disk);
+        QCOMPARE(rig.state().ringColor(), qRgb(0, 0, 255));
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+    }
+
+    void tabTapSwitchesAndSendsNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *bar = rig.part<PillTabBar>(QStringLiteral("colorTabBar"));
+        auto *pager = rig.part<TabPager>(QStringLiteral("colorTabPager"));
+        for (int tab : {2, 1, 0}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center().toPoint());
+            QCOMPARE(rig.state().tabIndex(), tab);
+            QCOMPARE(bar->currentIndex(), tab);
+            QCOMPARE(pager->currentIndex(), tab);
+            QVERIFY(pager->tab(tab)->isVisible());
+        }
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+    }
+
+    void dragOnControlNeitherScrollsNorSwitches_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QPoint>("delta");
+        QTest::newRow("picker, vertical") << 0 << QPoint(0, 140);
+        QTest::newRow("picker, sideways") << 0 << QPoint(-150, 0);
+        QTest::newRow("cct dial, vertical") << 1 << QPoint(0, -140);
+        QTest::newRow("cct dial, sideways") << 1 << QPoint(150, 0);
+    }
+    void dragOnControlNeitherScrollsNorSwitches()
+    {
+        QFETCH(int, tab);
+        QFETCH(QPoint, delta);
+        Rig rig;
+        QVERIFY(rig.start(kShortPageSize));
+        rig.state().selectTab(tab);
+        auto *area = rig.part<TabScrollArea>(QStringLiteral("colorTabScroll%1").arg(tab));
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker")))
+                                    : rig.part<CctDial>(QStringLiteral("cctDial"));
+        const QPoint from = control->rect().center();
+        QTest::mousePress(control, Qt::LeftButton, {}, from);
+        QVERIFY(rig.state().interacting());
+        for (int i = 1; i <= kDragSteps; ++i)
+            QTest::mouseMove(control, from + delta * i / kDragSteps);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QCOMPARE(rig.part<TabPager>(QStringLiteral("colorTabPager"))->offset(), 0.0);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, from + delta);
+        QVERIFY(!rig.state().interacting());
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QCOMPARE(rig.state().tabIndex(), tab);
+        // The drag worked the control instead.
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(!frames.isEmpty(), "the drag sent nothing");
+    }
+
+    void dragOnEmptySpace_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("interacting");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<int>("endTab");
+        // Points are in the viewport of the tab, on its side margin: no control there.
+        QTest::newRow("single tab, vertical drag scrolls") << 2 << false << QPoint(6, 300) << QPoint(6, 160) << true << 2;
+        QTest::newRow("single tab scrolls while a control is held") << 2 << true << QPoint(6, 300) << QPoint(6, 160) << true << 2;
+        QTest::newRow("palette tab, vertical drag scrolls") << 0 << false << QPoint(6, 300) << QPoint(6, 160) << true << 0;
+        QTest::newRow("palette tab keeps still while a control is held") << 0 << true << QPoint(6, 300) << QPoint(6, 160) << false << 0;
+        QTest::newRow("cct tab keeps still while a control is held") << 1 << true << QPoint(6, 300) << QPoint(6, 160) << false << 1;
+        QTest::newRow("swipe left: palette to cct") << 0 << false << QPoint(370, 200) << QPoint(120, 210) << false << 1;
+        QTest::newRow("swipe left: cct to single") << 1 << false << QPoint(370, 200) << QPoint(120, 190) << false << 2;
+        QTest::newRow("swipe right: cct to palette") << 1 << false << QPoint(6, 200) << QPoint(260, 200) << false << 0;
+        QTest::newRow("swipe left on the last tab stays") << 2 << false << QPoint(370, 200) << QPoint(120, 200) << false << 2;
+        QTest::newRow("short swipe stays") << 0 << false << QPoint(370, 200) << QPoint(330, 200) << false << 0;
+        QTest::newRow("no swipe while a control is held") << 0 << true << QPoint(370, 200) << QPoint(120, 200) << false << 0;
+    }
+    void dragOnEmptySpace()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, interacting);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, scrolls);
+        QFETCH(int, endTab);
+        Rig rig;
+        QVERIFY(rig.start(kShortPageSize));
+        rig.state().selectTab(tab);
+        rig.state().setInteracting(interacting);
+        auto *area = rig.part<TabScrollArea>(QStringLiteral("colorTabScroll%1").arg(tab));
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(area->viewport()->childAt(from), area->widget());
+
+        // In page coordinates: the tab itself moves while it is swiped.
+        QWidget *page = rig.page.get();
+        drag(page, area->viewport()->mapTo(page, from), area->viewport()->mapTo(page, to));
+        const int scrolled = area->verticalScrollBar()->value();
+        QVERIFY2(scrolls ? scrolled > 0 : scrolled == 0, qPrintable(QStringLiteral("scrolled by %1").arg(scrolled)));
+        QCOMPARE(rig.state().tabIndex(), endTab);
+        auto *pager = rig.part<TabPager>(QStringLiteral("colorTabPager"));
+        QCOMPARE(pager->currentIndex(), endTab);
+        QVERIFY(pager->isSettled());
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+    }
+
+    void textsFollowTheLanguage()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        AppLocalizations::setScope(rig.page.get(), QStringLiteral("es"));
+        QCOMPARE(rig.part<PillTabBar>(QStringLiteral("colorTabBar"))->labels(),
+                 (QStringList{QStringLiteral("Paleta"), QStringLiteral("CT"), QStringLiteral("Monocolor")}));
+        QCOMPARE(rig.part<QLabel>(QStringLiteral("cctMixText"))->text(), QStringLiteral("Cálido:50 Frío:50"));
+        QCOMPARE(rig.part<CctPresetButton>(QStringLiteral("cctPreset2"))->label(), QStringLiteral("Blanco frío"));
+        QCOMPARE(rig.part<QLabel>(QStringLiteral("singleBrightnessHeading"))->text(), QStringLiteral("Brillo"));
+    }
+
+    void paintsSelectedPillAndBrightnessBar()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch0")), Qt::LeftButton);
+        rig.state().onBrightnessChanged(50);
+
+        auto *bar = rig.part<PillTabBar>(QStringLiteral("colorTabBar"));
+        const QImage tabs = bar->grab().toImage();
+        const QPointF selected = bar->tabRect(0).center() + QPointF(0, bar->tabRect(0).height() / 2 - 3);
+        const QPointF other = bar->tabRect(1).center() + QPointF(0, bar->tabRect(1).height() / 2 - 3);
+        QCOMPARE(QColor(tabs.pixel(selected.toPoint())).rgb(), qRgb(255, 255, 255));
+        QVERIFY2(qGray(tabs.pixel(other.toPoint())) < 64, "an unselected tab is dark");
+
+        auto *slider = rig.part<BrightnessSlider>(QStringLiteral("paletteBrightnessSlider"));
+        const QImage image = slider->grab().toImage();
+        const int barY = slider->height() - 4;
+        const QRgb nearFillEnd = image.pixel(int(slider->thumbX(48)), barY);
+        const QRgb nearFillStart = image.pixel(int(slider->thumbX(2)), barY);
+        const QRgb pastFill = image.pixel(int(slider->thumbX(75)), barY);
+        QVERIFY2(qRed(nearFillEnd) > 200 && qGreen(nearFillEnd) < 40, qPrintable("fill end " + describe(nearFillEnd)));
+        QVERIFY2(qRed(nearFillStart) < 40, qPrintable("fill start " + describe(nearFillStart)));
+        QVERIFY2(qRed(pastFill) < 60 && qRed(pastFill) == qGreen(pastFill), qPrintable("past fill " + describe(pastFill)));
+    }
+};
+
+QTEST_MAIN(TestColorTabsPage)
+#include "test_color_tabs_page.moc"
