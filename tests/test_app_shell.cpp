@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "test_link.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -22,22 +23,13 @@
 #include <QStackedWidget>
 #include <QTest>
 
+using namespace test_link;
+
 namespace {
 
-const QString kLoopback = QStringLiteral("127.0.0.1");
-constexpr int kLinkTimeoutMs = 10000;
 constexpr int kUiTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
 const QSize kWindowSize{380, 800};
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -86,23 +78,6 @@ class TestAppShell : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
-
-    std::unique_ptr<PassThroughController> unreachableController()
-    {
-        return std::make_unique<PassThroughController>(Endpoint{kLoopback, closedPort()},
-                                                       Endpoint{kLoopback, closedPort()});
-    }
-
-    std::unique_ptr<PassThroughController> linkedController(FakeModule &module)
-    {
-        auto controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
-                                                                  Endpoint{kLoopback, closedPort()});
-        if (QCoro::waitFor(controller->connect()) != PassThroughController::ConnectResult::Connected)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs))
-            return nullptr;
-        return controller;
-    }
 
     // The root stand-in: a window with the English scope holding the shell.
     std::unique_ptr<QWidget> makeRoot(PassThroughController &controller, QSize size = kWindowSize)

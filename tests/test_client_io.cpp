@@ -1,6 +1,7 @@
 #include "services/clients/client_io.h"
 
 #include "fake_module.h"
+#include "test_link.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -15,15 +16,6 @@ template <typename T>
 T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 } // namespace
@@ -53,7 +45,7 @@ private slots:
     void refusedConnectionLeavesClientUnconnected()
     {
         PassThroughClient client;
-        QVERIFY(!await(client.connect(QStringLiteral("127.0.0.1"), closedPort(), 2000ms)));
+        QVERIFY(!await(client.connect(QStringLiteral("127.0.0.1"), test_link::closedPort(), 2000ms)));
         QVERIFY(!client.connected());
         QVERIFY(!client.hasSocket());
         QVERIFY(!client.errorString().isEmpty());

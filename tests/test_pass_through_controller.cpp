@@ -1,6 +1,7 @@
 #include "controllers/pass_through_controller.h"
 
 #include "fake_module.h"
+#include "test_link.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -12,19 +13,10 @@
 
 using namespace std::chrono_literals;
 
+using namespace test_link;
+
 namespace {
 
-const QString kLoopback = QStringLiteral("127.0.0.1");
-constexpr int kLinkTimeoutMs = 10000;
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -45,19 +37,6 @@ class TestPassThroughController : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
-
-    // A controller whose primary endpoint is the module and whose secondary one is refused.
-    std::unique_ptr<PassThroughController> linkedController(FakeModule &module)
-    {
-        auto controller = std::make_unique<PassThroughController>(
-            Endpoint{kLoopback, module.port()}, Endpoint{kLoopback, closedPort()});
-        const auto result = QCoro::waitFor(controller->connect());
-        if (result != PassThroughController::ConnectResult::Connected)
-            return nullptr;
-        if (!QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs))
-            return nullptr;
-        return controller;
-    }
 
 private slots:
     void init()

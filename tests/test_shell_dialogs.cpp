@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "test_link.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "ui/app_shell.h"
@@ -20,22 +21,13 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace test_link;
+
 namespace {
 
-const QString kLoopback = QStringLiteral("127.0.0.1");
-constexpr int kLinkTimeoutMs = 10000;
 constexpr int kUiTimeoutMs = 5000;
 constexpr int kSetAddressCode = 0x0A;
 const QSize kWindowSize{380, 800};
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -73,12 +65,8 @@ class TestShellDialogs : public QObject {
         const quint16 port = linked ? h->module.port() : closedPort();
         h->controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, port},
                                                                 Endpoint{kLoopback, closedPort()});
-        if (linked) {
-            if (QCoro::waitFor(h->controller->connect()) != PassThroughController::ConnectResult::Connected)
-                return nullptr;
-            if (!QTest::qWaitFor([&] { return h->module.hasConnection(); }, kLinkTimeoutMs))
-                return nullptr;
-        }
+        if (linked && !connectTo(*h->controller, h->module))
+            return nullptr;
         h->root = std::make_unique<QWidget>();
         AppLocalizations::setScope(h->root.get(), QStringLiteral("en"));
         Harness *raw = h.get();
