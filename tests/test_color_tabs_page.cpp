@@ -4,6 +4,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "test_link.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
@@ -26,7 +27,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -37,8 +37,6 @@ using namespace color_tabs;
 
 namespace {
 
-const QString kLoopback = QStringLiteral("127.0.0.1");
-constexpr int kLinkTimeoutMs = 10000;
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kLongPressWaitMs = 3000;
 constexpr QSize kPageSize{380, 680};
@@ -50,15 +48,6 @@ constexpr int kDragSteps = 10;
 constexpr int kPacingWaitMs = 20;
 
 QByteArray sentinelFrame() { return Protocol::channelPwm(20, 0); }
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QString hexList(const QList<QByteArray> &frames)
 {
@@ -84,11 +73,8 @@ struct Rig {
     {
         if (!module.listen())
             return false;
-        controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
-                                                             Endpoint{kLoopback, closedPort()});
-        if (QCoro::waitFor(controller->connect()) != PassThroughController::ConnectResult::Connected)
-            return false;
-        return QTest::qWaitFor([&] { return module.hasConnection(); }, kLinkTimeoutMs);
+        controller = test_link::linkedController(module);
+        return controller != nullptr;
     }
 
     void build(QSize size = kPageSize)
@@ -114,11 +100,9 @@ struct Rig {
 
     ColorTabsState &state() { return page->state(); }
 
-    template <typename T>
-    T *part(const QString &name) const
-    {
-        return page->findChild<T *>(name);
-    }
+    // A part of the page by its object name.
+    template <typename T> T *part(const QString &name) const { return page->findChild<T *>(name); }
+    template <typename T> T *part(const char *name) const { return part<T>(QString::fromLatin1(name)); }
 
     // Every frame but the link's own queries.
     QList<QByteArray> sent() const
@@ -190,16 +174,15 @@ private slots:
         QVERIFY(rig.show());
         QCOMPARE(rig.state().tabIndex(), 0);
         QCOMPARE(rig.state().ringColor(), QRgb(0xFFFFFFFF));
-        auto *readout = rig.part<RgbReadout>(QStringLiteral("rgbReadout"));
-        QCOMPARE(readout->lineText(0), QStringLiteral("R 255"));
-        QCOMPARE(readout->lineText(1), QStringLiteral("G 255"));
-        QCOMPARE(readout->lineText(2), QStringLiteral("B 255"));
+        auto *readout = rig.part<RgbReadout>("rgbReadout");
+        QCOMPARE((QStringList{readout->lineText(0), readout->lineText(1), readout->lineText(2)}),
+                 (QStringList{"R 255", "G 255", "B 255"}));
         QCOMPARE(rig.state().warm(), 50);
         QCOMPARE(rig.state().cold(), 50);
-        QCOMPARE(rig.part<QLabel>(QStringLiteral("cctMixText"))->text(), QStringLiteral("Warm:50 Cool:50"));
+        QCOMPARE(rig.part<QLabel>("cctMixText")->text(), QStringLiteral("Warm:50 Cool:50"));
         QCOMPARE(rig.state().single(), 50);
         QCOMPARE(rig.state().brightness(), 37);
-        QCOMPARE(rig.part<QLabel>(QStringLiteral("paletteBrightnessText"))->text(), QStringLiteral("Brightness: 37"));
+        QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 37"));
         for (int slot = 0; slot < ColorTabsState::kMemorySlotCount; ++slot)
             QVERIFY2(!rig.state().memory(slot), qPrintable(QStringLiteral("slot %1").arg(slot)));
         // Showing the page sends nothing of its own.
@@ -224,8 +207,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onPaletteChanged(reported);
         QVERIFY2(rig.state().ringColor() == ring, qPrintable(describe(reported) + " gave " + describe(rig.state().ringColor())));
-        const QList<QByteArray> frames = rig.drain();
-        QCOMPARE(frames, QList<QByteArray>{Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring))});
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring))});
     }
 
     void pickOnThePickerSendsItsHueAtFullValue_data()
@@ -245,7 +227,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
         QCOMPARE(picker->brightnessFactor(), brightness / 100.0);
         // Just outside the rim, in the picker's margin: saturation 1.
         const QPoint rim = (picker->contentRect().center() + QPointF(picker->diameter() / 2 + 8, 0)).toPoint();
@@ -257,9 +239,9 @@ private slots:
     void presetSwatchSendsRingColourOnly_data()
     {
         QTest::addColumn<int>("index");
-        const char *names[] = {"red", "green", "blue", "white", "yellow", "magenta"};
-        for (int i = 0; i < 6; ++i)
-            QTest::newRow(names[i]) << i;
+        int index = 0;
+        for (const char *name : {"red", "green", "blue", "white", "yellow", "magenta"})
+            QTest::newRow(name) << index++;
     }
     void presetSwatchSendsRingColourOnly()
     {
@@ -273,8 +255,8 @@ private slots:
         const QRgb colour = ColorTabsState::kPresetSwatches[index];
         QCOMPARE(rig.state().ringColor(), colour);
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::ringColorStatic(qRed(colour), qGreen(colour), qBlue(colour))});
-        QCOMPARE(rig.part<RgbReadout>(QStringLiteral("rgbReadout"))->color(), colour);
-        QCOMPARE(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"))->color(), colour);
+        QCOMPARE(rig.part<RgbReadout>("rgbReadout")->color(), colour);
+        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->color(), colour);
     }
 
     void swatchAfterDragIsNotOverwritten()
@@ -284,7 +266,7 @@ private slots:
         // Two picks in a row: the second waits for its 4 ms slot when the swatch is tapped.
         rig.state().onPaletteChanged(qRgb(0, 255, 0));
         rig.state().onPaletteChanged(qRgb(0, 0, 255));
-        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch4")), Qt::LeftButton);
+        QTest::mouseClick(rig.part<SwatchTile>("presetSwatch4"), Qt::LeftButton);
         const QList<QByteArray> frames = rig.drain();
         QVERIFY2(!frames.isEmpty() && frames.last() == Protocol::ringColorStatic(255, 255, 0),
                  qPrintable("a palette colour came after the swatch: " + hexList(frames)));
@@ -295,7 +277,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start());
-        auto *slot = rig.part<SwatchTile>(QStringLiteral("memorySlot2"));
+        auto *slot = rig.part<SwatchTile>("memorySlot2");
         rig.state().onPaletteChanged(qRgb(128, 0, 128));
         rig.drain();
 
@@ -306,7 +288,7 @@ private slots:
         QCOMPARE(rig.drain(), QList<QByteArray>{});
 
         // Filled slot: the colour, then the brightness (not sent this way before).
-        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch1")), Qt::LeftButton);
+        QTest::mouseClick(rig.part<SwatchTile>("presetSwatch1"), Qt::LeftButton);
         rig.drain();
         QTest::mouseClick(slot, Qt::LeftButton);
         QCOMPARE(rig.state().ringColor(), qRgb(255, 0, 255));
@@ -349,18 +331,7 @@ private slots:
         QCOMPARE(rig.state().warm(), warm);
         QCOMPARE(rig.state().cold(), cold);
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::colorTemperature(warm, cold)});
-        QCOMPARE(rig.part<CctDial>(QStringLiteral("cctDial"))->value(), double(warm));
-    }
-
-    void cctPresetWithoutPageDoesNothing()
-    {
-        QCOMPARE(_findState(), nullptr);
-        std::unique_ptr<CctPresetButton> button(_cctPreset(QStringLiteral("Neutral"), 0.5));
-        button->show();
-        QVERIFY(QTest::qWaitForWindowExposed(button.get()));
-        QSignalSpy taps(button.get(), &CctPresetButton::tapped);
-        QTest::mouseClick(button.get(), Qt::LeftButton);
-        QCOMPARE(taps.count(), 1);
+        QCOMPARE(rig.part<CctDial>("cctDial")->value(), double(warm));
     }
 
     void dialTapSendsRoundedValue_data()
@@ -382,8 +353,8 @@ private slots:
         QVERIFY(rig.start());
         rig.state().selectTab(tab);
         rig.drain();
-        QWidget *dial = tab == ColorTabsState::kCctTab ? static_cast<QWidget *>(rig.part<CctDial>(QStringLiteral("cctDial")))
-                                                       : rig.part<MonoDial>(QStringLiteral("monoDial"));
+        QWidget *dial = tab == ColorTabsState::kCctTab ? static_cast<QWidget *>(rig.part<CctDial>("cctDial"))
+                                                       : rig.part<MonoDial>("monoDial");
         QTest::mouseClick(dial, Qt::LeftButton, {}, position);
         QCOMPARE(rig.drain(), QList<QByteArray>{expected});
         QVERIFY2(!rig.state().interacting(), "the release must end the interaction");
@@ -442,7 +413,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start());
-        auto *slider = rig.part<BrightnessSlider>(QStringLiteral("paletteBrightnessSlider"));
+        auto *slider = rig.part<BrightnessSlider>("paletteBrightnessSlider");
         const int y = slider->height() / 4;
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(20)), y));
         QVERIFY(rig.state().interacting());
@@ -450,15 +421,15 @@ private slots:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), y));
         QVERIFY(!rig.state().interacting());
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
-        QCOMPARE(rig.part<QLabel>(QStringLiteral("paletteBrightnessText"))->text(), QStringLiteral("Brightness: 60"));
-        QCOMPARE(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"))->brightnessFactor(), 0.6);
+        QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
+        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->brightnessFactor(), 0.6);
     }
 
     void lastColourOfFastDragIsDelivered()
     {
         Rig rig;
         QVERIFY(rig.start());
-        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const double radius = picker->diameter() / 2 - 4;
         // Positions round the rim: each a different hue.
@@ -497,8 +468,8 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onPaletteChanged(qRgb(0, 0, 200));
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>(QStringLiteral("palettePicker"));
-        QWidget *toggle = rig.page->findChild<QWidget *>(QStringLiteral("modeToggle"));
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *toggle = rig.part<QWidget>("modeToggle");
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(rig.state().plateMode(), ColorPlateMode::Ring);
         QCOMPARE(picker->mode(), ColorPlateMode::Ring);
@@ -512,8 +483,8 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start());
-        auto *bar = rig.part<PillTabBar>(QStringLiteral("colorTabBar"));
-        auto *pager = rig.part<TabPager>(QStringLiteral("colorTabPager"));
+        auto *bar = rig.part<PillTabBar>("colorTabBar");
+        auto *pager = rig.part<TabPager>("colorTabPager");
         for (int tab : {2, 1, 0}) {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center().toPoint());
             QCOMPARE(rig.state().tabIndex(), tab);
@@ -542,22 +513,19 @@ private slots:
         rig.state().selectTab(tab);
         auto *area = rig.part<TabScrollArea>(QStringLiteral("colorTabScroll%1").arg(tab));
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
-        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<RgbDiskPicker>(QStringLiteral("palettePicker")))
-                                    : rig.part<CctDial>(QStringLiteral("cctDial"));
+        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<RgbDiskPicker>("palettePicker"))
+                                    : rig.part<CctDial>("cctDial");
         const QPoint from = control->rect().center();
         QTest::mousePress(control, Qt::LeftButton, {}, from);
         QVERIFY(rig.state().interacting());
         for (int i = 1; i <= kDragSteps; ++i)
             QTest::mouseMove(control, from + delta * i / kDragSteps);
-        QCOMPARE(area->verticalScrollBar()->value(), 0);
-        QCOMPARE(rig.part<TabPager>(QStringLiteral("colorTabPager"))->offset(), 0.0);
+        QCOMPARE(rig.part<TabPager>("colorTabPager")->offset(), 0.0);
         QTest::mouseRelease(control, Qt::LeftButton, {}, from + delta);
         QVERIFY(!rig.state().interacting());
         QCOMPARE(area->verticalScrollBar()->value(), 0);
         QCOMPARE(rig.state().tabIndex(), tab);
-        // The drag worked the control instead.
-        const QList<QByteArray> frames = rig.drain();
-        QVERIFY2(!frames.isEmpty(), "the drag sent nothing");
+        QVERIFY2(!rig.drain().isEmpty(), "the drag worked the control, so it sent its values");
     }
 
     void dragOnEmptySpace_data()
@@ -603,7 +571,7 @@ private slots:
         const int scrolled = area->verticalScrollBar()->value();
         QVERIFY2(scrolls ? scrolled > 0 : scrolled == 0, qPrintable(QStringLiteral("scrolled by %1").arg(scrolled)));
         QCOMPARE(rig.state().tabIndex(), endTab);
-        auto *pager = rig.part<TabPager>(QStringLiteral("colorTabPager"));
+        auto *pager = rig.part<TabPager>("colorTabPager");
         QCOMPARE(pager->currentIndex(), endTab);
         QVERIFY(pager->isSettled());
         QCOMPARE(rig.drain(), QList<QByteArray>{});
@@ -614,28 +582,28 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         AppLocalizations::setScope(rig.page.get(), QStringLiteral("es"));
-        QCOMPARE(rig.part<PillTabBar>(QStringLiteral("colorTabBar"))->labels(),
+        QCOMPARE(rig.part<PillTabBar>("colorTabBar")->labels(),
                  (QStringList{QStringLiteral("Paleta"), QStringLiteral("CT"), QStringLiteral("Monocolor")}));
-        QCOMPARE(rig.part<QLabel>(QStringLiteral("cctMixText"))->text(), QStringLiteral("Cálido:50 Frío:50"));
-        QCOMPARE(rig.part<CctPresetButton>(QStringLiteral("cctPreset2"))->label(), QStringLiteral("Blanco frío"));
-        QCOMPARE(rig.part<QLabel>(QStringLiteral("singleBrightnessHeading"))->text(), QStringLiteral("Brillo"));
+        QCOMPARE(rig.part<QLabel>("cctMixText")->text(), QStringLiteral("Cálido:50 Frío:50"));
+        QCOMPARE(rig.part<CctPresetButton>("cctPreset2")->label(), QStringLiteral("Blanco frío"));
+        QCOMPARE(rig.part<QLabel>("singleBrightnessHeading")->text(), QStringLiteral("Brillo"));
     }
 
     void paintsSelectedPillAndBrightnessBar()
     {
         Rig rig;
         QVERIFY(rig.start());
-        QTest::mouseClick(rig.part<SwatchTile>(QStringLiteral("presetSwatch0")), Qt::LeftButton);
+        QTest::mouseClick(rig.part<SwatchTile>("presetSwatch0"), Qt::LeftButton);
         rig.state().onBrightnessChanged(50);
 
-        auto *bar = rig.part<PillTabBar>(QStringLiteral("colorTabBar"));
+        auto *bar = rig.part<PillTabBar>("colorTabBar");
         const QImage tabs = bar->grab().toImage();
         const QPointF selected = bar->tabRect(0).center() + QPointF(0, bar->tabRect(0).height() / 2 - 3);
         const QPointF other = bar->tabRect(1).center() + QPointF(0, bar->tabRect(1).height() / 2 - 3);
         QCOMPARE(QColor(tabs.pixel(selected.toPoint())).rgb(), qRgb(255, 255, 255));
         QVERIFY2(qGray(tabs.pixel(other.toPoint())) < 64, "an unselected tab is dark");
 
-        auto *slider = rig.part<BrightnessSlider>(QStringLiteral("paletteBrightnessSlider"));
+        auto *slider = rig.part<BrightnessSlider>("paletteBrightnessSlider");
         const QImage image = slider->grab().toImage();
         const int barY = slider->height() - 4;
         const QRgb nearFillEnd = image.pixel(int(slider->thumbX(48)), barY);

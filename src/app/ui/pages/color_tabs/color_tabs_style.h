@@ -26,8 +26,8 @@ constexpr int kTabFontPx = 14;
 constexpr int kPageSideMargin = 16;
 constexpr int kPageTopMargin = 8;
 constexpr int kTabTopMargin = 8;
-constexpr int kTabBottomMargin = 24;
-constexpr int kTabSpacing = 12;
+constexpr int kTabBottomMargin = 8;
+constexpr int kTabSpacing = 8;
 constexpr int kTabTextFontPx = 15;
 constexpr int kHeadingFontPx = 16;
 

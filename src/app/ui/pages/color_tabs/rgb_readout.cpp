@@ -10,7 +10,7 @@ namespace color_tabs {
 namespace {
 
 constexpr int kLineCount = 3;
-constexpr int kLineHeight = 22;
+constexpr int kLineHeight = 20;
 constexpr int kPaddingX = 12;
 constexpr int kPaddingY = 8;
 constexpr int kWidth = 132;

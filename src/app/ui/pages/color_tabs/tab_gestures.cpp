@@ -53,6 +53,8 @@ bool TabGestures::eventFilter(QObject *watched, QEvent *event)
         if (_axis == Axis::Undecided) {
             if (moved.manhattanLength() < QApplication::startDragDistance())
                 return true;
+            // A swipe caught while the tabs still slide carries on from where they are.
+            _startOffset = _pager->offset();
             if (std::abs(moved.x()) > std::abs(moved.y()))
                 _axis = _swipeAllowed && _swipeAllowed() ? Axis::Horizontal : Axis::None;
             else
@@ -61,7 +63,7 @@ bool TabGestures::eventFilter(QObject *watched, QEvent *event)
         if (_axis == Axis::Vertical && _area)
             _area->dragBy(pos.y() - _lastPos.y());
         else if (_axis == Axis::Horizontal)
-            _pager->setDragOffset(moved.x());
+            _pager->setDragOffset(_startOffset + moved.x());
         _lastPos = pos;
         return true;
     }

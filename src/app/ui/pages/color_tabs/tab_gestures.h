@@ -48,6 +48,7 @@ private:
     Axis _axis = Axis::None;
     QPoint _pressPos;
     QPoint _lastPos;
+    double _startOffset = 0;
 };
 
 } // namespace color_tabs
