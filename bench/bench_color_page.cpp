@@ -10,6 +10,7 @@
 #include "controllers/pass_through_controller.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
+#include "bench_support.h"
 #include "sim_process.h"
 #include "ui/pages/color_tabs/cct_dial.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -34,6 +35,9 @@
 #include <time.h>
 #include <vector>
 
+using bench_support::percentile;
+using bench_support::runFor;
+
 namespace {
 
 using Clock = PassThroughController;
@@ -51,20 +55,7 @@ constexpr double kPacingMs = 4.0;
 // The simulator's t_us is on the steady clock; anything further off than this is not.
 constexpr qint64 kClockSanityUs = 1'000'000;
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void header()
 {

@@ -6,6 +6,7 @@
 // Usage: bench_link [--idle-seconds N]   (default 30)
 #include "controllers/pass_through_controller.h"
 #include "services/protocol.h"
+#include "bench_support.h"
 #include "sim_process.h"
 
 #include <QCoreApplication>
@@ -18,25 +19,14 @@
 #include <map>
 #include <sys/resource.h>
 
+using bench_support::percentile;
+using bench_support::runFor;
+
 namespace {
 
 using Clock = PassThroughController;
 
-// Runs the event loop (sleeping while idle) for ms milliseconds.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
-}
 
 QByteArray bytesOf(const SimProcess::Event &e) { return QByteArray::fromHex(QByteArray::fromStdString(e["hex"].get<std::string>())); }
 

@@ -63,7 +63,6 @@ public:
 
     int connectionCount() const { return int(_connections.size()); }
     qint64 bytesReceived() const { return _bytesReceived; }
-    // Nanoseconds on the monotonic clock started with the simulator.
     // The system's steady clock, so another process on this machine can compare its own
     // instants with the receive times (latency measurements).
     static qint64 nowNs()
