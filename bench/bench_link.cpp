@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -190,45 +191,49 @@ int main(int argc, char *argv[])
         row("faders: final level delivered", QString::asprintf("%d of %d channels", finalOk, kChannels), "20 of 20", finalOk == kChannels);
     }
 
-    // 3. Cost of one immediate command beside a bare socket write of the same frame.
+    // 3. Cost of one immediate command beside a bare socket write of the same frame. Both
+    // write to a quiet in-process sink, so the simulator's own printing does not disturb the
+    // timing; each batch is timed both ways and the median of the batch ratios is reported.
     {
         QObject::disconnect(watchWrites);
+        QTcpServer sink;
+        sink.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&sink, &QTcpServer::newConnection, [&sink] {
+            while (QTcpSocket *peer = sink.nextPendingConnection())
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+        });
+        const Endpoint sinkEndpoint{QStringLiteral("127.0.0.1"), sink.serverPort()};
+        PassThroughController commands(sinkEndpoint, sinkEndpoint);
+        QCoro::waitFor(commands.connect());
         QTcpSocket bare;
-        bare.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        bare.connectToHost(QStringLiteral("127.0.0.1"), sink.serverPort());
         bare.waitForConnected(3000);
         bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        constexpr int kBatches = 200, kPerBatch = 50;
+
+        constexpr int kBatches = 400, kPerBatch = 100;
         const QByteArray frame = Protocol::brightness(42);
         QElapsedTimer t;
-        qint64 bareNs = 0, cmdNs = 0;
-        const auto timeBare = [&] {
+        std::vector<double> bareNs, cmdNs, ratios;
+        for (int b = 0; b < kBatches; ++b) {
             t.start();
             for (int k = 0; k < kPerBatch; ++k)
                 bare.write(frame);
-            bareNs += t.nsecsElapsed();
-        };
-        const auto timeCommand = [&] {
+            const double bareBatch = double(t.nsecsElapsed());
             t.start();
             for (int k = 0; k < kPerBatch; ++k)
-                controller.cmdBrightness(42);
-            cmdNs += t.nsecsElapsed();
-        };
-        for (int b = 0; b < kBatches; ++b) {
-            // Alternate the order so neither side always pays for a cold cache.
-            if (b % 2) {
-                timeBare();
-                timeCommand();
-            } else {
-                timeCommand();
-                timeBare();
-            }
+                commands.cmdBrightness(42);
+            const double cmdBatch = double(t.nsecsElapsed());
             QCoreApplication::processEvents();
+            if (b < kBatches / 10)
+                continue; // warm-up
+            bareNs.push_back(bareBatch / kPerBatch);
+            cmdNs.push_back(cmdBatch / kPerBatch);
+            ratios.push_back(cmdBatch / bareBatch);
         }
-        const double n = kBatches * kPerBatch;
-        const double ratio = double(cmdNs) / double(bareNs);
-        row("immediate command vs bare socket write", QString::asprintf("%.2f us vs %.2f us = %.2f", cmdNs / n / 1000, bareNs / n / 1000, ratio),
+        const double ratio = percentile(ratios, 0.5);
+        row("immediate command vs bare socket write",
+            QString::asprintf("%.0f ns vs %.0f ns (medians), ratio %.2f", percentile(cmdNs, 0.5), percentile(bareNs, 0.5), ratio),
             "<= 3", ratio <= 3.0);
-        runFor(500);
     }
 
     // 4. Idle link, polling once a second.

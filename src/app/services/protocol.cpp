@@ -10,16 +10,16 @@ constexpr char lowByte(int value) { return static_cast<char>(value & 0xFF); }
 
 QByteArray Protocol::buildFrame(int code, std::initializer_list<int> payload, int end)
 {
-    QByteArray frame;
-    frame.reserve(std::max<qsizetype>(kFrameSize, 4 + qsizetype(payload.size())));
-    frame.append(char(0x7E));
-    frame.append(char(0xFF));
-    frame.append(lowByte(code));
+    // Filled in place: this runs for every command, so one allocation and no appends.
+    const qsizetype size = std::max<qsizetype>(kFrameSize, 4 + qsizetype(payload.size()));
+    QByteArray frame(size, char(0xFF));
+    char *out = frame.data();
+    out[0] = char(0x7E);
+    out[2] = lowByte(code);
+    qsizetype i = 3;
     for (int value : payload)
-        frame.append(lowByte(value));
-    while (frame.size() < kFrameSize - 1)
-        frame.append(char(0xFF));
-    frame.append(lowByte(end));
+        out[i++] = lowByte(value);
+    out[size - 1] = lowByte(end);
     return frame;
 }
 
