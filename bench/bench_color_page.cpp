@@ -167,11 +167,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
+    const auto home = bench_support::isolatePreferences();
     QApplication app(argc, argv);
-    KeyValueStore::registerStore(std::make_shared<MemoryKeyValueStore>());
     const QStringList args = app.arguments();
     QString pngDir;
     if (const int i = int(args.indexOf(QStringLiteral("--png"))); i >= 0 && i + 1 < args.size())

@@ -49,6 +49,7 @@ void row(const char *what, const QString &measured, const QString &goal, bool ok
 
 int main(int argc, char *argv[])
 {
+    const auto home = bench_support::isolatePreferences();
     QCoreApplication app(argc, argv);
     int idleSeconds = 30;
     const QStringList args = app.arguments();
@@ -68,13 +69,16 @@ int main(int argc, char *argv[])
     }
     runFor(300);
 
-    // Sender-side write instants: every write moves lastSendUs; a palette frame also moves
-    // lastColorCommandMs to the same instant. Each entry: (time, is a palette frame).
+    // Sender-side write instants: every write moves lastSendUs; during the drag only palette
+    // frames move lastColorCommandMs. Each entry: (time, is a palette frame).
     std::vector<std::pair<qint64, bool>> writesUs;
+    qint64 seenColourMs = controller.lastColorCommandMs();
     const auto watchWrites = QObject::connect(&controller, &PassThroughController::changed, [&] {
-        if (writesUs.empty() || writesUs.back().first != controller.lastSendUs())
-            writesUs.emplace_back(controller.lastSendUs(),
-                                  controller.lastColorCommandMs() == controller.lastSendMs());
+        if (!writesUs.empty() && writesUs.back().first == controller.lastSendUs())
+            return;
+        const bool palette = controller.lastColorCommandMs() != seenColourMs;
+        seenColourMs = controller.lastColorCommandMs();
+        writesUs.emplace_back(controller.lastSendUs(), palette);
     });
 
     std::printf("%-44s %-34s %-16s %s\n", "benchmark", "measured", "goal", "");
@@ -202,6 +206,7 @@ int main(int argc, char *argv[])
             while (QTcpSocket *peer = sink.nextPendingConnection())
                 QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
         });
+        bench_support::freshPreferenceStore(); // no remembered endpoint: talk to the sink only
         const Endpoint sinkEndpoint{QStringLiteral("127.0.0.1"), sink.serverPort()};
         PassThroughController commands(sinkEndpoint, sinkEndpoint);
         QCoro::waitFor(commands.connect());
@@ -245,7 +250,8 @@ int main(int argc, char *argv[])
         runFor(idleSeconds * 1000);
         const double cpu = cpuSeconds() - cpuBefore;
         const double fraction = cpu / (wall.elapsed() / 1000.0);
-        const size_t polls = sim.eventsNamed("frame").size() - pollsBefore;
+        const auto frames = sim.eventsNamed("frame");
+        const size_t polls = frames.size() - pollsBefore;
         row("idle link: CPU time / one core", QString::asprintf("%.3f %% over %d s (%zu queries)", fraction * 100, idleSeconds, polls), "< 0.5 %",
             fraction < 0.005);
     }

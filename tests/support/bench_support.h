@@ -1,8 +1,14 @@
 #pragma once
 
+#include "services/key_value_store.h"
+#include "services/memory_key_value_store.h"
+
 #include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // Small helpers shared by the benchmarks.
@@ -23,6 +29,21 @@ inline void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A new, empty platform store: nothing remembered (such as a preferred endpoint) carries over.
+inline void freshPreferenceStore() { KeyValueStore::registerStore(std::make_shared<MemoryKeyValueStore>()); }
+
+// Keeps a benchmark's preferences away from the user's: a throw-away HOME for the fallback
+// file and a fresh in-memory platform store. Call before creating the application object;
+// keep the returned folder alive for the run.
+inline std::unique_ptr<QTemporaryDir> isolatePreferences()
+{
+    auto home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", home->path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    freshPreferenceStore();
+    return home;
 }
 
 } // namespace bench_support
