@@ -57,16 +57,10 @@ int main(int argc, char *argv[])
         idleSeconds = args[i + 1].toInt();
 
     SimProcess sim;
-    if (!sim.start()) {
-        std::fprintf(stderr, "tindra-sim did not start: %s\n", qPrintable(sim.errorString()));
+    const auto link = bench_support::linkToSim(sim);
+    if (!link)
         return 1;
-    }
-    const Endpoint endpoint{QStringLiteral("127.0.0.1"), sim.port()};
-    PassThroughController controller(endpoint, endpoint);
-    if (QCoro::waitFor(controller.connect()) != PassThroughController::ConnectResult::Connected) {
-        std::fprintf(stderr, "could not connect to tindra-sim\n");
-        return 1;
-    }
+    PassThroughController &controller = *link;
     runFor(300);
 
     // Sender-side write instants: every write moves lastSendUs; during the drag only palette

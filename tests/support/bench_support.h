@@ -1,13 +1,17 @@
 #pragma once
 
+#include "controllers/pass_through_controller.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
+#include "sim_process.h"
 
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QCoro/QCoroTask>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -44,6 +48,23 @@ inline std::unique_ptr<QTemporaryDir> isolatePreferences()
     QStandardPaths::setTestModeEnabled(true);
     freshPreferenceStore();
     return home;
+}
+
+// Starts the simulator and a controller connected to it; null (with a message on stderr)
+// when either fails.
+inline std::unique_ptr<PassThroughController> linkToSim(SimProcess &sim)
+{
+    if (!sim.start()) {
+        std::fprintf(stderr, "tindra-sim did not start: %s\n", qPrintable(sim.errorString()));
+        return nullptr;
+    }
+    const Endpoint endpoint{QStringLiteral("127.0.0.1"), sim.port()};
+    auto controller = std::make_unique<PassThroughController>(endpoint, endpoint);
+    if (QCoro::waitFor(controller->connect()) != PassThroughController::ConnectResult::Connected) {
+        std::fprintf(stderr, "could not connect to tindra-sim\n");
+        return nullptr;
+    }
+    return controller;
 }
 
 } // namespace bench_support

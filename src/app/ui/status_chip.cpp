@@ -25,9 +25,10 @@ QFont textFont(const QWidget *widget)
 
 } // namespace
 
-StatusChip::StatusChip(std::optional<char16_t> glyph, QWidget *parent) : QWidget(parent), _glyph(glyph)
+StatusChip::StatusChip(std::optional<char16_t> glyph, QWidget *parent) : TapWidget(parent), _glyph(glyph)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTapEnabled(false);
 }
 
 void StatusChip::setText(const QString &text)
@@ -41,7 +42,7 @@ void StatusChip::setText(const QString &text)
 
 void StatusChip::setTappable(bool tappable)
 {
-    _tappable = tappable;
+    setTapEnabled(tappable);
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -72,18 +73,4 @@ void StatusChip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(x, 0, width() - x - kPaddingX, height()), Qt::AlignVCenter | Qt::AlignLeft, _text);
 }
 
-void StatusChip::mousePressEvent(QMouseEvent *event)
-{
-    if (!_tappable || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    _pressed = true;
-}
 
-void StatusChip::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasPressed = std::exchange(_pressed, false);
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-}

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/widgets/tap_widget.h"
 #include <optional>
 
 // One telemetry chip of the status strip: an optional icon glyph and a short text on a
-// rounded dark ground. Emits tapped() on a click when it is tappable.
-class StatusChip : public QWidget {
+// rounded dark ground. Reports taps only once made tappable.
+class StatusChip : public TapWidget {
     Q_OBJECT
 public:
     explicit StatusChip(std::optional<char16_t> glyph, QWidget *parent = nullptr);
@@ -17,17 +17,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-signals:
-    void tapped();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::optional<char16_t> _glyph;
     QString _text;
-    bool _tappable = false;
-    bool _pressed = false;
 };

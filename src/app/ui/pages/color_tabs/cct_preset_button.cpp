@@ -18,10 +18,15 @@ constexpr int kPercentPerUnit = 100;
 } // namespace
 
 CctPresetButton::CctPresetButton(const QString &label, double fraction, QWidget *parent)
-    : QWidget(parent), _label(label), _fraction(fraction)
+    : TapWidget(parent), _label(label), _fraction(fraction)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    // The button holds no page: a tap finds the live one.
+    connect(this, &TapWidget::tapped, this, [this] {
+        if (ColorTabsState *state = _findState())
+            state->applyCctPreset(percent());
+    });
 }
 
 QSize CctPresetButton::sizeHint() const
@@ -57,23 +62,7 @@ void CctPresetButton::paintEvent(QPaintEvent *)
     painter.drawText(labelBox, Qt::AlignCenter, _label);
 }
 
-void CctPresetButton::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    _pressed = event->button() == Qt::LeftButton;
-}
 
-void CctPresetButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
-        return;
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    emit tapped();
-    if (ColorTabsState *state = _findState())
-        state->applyCctPreset(percent());
-}
 
 CctPresetButton *_cctPreset(const QString &label, double fraction, QWidget *parent)
 {

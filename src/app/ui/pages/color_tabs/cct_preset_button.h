@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include "ui/widgets/tap_widget.h"
 
 namespace color_tabs {
 
 // A colour-temperature preset: a circle in the colour of its warm share above its label.
 // It holds no reference to the page: a tap finds the live page state with _findState()
 // and applies round(fraction × 100) there.
-class CctPresetButton : public QWidget {
+class CctPresetButton : public TapWidget {
     Q_OBJECT
 
 public:
@@ -23,18 +23,12 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void tapped();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString _label;
     double _fraction;
-    bool _pressed = false;
 };
 
 // Builds one preset button of the colour-temperature tab.

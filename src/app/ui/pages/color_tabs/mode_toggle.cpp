@@ -23,7 +23,7 @@ constexpr double kEdgeWidth = 1;
 
 } // namespace
 
-ModeToggle::ModeToggle(QWidget *parent) : QWidget(parent)
+ModeToggle::ModeToggle(QWidget *parent) : TapWidget(parent)
 {
     setFixedSize(style::kToggleSize, style::kToggleSize);
     setCursor(Qt::PointingHandCursor);
@@ -69,19 +69,6 @@ void ModeToggle::paintEvent(QPaintEvent *)
     }
 }
 
-void ModeToggle::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    _pressed = event->button() == Qt::LeftButton;
-}
 
-void ModeToggle::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
-        return;
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
-}
 
 } // namespace color_tabs

@@ -15,14 +15,14 @@ constexpr double kSwatchEdgeWidth = 1;
 } // namespace
 
 SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
-    : QWidget(parent), _kind(kind), _color(color)
+    : TapWidget(parent), _kind(kind), _color(color)
 {
     setFixedSize(style::kTileSize, style::kTileSize);
     setCursor(Qt::PointingHandCursor);
     if (_kind == Kind::MemorySlot) {
         auto *longPress = new LongPressFilter(this);
         connect(longPress, &LongPressFilter::longPressed, this, [this] {
-            _pressed = false;
+            cancelTap();
             emit longPressed();
         });
     }
@@ -60,19 +60,6 @@ void SwatchTile::paintEvent(QPaintEvent *)
     }
 }
 
-void SwatchTile::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    _pressed = event->button() == Qt::LeftButton;
-}
 
-void SwatchTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false))
-        return;
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
-}
 
 } // namespace color_tabs

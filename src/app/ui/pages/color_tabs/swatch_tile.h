@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QRgb>
-#include <QWidget>
+#include "ui/widgets/tap_widget.h"
 #include <optional>
 
 namespace color_tabs {
@@ -9,7 +9,7 @@ namespace color_tabs {
 // A 44-pixel rounded square of the palette tab: a preset swatch in its colour, or a
 // memory slot with a white border that is clear with a "+" while empty. Slots also
 // report a long press; the release that ends one is no tap.
-class SwatchTile : public QWidget {
+class SwatchTile : public TapWidget {
     Q_OBJECT
 
 public:
@@ -25,18 +25,14 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void tapped();
     void longPressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Kind _kind;
     std::optional<QRgb> _color;
-    bool _pressed = false;
 };
 
 } // namespace color_tabs

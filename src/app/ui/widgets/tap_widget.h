@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+// A custom-painted widget that reports a tap: a left press and release inside it. A press
+// it takes never reaches an enclosing scroll area. cancelTap() forgets the press in
+// progress (a long press that fired), so its release is no tap.
+class TapWidget : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // While false, presses pass through to the parent (nothing to tap).
+    void setTapEnabled(bool enabled) { _tapEnabled = enabled; }
+    bool isTapEnabled() const { return _tapEnabled; }
+
+signals:
+    void tapped();
+
+protected:
+    void cancelTap() { _pressed = false; }
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool _tapEnabled = true;
+    bool _pressed = false;
+};
