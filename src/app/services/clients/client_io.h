@@ -18,7 +18,6 @@ class ByteBroadcast : public QObject {
 public:
     using QObject::QObject;
 
-    bool isClosed() const { return _closed; }
     void add(const QByteArray &chunk);
     void addError(const QString &error);
     void close();
