@@ -171,12 +171,14 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
     if (winner) {
         PassThroughClient *previous = _client;
         co_await previous->close();
-        if (!self) {
+        if (!self)
             co_return ConnectResult::Unreachable;
-        }
+        // Runs overlap when the watchdog starts one beside a slow one: a connection another
+        // run adopted while this one was closing is closed too, so one connection remains.
+        if (_client != previous)
+            _retire(_client);
         _adopt(winner, winningEndpoint);
-        if (previous != _client)
-            previous->deleteLater();
+        previous->deleteLater();
     } else {
         _endpointRotation = (start + 1) % n;
         _scheduleRecvNotify();
@@ -192,6 +194,15 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
     }
     _notify();
     co_return winner ? ConnectResult::Connected : ConnectResult::Unreachable;
+}
+
+QCoro::Task<> PassThroughController::_retire(PassThroughClient *client)
+{
+    QPointer<PassThroughClient> guard(client);
+    client->onData()->disconnect(this); // its end is no loss of the current link
+    co_await client->close();
+    if (guard)
+        guard->deleteLater();
 }
 
 void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &endpoint)

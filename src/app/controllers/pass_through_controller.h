@@ -120,6 +120,8 @@ private:
     void _maybeStartReconnect();
     void _onReconnectTick();
     void _adopt(PassThroughClient *client, const Endpoint &endpoint);
+    // Closes a client that is no longer the current one, then frees it.
+    QCoro::Task<> _retire(PassThroughClient *client);
     std::optional<Endpoint> _loadPreferredEndpoint() const;
     void _persistPreferredEndpoint(const Endpoint &endpoint) const;
     void _fireRgbTimer();
