@@ -40,7 +40,7 @@ using bench_support::runFor;
 
 namespace {
 
-using Clock = PassThroughController;
+using LinkClock = PassThroughController;
 
 constexpr QSize kRenderSize{380, 800};
 // The page's share of the 380 × 800 window, for the pictures.
@@ -103,11 +103,11 @@ Timings timeRepaints(int samples, const std::function<void(int)> &step, const st
     Timings t;
     for (int i = 0; i < samples; ++i) {
         step(i);
-        const qint64 t0 = Clock::_nowUs();
+        const qint64 t0 = LinkClock::_nowUs();
         const double c0 = threadCpuMs();
         render();
         t.cpuMs.push_back(threadCpuMs() - c0);
-        t.wallMs.push_back((Clock::_nowUs() - t0) / 1000.0);
+        t.wallMs.push_back((LinkClock::_nowUs() - t0) / 1000.0);
     }
     return t;
 }
@@ -217,9 +217,9 @@ int main(int argc, char *argv[])
     {
         std::vector<double> handling;
         for (int i = 0; i < kRepaintSamples; ++i) {
-            const qint64 t0 = Clock::_nowUs();
+            const qint64 t0 = LinkClock::_nowUs();
             movePicker(i);
-            handling.push_back((Clock::_nowUs() - t0) / 1000.0);
+            handling.push_back((LinkClock::_nowUs() - t0) / 1000.0);
         }
         row("palette drag: one move handled (state+send)", handling, "");
     }
@@ -261,14 +261,14 @@ int main(int argc, char *argv[])
         });
         const size_t before = sim.events().size();
         mouse(picker, QEvent::MouseButtonPress, around(pickerCentre, pickerRadius, 0));
-        const qint64 startUs = Clock::_nowUs();
+        const qint64 startUs = LinkClock::_nowUs();
         for (int i = 1; i <= count; ++i) {
-            const qint64 at = Clock::_nowUs();
+            const qint64 at = LinkClock::_nowUs();
             mouse(picker, QEvent::MouseMove, around(pickerCentre, pickerRadius * (0.5 + 0.5 * (i % 11) / 10.0), i * 7));
             moves.push_back({at, state.ringColor()});
             runFor(gapMs);
         }
-        const double seconds = (Clock::_nowUs() - startUs) / 1e6;
+        const double seconds = (LinkClock::_nowUs() - startUs) / 1e6;
         mouse(picker, QEvent::MouseButtonRelease, around(pickerCentre, pickerRadius, 0));
         runFor(300);
         QObject::disconnect(watch);

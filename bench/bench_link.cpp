@@ -25,7 +25,7 @@ using bench_support::runFor;
 
 namespace {
 
-using Clock = PassThroughController;
+using LinkClock = PassThroughController;
 
 
 
@@ -88,15 +88,15 @@ int main(int argc, char *argv[])
         QObject::connect(&tick, &QTimer::timeout, [&] {
             ++i;
             current = {i & 0xFF, (i >> 8) & 0xFF, 0x55};
-            callUsByColour.emplace((i & 0xFFFF), Clock::_nowUs());
+            callUsByColour.emplace((i & 0xFFFF), LinkClock::_nowUs());
             controller.sendRgbFromProvider([&] { return current; });
         });
         writesUs.clear();
-        const qint64 startUs = Clock::_nowUs();
+        const qint64 startUs = LinkClock::_nowUs();
         tick.start(1);
         runFor(2000);
         tick.stop();
-        const qint64 endUs = Clock::_nowUs();
+        const qint64 endUs = LinkClock::_nowUs();
         const QList<int> lastColour = current;
         runFor(300);
 
@@ -152,11 +152,11 @@ int main(int argc, char *argv[])
                 controller.sendChannelPwmFromProvider(ch, [&level, ch] { return level[ch]; });
             }
         });
-        const qint64 startUs = Clock::_nowUs();
+        const qint64 startUs = LinkClock::_nowUs();
         tick.start(1);
         runFor(2000);
         tick.stop();
-        const double seconds = (Clock::_nowUs() - startUs) / 1e6;
+        const double seconds = (LinkClock::_nowUs() - startUs) / 1e6;
         runFor(300);
         std::array<int, kChannels + 1> frames{};
         std::array<int, kChannels + 1> lastLevel;

@@ -18,7 +18,7 @@
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/pill_tab_bar.h"
 #include "ui/pages/color_tabs/rgb_readout.h"
-#include "ui/pages/color_tabs/swatch_tile.h"
+#include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_pager.h"
 #include "ui/pages/color_tabs/tab_scroll_area.h"
 #include "ui/widgets/drag_scroll.h"

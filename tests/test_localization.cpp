@@ -63,6 +63,8 @@ const TellingRow kTellingRows[] = {
 
 // Every key the screens quote; with the entry count this pins the table's key set.
 const char *const kAllKeys[] = {
+    "preset.clear_all.title", "preset.clear_all.message", "preset.clear_all.cancel",
+    "preset.clear_all.confirm",
     "app.title", "tab.color", "tab.mode", "tab.custom", "tab.channels", "colorTabs.ring",
     "colorTabs.temp", "colorTabs.single", "status.connected", "address.title", "address.range",
     "address.hint", "address.input_error", "common.cancel", "common.ok", "common.save",
@@ -188,8 +190,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 76);
-    QCOMPARE(std::size(kAllKeys), std::size_t(76));
+    QCOMPARE(table.size(), 80);
+    QCOMPARE(std::size(kAllKeys), std::size_t(80));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

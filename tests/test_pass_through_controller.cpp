@@ -1,6 +1,7 @@
 #include "controllers/pass_through_controller.h"
 
 #include "fake_module.h"
+#include "manual_clock.h"
 #include "test_link.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
@@ -20,15 +21,20 @@ namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
-bool isRgbFrame(const QByteArray &frame) { return frame[2] == 0x05 && frame[3] == 0x03; }
-
-QList<QByteArray> rgbFrames(const FakeModule &module)
+// Writes a marker frame (a speed no test sends otherwise), waits until the module has it,
+// and returns what arrived before it since the previous call.
+QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &controller)
 {
-    QList<QByteArray> out;
-    for (const QByteArray &frame : module.frames())
-        if (isRgbFrame(frame))
-            out << frame;
-    return out;
+    static int marker = 90;
+    marker = marker >= 99 ? 90 : marker + 1;
+    const QByteArray frame = Protocol::speed(marker);
+    controller.cmdSpeed(marker);
+    if (!QTest::qWaitFor([&] { return module.frames().contains(frame); }, kLinkTimeoutMs))
+        return {QByteArrayLiteral("marker never arrived")};
+    QList<QByteArray> before = module.frames();
+    before = before.mid(0, before.indexOf(frame));
+    module.clear();
+    return before;
 }
 
 } // namespace
@@ -312,6 +318,9 @@ private slots:
         QCOMPARE(module.frames(), expected);
     }
 
+    // The pacing tests run the command side on a clock they advance by hand: what goes out
+    // when is decided by the controller, not by how busy the machine is. Each ends with a
+    // marker frame, so "nothing else was written" is checked exactly.
     void deferredBrightnessWithLongInterval()
     {
         FakeModule module;
@@ -319,13 +328,19 @@ private slots:
         auto controller = linkedController(module);
         QVERIFY(controller);
         controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
+
         int level = 10;
         controller->sendBrightnessFromProvider([&] { return level; }, 30);
         QCOMPARE(controller->brightness(), 10);
+        clock.advanceMs(20);
         level = 60;
-        controller->sendBrightnessFromProvider([&] { return level; }, 30);
-        QTRY_COMPARE(module.frames().size(), 1);
-        QCOMPARE(module.frames()[0], Protocol::brightness(60));
+        controller->sendBrightnessFromProvider([&] { return level; }, 30); // restarts the wait
+        clock.advanceMs(29);
+        QVERIFY(drainToMarker(module, *controller).isEmpty());
+        clock.advanceMs(1);
+        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::brightness(60)});
     }
 
     void rgbBurstEndsInOneFrameFourMillisecondsAfterTheLastWrite()
@@ -335,20 +350,48 @@ private slots:
         auto controller = linkedController(module);
         QVERIFY(controller);
         controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
 
         QList<int> colour{1, 2, 3};
         controller->cmdBrightness(50);
         const qint64 brightnessUs = controller->_lastSendUs;
         for (int i = 0; i < 10; ++i) {
+            clock.advanceUs(300);
             colour = {10 * i, 0, 0};
             controller->sendRgbFromProvider([&] { return colour; });
         }
         colour = {255, 128, 0}; // the value at the moment of the deferred write counts
-        QTRY_COMPARE(rgbFrames(module).size(), 1);
-        QTest::qWait(30);
-        QCOMPARE(rgbFrames(module), QList<QByteArray>{hex("7EFF0503FF8000FFEF")});
-        QVERIFY2(controller->_lastSendUs - brightnessUs >= 4000,
-                 qPrintable(QString::number(controller->_lastSendUs - brightnessUs)));
+        clock.advanceUs(999);
+        QCOMPARE(controller->_lastSendUs, brightnessUs);
+        clock.advanceUs(1);
+        QCOMPARE(controller->_lastSendUs, brightnessUs + 4000);
+        clock.advanceMs(50);
+        QCOMPARE(drainToMarker(module, *controller),
+                 (QList<QByteArray>{Protocol::brightness(50), hex("7EFF0503FF8000FFEF")}));
+    }
+
+    void rgbFrameKeepsItsSpacingToAWriteMadeMeanwhile()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
+
+        controller->cmdBrightness(40);
+        const qint64 startUs = controller->_lastSendUs;
+        controller->sendRgbFromProvider([] { return QList<int>{0, 0, 255}; }); // deferred 4 ms
+        clock.advanceMs(3);
+        controller->cmdSpeed(20); // a write in between moves the earliest moment on
+        clock.advanceUs(3999);
+        QCOMPARE(controller->_lastSendUs, startUs + 3000);
+        clock.advanceUs(1);
+        QCOMPARE(controller->_lastSendUs, startUs + 7000);
+        QCOMPARE(drainToMarker(module, *controller),
+                 (QList<QByteArray>{Protocol::brightness(40), Protocol::speed(20), hex("7EFF05030000FFFFEF")}));
     }
 
     void rgbRepeatsAndStopRgbBurst()
@@ -358,25 +401,28 @@ private slots:
         auto controller = linkedController(module);
         QVERIFY(controller);
         controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
         const auto red = [] { return QList<int>{300, 0, -4}; }; // clamped to 255, 0, 0
 
+        clock.advanceMs(10);
         controller->sendRgbFromProvider(red);
-        QTest::qWait(10);
-        controller->sendRgbFromProvider(red);
-        QTest::qWait(30);
-        QCOMPARE(rgbFrames(module).size(), 1);
-        QCOMPARE(rgbFrames(module)[0], hex("7EFF0503FF0000FFEF"));
+        clock.advanceMs(10);
+        controller->sendRgbFromProvider(red); // the same colour again: dropped
+        clock.advanceMs(30);
+        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
 
-        controller->stopRgbBurst();
+        controller->stopRgbBurst(); // forgets the last colour: the same one goes out again
+        clock.advanceMs(10);
         controller->sendRgbFromProvider(red);
-        QTRY_COMPARE(rgbFrames(module).size(), 2);
+        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
 
         // A deferred write whose source was cleared writes nothing.
         controller->cmdBrightness(10);
         controller->sendRgbFromProvider([] { return QList<int>{0, 0, 255}; });
         controller->stopRgbBurst();
-        QTest::qWait(40);
-        QCOMPARE(rgbFrames(module).size(), 2);
+        clock.advanceMs(40);
+        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::brightness(10)});
         QVERIFY(controller->lastColorCommandMs() > 0);
     }
 
@@ -387,19 +433,23 @@ private slots:
         auto controller = linkedController(module);
         QVERIFY(controller);
         controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
 
         int level1 = 10;
         controller->sendChannelPwmFromProvider(1, [&] { return level1; });
-        const qint64 firstUs = controller->_lastSendUs;
         level1 = 20;
+        clock.advanceMs(1);
         controller->sendChannelPwmFromProvider(1, [&] { return level1; }); // within 16 ms: deferred
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // other channel: at once
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // equal: deferred, then dropped
-        QTRY_COMPARE(module.frames().size(), 3);
-        QTest::qWait(60);
-        QCOMPARE(module.frames(), (QList<QByteArray>{Protocol::channelPwm(1, 10), Protocol::channelPwm(2, 30),
-                                                     Protocol::channelPwm(1, 20)}));
-        QVERIFY(controller->_lastPwmSendUs.value(1) - firstUs >= 16000);
+        clock.advanceMs(15);
+        QCOMPARE(drainToMarker(module, *controller),
+                 (QList<QByteArray>{Protocol::channelPwm(1, 10), Protocol::channelPwm(2, 30)}));
+        clock.advanceMs(1);
+        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::channelPwm(1, 20)});
+        clock.advanceMs(100);
+        QVERIFY(drainToMarker(module, *controller).isEmpty());
     }
 };
 

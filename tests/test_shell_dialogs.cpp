@@ -6,7 +6,7 @@
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "ui/app_shell.h"
-#include "ui/long_press_filter.h"
+#include "ui/widgets/long_press_filter.h"
 #include "ui/settings_sheet.h"
 #include "ui/status_chip.h"
 #include "ui/status_strip.h"

@@ -60,7 +60,7 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
     : QObject(parent), _primary(std::move(primary)), _secondary(std::move(secondary)),
       _client(new PassThroughClient(this)), _host(_primary.host), _port(_primary.port)
 {
-    for (QTimer *timer : {&_replyTimer, &_recvNotifyTimer, &_rgbTimer, &_brightnessTimer}) {
+    for (QTimer *timer : {&_replyTimer, &_recvNotifyTimer}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
@@ -72,20 +72,23 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
         _lastRecvNotifyMs = _nowMs();
         _notify();
     });
-    QObject::connect(&_rgbTimer, &QTimer::timeout, this, &PassThroughController::_fireRgbTimer);
-    QObject::connect(&_brightnessTimer, &QTimer::timeout, this, [this] {
-        if (!_brightnessProvider)
-            return;
-        const int level = std::clamp(_brightnessProvider(), 0, 100);
-        if (level != _lastSentBrightness) {
-            _lastSentBrightness = level;
-            _brightness = level;
-            _sendFrame(Protocol::brightness(level), Command::of(QStringLiteral("brightness")), false);
-        }
-    });
+    _createPacingTimers();
 }
 
 PassThroughController::~PassThroughController() = default;
+
+void PassThroughController::setClock(Clock &clock)
+{
+    _clock = &clock;
+    _createPacingTimers();
+}
+
+void PassThroughController::_createPacingTimers()
+{
+    _rgbTimer = _clock->createTimer([this] { _fireRgbTimer(); });
+    _brightnessTimer = _clock->createTimer([this] { _fireBrightnessTimer(); });
+    _pwmTimers.clear();
+}
 
 qint64 PassThroughController::_nowUs()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/clients/client_io.h"
+#include "services/clock.h"
 #include "services/completion.h"
 #include "services/endpoint.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 // The one link to the fixture. Connection side: picks and connects an endpoint, remembers
 // the one that worked, notices loss and reconnects, polls address, temperature and battery.
@@ -36,6 +38,11 @@ public:
     // primary and secondary default endpoints given explicitly (tests, tools).
     PassThroughController(Endpoint primary, Endpoint secondary, QObject *parent = nullptr);
     ~PassThroughController() override;
+
+    // The clock of the command side's pacing (4 ms colour spacing, brightness interval, 16 ms
+    // per channel). The monotonic clock unless a test installs its own; set before use.
+    void setClock(Clock &clock);
+    Clock &clock() const { return *_clock; }
 
     // "host:port[,host:port]" from TINDRA_DEFAULT_ENDPOINTS, else the compiled-in pair.
     static std::array<Endpoint, 2> defaultEndpoints();
@@ -82,7 +89,8 @@ public:
     void sendChannelPwmFromProvider(int channel, IntSource source);
     void stopRgbBurst();
 
-    // Monotonic clock: intervals must not stall when the wall clock jumps.
+    // The monotonic clock (intervals must not stall when the wall clock jumps); the
+    // application's controller paces on it, so measurements can compare with lastSendUs().
     static qint64 _nowMs();
     static qint64 _nowUs();
     static QString _toHex(const QByteArray &bytes);
@@ -126,6 +134,9 @@ private:
     void _persistPreferredEndpoint(const Endpoint &endpoint) const;
     void _fireRgbTimer();
     void _firePwmTimer(int channel);
+    void _fireBrightnessTimer();
+    void _createPacingTimers();
+    qint64 _pacingNowUs() const { return _clock->nowUs(); }
 
     Endpoint _primary;
     Endpoint _secondary;
@@ -162,14 +173,15 @@ private:
     qint64 _lastColorCommandMs = 0;
     QStringList _logLines;
     ListSource _rgbProvider;
-    QTimer _rgbTimer;
+    Clock *_clock = &Clock::monotonic();
+    std::unique_ptr<OneShotTimer> _rgbTimer;
     std::array<int, 3> _lastRgb{-1, -1, -1};
-    QTimer _brightnessTimer;
+    std::unique_ptr<OneShotTimer> _brightnessTimer;
     IntSource _brightnessProvider;
     int _lastSentBrightness = -1;
     int _lastSentSingle = -1;
     std::array<int, 2> _lastSentCct{-1, -1};
-    QHash<int, QTimer *> _pwmTimers;
+    std::unordered_map<int, std::unique_ptr<OneShotTimer>> _pwmTimers;
     QHash<int, IntSource> _pwmProviders;
     QHash<int, int> _lastSentPwm;
     QHash<int, qint64> _lastPwmSendUs;

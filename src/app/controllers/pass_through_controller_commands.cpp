@@ -88,7 +88,7 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
         _maybeStartReconnect();
         return;
     }
-    _lastSendUs = _nowUs();
+    _lastSendUs = _pacingNowUs();
     if (!command.query)
         _lastCommandSendUs = _lastSendUs;
     if (logged)
@@ -166,11 +166,23 @@ void PassThroughController::sendBrightnessFromProvider(IntSource source, int mic
     _brightness = level;
     if (microIntervalMs > kDeferredBrightnessThresholdMs) {
         _brightnessProvider = std::move(source);
-        _brightnessTimer.start(microIntervalMs);
+        _brightnessTimer->start(microIntervalMs);
         return;
     }
     if (level != _lastSentBrightness) {
         _lastSentBrightness = level;
+        _sendFrame(Protocol::brightness(level), commands().brightness, false);
+    }
+}
+
+void PassThroughController::_fireBrightnessTimer()
+{
+    if (!_brightnessProvider)
+        return;
+    const int level = std::clamp(_brightnessProvider(), 0, 100);
+    if (level != _lastSentBrightness) {
+        _lastSentBrightness = level;
+        _brightness = level;
         _sendFrame(Protocol::brightness(level), commands().brightness, false);
     }
 }
@@ -208,7 +220,7 @@ void PassThroughController::sendRgb(int red, int green, int blue)
         return;
     if (_client->sendBytes(Protocol::rawRgb(red, green, blue)))
         return; // the client reported the refusal on its data source
-    _lastSendUs = _lastCommandSendUs = _nowUs();
+    _lastSendUs = _lastCommandSendUs = _pacingNowUs();
     _lastColorCommandMs = lastSendMs();
     _notify();
 }
@@ -228,12 +240,12 @@ std::optional<std::array<int, 3>> readRgb(const PassThroughController::ListSourc
 void PassThroughController::sendRgbFromProvider(ListSource source)
 {
     _rgbProvider = std::move(source);
-    const qint64 sinceLastUs = _nowUs() - _lastSendUs;
+    const qint64 sinceLastUs = _pacingNowUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
-        _rgbTimer.start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
     }
-    _rgbTimer.stop();
+    _rgbTimer->stop();
     const auto rgb = readRgb(_rgbProvider);
     if (rgb && *rgb != _lastRgb) {
         _lastRgb = *rgb;
@@ -246,9 +258,9 @@ void PassThroughController::_fireRgbTimer()
     if (!_rgbProvider)
         return;
     // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
-    const qint64 sinceLastUs = _nowUs() - _lastSendUs;
+    const qint64 sinceLastUs = _pacingNowUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
-        _rgbTimer.start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
     }
     const auto rgb = readRgb(_rgbProvider);
@@ -260,7 +272,7 @@ void PassThroughController::_fireRgbTimer()
 
 void PassThroughController::stopRgbBurst()
 {
-    _rgbTimer.stop();
+    _rgbTimer->stop();
     _rgbProvider = nullptr;
     _lastRgb = {-1, -1, -1};
 }
@@ -270,17 +282,13 @@ void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource so
     const int level = std::clamp(source(), 0, 255);
     const int last = _lastSentPwm.value(channel, -1);
     const qint64 lastUs = _lastPwmSendUs.value(channel, 0);
-    const qint64 nowUs = _nowUs();
+    const qint64 nowUs = _pacingNowUs();
     if (level == last || nowUs - lastUs < kPwmSpacingUs) {
         _pwmProviders[channel] = std::move(source);
         // One timer per channel, kept for reuse; "pending" is the timer being active.
-        QTimer *&timer = _pwmTimers[channel];
-        if (!timer) {
-            timer = new QTimer(this);
-            timer->setSingleShot(true);
-            timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(timer, &QTimer::timeout, this, [this, channel] { _firePwmTimer(channel); });
-        }
+        std::unique_ptr<OneShotTimer> &timer = _pwmTimers[channel];
+        if (!timer)
+            timer = _clock->createTimer([this, channel] { _firePwmTimer(channel); });
         timer->start(kPwmSpacingMs);
         return;
     }
@@ -297,7 +305,7 @@ void PassThroughController::_firePwmTimer(int channel)
     const int level = std::clamp(source(), 0, 255);
     if (level != _lastSentPwm.value(channel, -1)) {
         _lastSentPwm[channel] = level;
-        _lastPwmSendUs[channel] = _nowUs();
+        _lastPwmSendUs[channel] = _pacingNowUs();
         _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm, false);
     }
 }

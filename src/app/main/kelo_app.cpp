@@ -1,5 +1,7 @@
 #include "main/kelo_app.h"
 
+#include "services/app_lifecycle.h"
+
 #include "main/splash_layer.h"
 #include "ui/app_shell.h"
 
@@ -32,7 +34,7 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
     });
 
     connect(&_state, &KeloAppState::changed, this, &KeloApp::_render);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
             _state.onResumed();
     });

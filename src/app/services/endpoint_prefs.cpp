@@ -1,6 +1,6 @@
 #include "services/endpoint_prefs.h"
 
-#include "services/key_value_store.h"
+#include "services/prefs.h"
 #include "services/simple_store.h"
 
 namespace {
@@ -18,49 +18,26 @@ std::optional<Endpoint> validEndpoint(const std::optional<QString> &host,
     return Endpoint{*host, int(*port)};
 }
 
-// Decimal digits with an optional sign, nothing else.
-std::optional<qint64> parseDecimal(const QString &text)
-{
-    const QStringView digits = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))
-                                   ? QStringView(text).mid(1)
-                                   : QStringView(text);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 } // namespace
 
+// Both values come from one place: the platform store when it works and holds both,
+// else the file.
 std::optional<Endpoint> EndpointPrefs::load()
 {
-    std::optional<QString> host;
-    std::optional<qint64> port;
-    const bool storeWorked = usePlatformStore([&](KeyValueStore &store) {
-        host = store.getString(kHostKey);
-        port = store.getInt(kPortKey);
-    });
-    if (storeWorked) {
-        if (const auto endpoint = validEndpoint(host, port))
+    const prefs::PlatformRead<QString> host = prefs::platformString(kHostKey);
+    const prefs::PlatformRead<qint64> port = prefs::platformInt(kPortKey);
+    if (host.ok && port.ok) {
+        if (const auto endpoint = validEndpoint(host.value, port.value))
             return endpoint;
     }
     const std::optional<QString> fileHost = SimpleStore::getString(kHostKey);
     const std::optional<QString> filePort = SimpleStore::getString(kPortKey);
-    return validEndpoint(fileHost, filePort ? parseDecimal(*filePort) : std::nullopt);
+    return validEndpoint(fileHost, filePort ? prefs::parseDecimal(*filePort) : std::nullopt);
 }
 
 void EndpointPrefs::save(const Endpoint &endpoint)
 {
-    const bool stored = usePlatformStore([&](KeyValueStore &store) {
-        store.setString(kHostKey, endpoint.host);
-        store.setInt(kPortKey, endpoint.port);
-    });
-    if (!stored) {
-        SimpleStore::setString(kHostKey, endpoint.host);
-        SimpleStore::setString(kPortKey, QString::number(endpoint.port));
-    }
+    prefs::writeString(kHostKey, endpoint.host, prefs::Write::PlatformElseFile);
+    prefs::writeInt(kPortKey, endpoint.port, prefs::Write::PlatformElseFile,
+                    QString::number(endpoint.port));
 }

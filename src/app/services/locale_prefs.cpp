@@ -1,32 +1,24 @@
 #include "services/locale_prefs.h"
 
-#include "services/key_value_store.h"
-#include "services/simple_store.h"
+#include "services/prefs.h"
 
 namespace {
 const QString kKey = QStringLiteral("locale_mode");
 }
 
+// A working store without the key is the answer (the file is not asked); a stored text
+// that names no mode sends the read on to the file.
 std::optional<LocaleMode> LocalePrefs::load()
 {
-    std::optional<QString> stored;
-    const bool storeWorked = usePlatformStore([&](KeyValueStore &store) {
-        stored = store.getString(kKey);
-    });
-    if (storeWorked) {
-        // A working store without the key is the answer; the file is not asked.
-        if (!stored)
-            return std::nullopt;
-        if (const auto mode = localeModeFromName(*stored))
-            return mode;
-    }
-    const std::optional<QString> fromFile = SimpleStore::getString(kKey);
-    return fromFile ? localeModeFromName(*fromFile) : std::nullopt;
+    const auto isModeName = [](const QString &text) -> std::optional<QString> {
+        return localeModeFromName(text) ? std::optional<QString>(text) : std::nullopt;
+    };
+    const std::optional<QString> name =
+        prefs::readString(kKey, prefs::FileRead::OnStoreFailure, isModeName);
+    return name ? localeModeFromName(*name) : std::nullopt;
 }
 
 void LocalePrefs::save(LocaleMode mode)
 {
-    const QString name = localeModeName(mode);
-    if (!usePlatformStore([&](KeyValueStore &store) { store.setString(kKey, name); }))
-        SimpleStore::setString(kKey, name);
+    prefs::writeString(kKey, localeModeName(mode), prefs::Write::PlatformElseFile);
 }

@@ -60,6 +60,14 @@ constexpr Row kRows[] = {
 
     {"preset.options", "预设选项", "Preset Options", "Opciones de preset", "プリセット設定"},
     {"preset.weight", "权重", "Weight", "Peso", "重み"},
+    {"preset.clear_all.title", "清空所有预设", "Clear all presets", "Borrar todos los presets",
+     "すべてのプリセットを消去"},
+    {"preset.clear_all.message", "此操作不可撤销，确认清空？",
+     "This cannot be undone. Clear all 50 preset slots?",
+     "No se puede deshacer. ¿Borrar las 50 posiciones de presets?",
+     "元に戻せません。50 個のプリセット枠をすべて消去しますか？"},
+    {"preset.clear_all.cancel", "取消", "Cancel", "Cancelar", "キャンセル"},
+    {"preset.clear_all.confirm", "清空", "Clear all", "Borrar todo", "すべて消去"},
 
     {"mode.static.R", "红", "Red", nullptr, nullptr},
     {"mode.static.B", "蓝", "Blue", nullptr, nullptr},

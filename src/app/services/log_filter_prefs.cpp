@@ -1,7 +1,6 @@
 #include "services/log_filter_prefs.h"
 
-#include "services/key_value_store.h"
-#include "services/simple_store.h"
+#include "services/prefs.h"
 
 bool LogFilterPrefs::showRecv()
 {
@@ -13,13 +12,13 @@ bool LogFilterPrefs::showQuery()
     return _load("log_filter_show_query");
 }
 
-// Platform boolean first; then the file, where only the text "1" is true.
+// Platform boolean first; then the file, where only the text "1" is true; true when
+// neither place has a value.
 bool LogFilterPrefs::_load(const char *key)
 {
-    const QString name = QLatin1String(key);
-    std::optional<bool> stored;
-    if (usePlatformStore([&](KeyValueStore &store) { stored = store.getBool(name); }) && stored)
-        return *stored;
-    const std::optional<QString> text = SimpleStore::getString(name);
-    return text ? *text == QLatin1String("1") : true;
+    const auto fromText = [](const QString &text) -> std::optional<bool> {
+        return text == QLatin1String("1");
+    };
+    return prefs::readBool(QLatin1String(key), prefs::FileRead::OnFailureOrMissing, fromText)
+        .value_or(true);
 }

@@ -1,7 +1,7 @@
 #include "ui/address_dialog.h"
 
 #include "services/localization.h"
-#include "ui/app_shell_style.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kMinAddress = 1;
 constexpr int kMaxAddress = 512;
-constexpr int kTitlePixelSize = 18;
-constexpr int kSpacing = 12;
-constexpr int kMargin = 20;
 constexpr int kMinWidth = 300;
 
 // ASCII digits only: QRegularExpression's \d would also take other scripts' digits.
@@ -47,15 +44,12 @@ AddressDialog::AddressDialog(std::optional<int> address, QWidget *parent) : QDia
     setModal(true);
     setAutoFillBackground(true);
     // A window of its own: it inherits no palette from the shell.
-    QPalette dark = shell_style::darkPalette(palette());
-    dark.setColor(QPalette::Window, QColor(shell_style::kSurface));
-    dark.setColor(QPalette::Base, QColor(shell_style::kChip));
-    setPalette(dark);
+    setPalette(theme::dialogPalette());
     setMinimumWidth(kMinWidth);
 
     _title = new QLabel(this);
     QFont titleFont = _title->font();
-    titleFont.setPixelSize(kTitlePixelSize);
+    titleFont.setPixelSize(theme::kTitlePx);
     titleFont.setBold(true);
     _title->setFont(titleFont);
     _range = new QLabel(this);
@@ -77,8 +71,8 @@ AddressDialog::AddressDialog(std::optional<int> address, QWidget *parent) : QDia
     buttons->addWidget(_okButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(kSpacing);
+    layout->setContentsMargins(theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin);
+    layout->setSpacing(theme::kDialogSpacing);
     layout->addWidget(_title);
     layout->addWidget(_range);
     layout->addWidget(_field);

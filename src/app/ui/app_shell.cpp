@@ -70,7 +70,7 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
       _onLocaleChanged(std::move(onLocaleChanged))
 {
     setAutoFillBackground(true);
-    setPalette(shell_style::darkPalette(palette()));
+    setPalette(theme::palette());
 
     _frameTimer.setSingleShot(true);
     _frameTimer.setInterval(kFrameMs);

@@ -22,8 +22,10 @@ constexpr QRgb kUnselected = shell_style::kTextMuted;
 
 } // namespace
 
-BottomNavigation::BottomNavigation(QList<Item> items, QWidget *parent) : QWidget(parent), _items(std::move(items))
+BottomNavigation::BottomNavigation(QList<Item> items, QWidget *parent)
+    : SegmentedTapBar(int(items.size()), parent), _items(std::move(items))
 {
+    connect(this, &SegmentedTapBar::segmentTapped, this, &BottomNavigation::itemTapped);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
@@ -31,31 +33,6 @@ BottomNavigation::BottomNavigation(QList<Item> items, QWidget *parent) : QWidget
     QPalette ground = palette();
     ground.setColor(QPalette::Window, QColor(shell_style::kBackground));
     setPalette(ground);
-}
-
-void BottomNavigation::setCurrentIndex(int index)
-{
-    if (index == _current || index < 0 || index >= count())
-        return;
-    _current = index;
-    update();
-}
-
-QRect BottomNavigation::itemRect(int index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    const int left = width() * index / count();
-    const int right = width() * (index + 1) / count();
-    return {left, 0, right - left, height()};
-}
-
-int BottomNavigation::itemAt(QPoint position) const
-{
-    for (int i = 0; i < count(); ++i)
-        if (itemRect(i).contains(position))
-            return i;
-    return -1;
 }
 
 QString BottomNavigation::labelAt(int index) const
@@ -79,25 +56,13 @@ void BottomNavigation::paintEvent(QPaintEvent *)
     const QFont iconFont = IconFont::font(kIconSize);
     for (int i = 0; i < count(); ++i) {
         const QRect item = itemRect(i);
-        painter.setPen(QColor(i == _current ? kSelected : kUnselected));
+        painter.setPen(QColor(i == currentIndex() ? kSelected : kUnselected));
         painter.setFont(iconFont);
         painter.drawText(QRect(item.left(), kIconTop, item.width(), kIconSize), Qt::AlignCenter,
                          IconFont::glyph(_items[i].glyph));
         painter.setFont(labelFont);
         painter.drawText(QRect(item.left(), kLabelTop, item.width(), kLabelHeight), Qt::AlignCenter, labelAt(i));
     }
-}
-
-void BottomNavigation::mousePressEvent(QMouseEvent *event)
-{
-    _pressed = event->button() == Qt::LeftButton ? itemAt(event->position().toPoint()) : -1;
-}
-
-void BottomNavigation::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int pressed = std::exchange(_pressed, -1);
-    if (event->button() == Qt::LeftButton && pressed >= 0 && itemAt(event->position().toPoint()) == pressed)
-        emit itemTapped(pressed);
 }
 
 void BottomNavigation::changeEvent(QEvent *event)

@@ -2,11 +2,11 @@
 
 #include <QList>
 #include <QString>
-#include <QWidget>
+#include "ui/widgets/segmented_tap_bar.h"
 
 // The bottom bar that switches pages: one item per page, an icon over its label, the
 // selected one in the accent colour. Painted plainly: no ink, hover, focus or highlight.
-class BottomNavigation : public QWidget {
+class BottomNavigation : public SegmentedTapBar {
     Q_OBJECT
 public:
     struct Item {
@@ -16,13 +16,9 @@ public:
 
     explicit BottomNavigation(QList<Item> items, QWidget *parent = nullptr);
 
-    int count() const { return int(_items.size()); }
-    int currentIndex() const { return _current; }
-    // Marks an item as selected; emits nothing.
-    void setCurrentIndex(int index);
     // The item's area, shared by painting and hit-testing.
-    QRect itemRect(int index) const;
-    int itemAt(QPoint position) const;
+    QRect itemRect(int index) const { return segmentRect(index).toRect(); }
+    int itemAt(QPoint position) const { return segmentAt(position); }
     QString labelAt(int index) const;
 
     QSize sizeHint() const override;
@@ -33,12 +29,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     QList<Item> _items;
-    int _current = 0;
-    int _pressed = -1;
 };

@@ -73,9 +73,6 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    QPalette texts = palette();
-    texts.setColor(QPalette::WindowText, QColor(shell_style::kText));
-    setPalette(texts);
 
     _panel = new SheetPanel(this);
     auto *layout = new QVBoxLayout(_panel);

@@ -3,7 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
 #include "ui/app_shell_style.h"
-#include "ui/long_press_filter.h"
+#include "ui/widgets/long_press_filter.h"
 #include "ui/status_chip.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/spinner.h"

@@ -21,6 +21,23 @@ public:
     static constexpr char16_t kLanguage = 0xe894;
     static constexpr char16_t kTranslate = 0xe8e2;
 
+    // Effect kinds of the Mode page.
+    static constexpr char16_t kCircle = 0xef4a;       // a static colour
+    static constexpr char16_t kAutoAwesome = 0xe65f;  // sparkles: colour changes
+    static constexpr char16_t kBlurOn = 0xe3a5;       // fades
+    static constexpr char16_t kPauseCircle = 0xe035;  // breaths
+    static constexpr char16_t kBolt = 0xea0b;         // strobes
+
+    // Playlist, list and dialog buttons.
+    static constexpr char16_t kPlayArrow = 0xe037;
+    static constexpr char16_t kStop = 0xe047;
+    static constexpr char16_t kShuffle = 0xe043;
+    static constexpr char16_t kRepeat = 0xe040;
+    static constexpr char16_t kClearAll = 0xe0b8;
+    static constexpr char16_t kDeleteSweep = 0xe16c;
+    static constexpr char16_t kDelete = 0xe872;
+    static constexpr char16_t kAdd = 0xe145;
+
     static constexpr const char *kFamily = "Material Icons";
 
     // Registers the font once: from the resource when it is there, else from the system.

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/color_math.h"
 
+#include "ui/widgets/color_sweep.h"
+
 #include <QConicalGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -112,14 +114,9 @@ void RgbDiskPicker::paintStaticLayer(QPainter &painter)
     const QPointF centre = disk.center();
     const double radius = diameter() / 2;
 
-    // QConicalGradient runs counter-clockwise from its start angle; the scale runs
-    // clockwise from 12 o'clock, so it is laid in from the far end.
-    QConicalGradient sweep(centre, 90);
-    const int last = int(rgb_disk::kScale.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-        sweep.setColorAt(1.0 - double(i) / last, QColor::fromRgba(rgb_disk::kScale[i]));
+    // The scale runs clockwise from 12 o'clock.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(sweep);
+    painter.setBrush(clockwiseSweep(centre, 90, rgb_disk::kScale));
     painter.drawEllipse(centre, radius, radius);
 
     QRadialGradient whiteness(centre, radius);

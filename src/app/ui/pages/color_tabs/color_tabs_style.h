@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QColor>
+#include "ui/theme.h"
 
-// Colours and sizes of the Color page and its private controls, named once. Dark look:
-// black ground, white text.
+// Sizes of the Color page and its private controls, named once, on the application's theme.
 namespace color_tabs::style {
 
-constexpr QRgb kBackground = 0xFF000000;
-constexpr QRgb kText = 0xFFFFFFFF;
-constexpr QRgb kTextMuted = 0xFF9CA3AF;
-constexpr QRgb kSurface = 0xFF16161C;      // panels, the tab bar's frame, empty bars
-constexpr QRgb kSurfaceLine = 0xFF2A2A33;  // hairlines on panels
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kWhite = 0xFFFFFFFF;
+using theme::kBackground;
+using theme::kBlack;
+using theme::kSurface;
+using theme::kSurfaceLine;
+using theme::kText;
+using theme::kTextMuted;
+using theme::kWhite;
 
 // Tab bar: a rounded frame with the selected tab as a white pill.
 constexpr int kTabBarHeight = 40;
@@ -32,11 +31,8 @@ constexpr int kTabTextFontPx = 15;
 constexpr int kHeadingFontPx = 16;
 
 // Square tiles: preset swatches and memory slots.
-constexpr int kTileSize = 44;
-constexpr double kTileRadius = 10;
-constexpr double kSlotBorderWidth = 2;
-constexpr QRgb kSlotBorder = 0xFFFFFFFF;
-constexpr int kPlusFontPx = 22;
+using theme::kTileSize;
+using theme::kTileRadius;
 
 // The round mode toggle.
 constexpr int kToggleSize = 44;

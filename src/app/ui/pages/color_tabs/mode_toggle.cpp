@@ -2,6 +2,8 @@
 
 #include "ui/pages/color_tabs/color_tabs_style.h"
 
+#include "ui/widgets/color_sweep.h"
+
 #include <QConicalGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,13 +48,8 @@ void ModeToggle::paintEvent(QPaintEvent *)
     const QPointF centre = QRectF(rect()).center();
     const double radius = style::kToggleSize / 2.0 - kEdgeWidth;
 
-    // QConicalGradient runs counter-clockwise: lay the clockwise circle in from the far end.
-    QConicalGradient hues(centre, 0);
-    const int last = int(kHues.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-        hues.setColorAt(1.0 - double(i) / last, QColor::fromRgba(kHues[i]));
     painter.setPen(QPen(kEdge, kEdgeWidth));
-    painter.setBrush(hues);
+    painter.setBrush(clockwiseSweep(centre, 0, kHues));
     painter.drawEllipse(centre, radius, radius);
     painter.setPen(Qt::NoPen);
 

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/color_math.h"
 
+#include "ui/widgets/color_sweep.h"
+
 #include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -175,14 +177,9 @@ void RgbDiskPicker::paintStaticLayer(QPainter &painter)
     const QPointF centre = contentRect().center();
     const double radius = diameter() / 2;
 
-    // QConicalGradient runs counter-clockwise; the scale runs clockwise from 3 o'clock,
-    // so it is laid in from the far end.
-    QConicalGradient sweep(centre, 0);
-    const int last = int(palette::kScale.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-        sweep.setColorAt(1.0 - double(i) / last, QColor::fromRgba(palette::kScale[i]));
+    // The scale runs clockwise from 3 o'clock.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(sweep);
+    painter.setBrush(clockwiseSweep(centre, 0, palette::kScale));
     painter.drawEllipse(centre, radius, radius);
 
     if (_mode == ColorPlateMode::Disk) {

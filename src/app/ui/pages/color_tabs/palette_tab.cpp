@@ -6,7 +6,7 @@
 #include "ui/pages/color_tabs/mode_toggle.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/rgb_readout.h"
-#include "ui/pages/color_tabs/swatch_tile.h"
+#include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_layout.h"
 
 #include <QHBoxLayout>

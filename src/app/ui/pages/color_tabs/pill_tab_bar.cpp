@@ -2,7 +2,6 @@
 
 #include "ui/pages/color_tabs/color_tabs_style.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,8 +11,10 @@ namespace {
 constexpr int kPreferredWidth = 348;
 } // namespace
 
-PillTabBar::PillTabBar(int count, QWidget *parent) : QWidget(parent), _count(std::max(1, count))
+PillTabBar::PillTabBar(int count, QWidget *parent) : SegmentedTapBar(count, parent)
 {
+    setSegmentInset(style::kTabBarInset);
+    connect(this, &SegmentedTapBar::segmentTapped, this, &PillTabBar::tabTapped);
     setFixedHeight(style::kTabBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -21,36 +22,12 @@ PillTabBar::PillTabBar(int count, QWidget *parent) : QWidget(parent), _count(std
 
 QSize PillTabBar::sizeHint() const { return {kPreferredWidth, style::kTabBarHeight}; }
 
-void PillTabBar::setCurrentIndex(int index)
-{
-    if (index == _current || index < 0 || index >= _count)
-        return;
-    _current = index;
-    update();
-}
-
 void PillTabBar::setLabels(const QStringList &labels)
 {
     if (labels == _labels)
         return;
     _labels = labels;
     update();
-}
-
-QRectF PillTabBar::tabRect(int index) const
-{
-    const QRectF inner = QRectF(rect()).adjusted(style::kTabBarInset, style::kTabBarInset,
-                                                 -style::kTabBarInset, -style::kTabBarInset);
-    const double width = inner.width() / _count;
-    return {inner.left() + index * width, inner.top(), width, inner.height()};
-}
-
-int PillTabBar::tabAt(QPointF position) const
-{
-    for (int i = 0; i < _count; ++i)
-        if (tabRect(i).contains(position))
-            return i;
-    return -1;
 }
 
 void PillTabBar::paintEvent(QPaintEvent *)
@@ -62,7 +39,7 @@ void PillTabBar::paintEvent(QPaintEvent *)
     painter.setBrush(QColor::fromRgba(style::kSurface));
     painter.drawRoundedRect(QRectF(rect()), frameRadius, frameRadius);
 
-    const QRectF pill = tabRect(_current);
+    const QRectF pill = tabRect(currentIndex());
     const double pillRadius = pill.height() / 2;
     painter.setBrush(QColor::fromRgba(style::kTabPill));
     painter.drawRoundedRect(pill, pillRadius, pillRadius);
@@ -71,26 +48,10 @@ void PillTabBar::paintEvent(QPaintEvent *)
     font.setPixelSize(style::kTabFontPx);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    for (int i = 0; i < _count; ++i) {
-        painter.setPen(QColor::fromRgba(i == _current ? style::kTabPillText : style::kTabText));
+    for (int i = 0; i < count(); ++i) {
+        painter.setPen(QColor::fromRgba(i == currentIndex() ? style::kTabPillText : style::kTabText));
         painter.drawText(tabRect(i), Qt::AlignCenter, _labels.value(i));
     }
-}
-
-void PillTabBar::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    _pressedTab = event->button() == Qt::LeftButton ? tabAt(event->position()) : -1;
-}
-
-void PillTabBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int pressed = std::exchange(_pressedTab, -1);
-    if (pressed >= 0 && tabAt(event->position()) == pressed)
-        emit tabTapped(pressed);
 }
 
 } // namespace color_tabs

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QRgb>
 #include "ui/widgets/tap_widget.h"
+
+#include <QRgb>
 #include <optional>
 
-namespace color_tabs {
-
-// A 44-pixel rounded square of the palette tab: a preset swatch in its colour, or a
-// memory slot with a white border that is clear with a "+" while empty. Slots also
-// report a long press; the release that ends one is no tap.
+// A rounded colour square (44 px unless told otherwise): a swatch in its colour, or a slot
+// with a white border that is clear with a "+" while empty. Slots also report a long press;
+// the release that ends one is no tap.
 class SwatchTile : public TapWidget {
     Q_OBJECT
 
@@ -21,6 +20,8 @@ public:
     std::optional<QRgb> color() const { return _color; }
     // Silent.
     void setColor(std::optional<QRgb> color);
+    // A square of another side.
+    void setSide(int side);
 
     QSize sizeHint() const override;
 
@@ -34,5 +35,3 @@ private:
     Kind _kind;
     std::optional<QRgb> _color;
 };
-
-} // namespace color_tabs

@@ -1,4 +1,4 @@
-#include "ui/long_press_filter.h"
+#include "ui/widgets/long_press_filter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +31,9 @@ bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
             break;
         // An ignored press travels on to the parent: the first one seen starts the wait.
         if (!_timer.isActive()) {
+            const QPoint local = _area()->mapFromGlobal(mouse->globalPosition().toPoint());
+            if (_contains && !_contains(local))
+                break;
             _fired = false;
             _pressGlobal = mouse->globalPosition().toPoint();
             _timer.start();
@@ -61,8 +64,14 @@ bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QWidget *LongPressFilter::_area() const
+{
+    return static_cast<QWidget *>(parent());
+}
+
 void LongPressFilter::_fire()
 {
     _fired = true;
     emit longPressed();
+    emit longPressedAt(_area()->mapFromGlobal(_pressGlobal));
 }

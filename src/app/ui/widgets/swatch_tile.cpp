@@ -1,23 +1,24 @@
-#include "ui/pages/color_tabs/swatch_tile.h"
+#include "ui/widgets/swatch_tile.h"
 
-#include "ui/long_press_filter.h"
-#include "ui/pages/color_tabs/color_tabs_style.h"
+#include "ui/widgets/long_press_filter.h"
+#include "ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace color_tabs {
 
 namespace {
 // A swatch as light as the page's text gets a faint edge, so white stays a square on black.
 constexpr QColor kSwatchEdge{255, 255, 255, 40};
 constexpr double kSwatchEdgeWidth = 1;
+constexpr double kSlotBorderWidth = 2;
+constexpr QRgb kSlotBorder = theme::kWhite;
+constexpr int kPlusFontPx = 22;
 } // namespace
 
 SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
     : TapWidget(parent), _kind(kind), _color(color)
 {
-    setFixedSize(style::kTileSize, style::kTileSize);
+    setFixedSize(theme::kTileSize, theme::kTileSize);
     setCursor(Qt::PointingHandCursor);
     if (_kind == Kind::MemorySlot) {
         auto *longPress = new LongPressFilter(this);
@@ -28,7 +29,12 @@ SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
     }
 }
 
-QSize SwatchTile::sizeHint() const { return {style::kTileSize, style::kTileSize}; }
+QSize SwatchTile::sizeHint() const { return size(); }
+
+void SwatchTile::setSide(int side)
+{
+    setFixedSize(side, side);
+}
 
 void SwatchTile::setColor(std::optional<QRgb> color)
 {
@@ -43,23 +49,19 @@ void SwatchTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool slot = _kind == Kind::MemorySlot;
-    const double inset = slot ? style::kSlotBorderWidth / 2 : kSwatchEdgeWidth / 2;
+    const double inset = slot ? kSlotBorderWidth / 2 : kSwatchEdgeWidth / 2;
     const QRectF square = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
 
-    painter.setPen(slot ? QPen(QColor::fromRgba(style::kSlotBorder), style::kSlotBorderWidth)
+    painter.setPen(slot ? QPen(QColor::fromRgba(kSlotBorder), kSlotBorderWidth)
                         : QPen(kSwatchEdge, kSwatchEdgeWidth));
     painter.setBrush(_color ? QBrush(QColor::fromRgba(*_color)) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(square, style::kTileRadius, style::kTileRadius);
+    painter.drawRoundedRect(square, theme::kTileRadius, theme::kTileRadius);
 
     if (slot && !_color) {
         QFont font = painter.font();
-        font.setPixelSize(style::kPlusFontPx);
+        font.setPixelSize(kPlusFontPx);
         painter.setFont(font);
-        painter.setPen(QColor::fromRgba(style::kText));
+        painter.setPen(QColor::fromRgba(theme::kText));
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("+"));
     }
 }
-
-
-
-} // namespace color_tabs

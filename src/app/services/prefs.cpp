@@ -1,0 +1,149 @@
+#include "services/prefs.h"
+
+#include "services/key_value_store.h"
+#include "services/simple_store.h"
+
+#include <limits>
+
+namespace prefs {
+
+namespace {
+
+template <typename T, typename Get>
+PlatformRead<T> platformRead(Get &&get)
+{
+    PlatformRead<T> result;
+    result.ok = usePlatformStore([&](KeyValueStore &store) { result.value = get(store); });
+    if (!result.ok)
+        result.value.reset();
+    return result;
+}
+
+bool needsFile(FileRead policy, bool ok, bool hasValue, bool empty)
+{
+    if (!ok)
+        return true;
+    switch (policy) {
+    case FileRead::OnStoreFailure:
+        return false;
+    case FileRead::OnFailureOrMissing:
+        return !hasValue;
+    case FileRead::OnFailureMissingOrEmpty:
+        return !hasValue || empty;
+    }
+    return true;
+}
+
+template <typename T>
+std::optional<T> readTyped(const QString &key, FileRead policy, PlatformRead<T> platform,
+                           const FromText<T> &fromText)
+{
+    if (!needsFile(policy, platform.ok, platform.value.has_value(), false))
+        return platform.value;
+    const std::optional<QString> text = SimpleStore::getString(key);
+    return text ? fromText(*text) : std::nullopt;
+}
+
+template <typename Set>
+bool write(const QString &key, Write policy, const QString &fileText, Set &&set)
+{
+    const bool stored = usePlatformStore([&](KeyValueStore &store) { set(store); });
+    if (!stored || policy == Write::PlatformAndFile)
+        SimpleStore::setString(key, fileText);
+    return stored;
+}
+
+bool allDigits(QStringView text, int base)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool digit = (u >= u'0' && u <= u'9')
+                           || (base == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+        if (!digit)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PlatformRead<QString> platformString(const QString &key)
+{
+    return platformRead<QString>([&](KeyValueStore &store) { return store.getString(key); });
+}
+
+PlatformRead<qint64> platformInt(const QString &key)
+{
+    return platformRead<qint64>([&](KeyValueStore &store) { return store.getInt(key); });
+}
+
+PlatformRead<bool> platformBool(const QString &key)
+{
+    return platformRead<bool>([&](KeyValueStore &store) { return store.getBool(key); });
+}
+
+std::optional<QString> readString(const QString &key, FileRead policy, const FromText<QString> &accept)
+{
+    PlatformRead<QString> platform = platformString(key);
+    if (platform.value && accept && !accept(*platform.value)) {
+        platform.ok = false;
+        platform.value.reset();
+    }
+    const bool empty = platform.value && platform.value->isEmpty();
+    if (!needsFile(policy, platform.ok, platform.value.has_value(), empty))
+        return platform.value;
+    const std::optional<QString> text = SimpleStore::getString(key);
+    if (!text)
+        return std::nullopt;
+    return accept ? accept(*text) : text;
+}
+
+std::optional<qint64> readInt(const QString &key, FileRead policy, const FromText<qint64> &fromText)
+{
+    return readTyped<qint64>(key, policy, platformInt(key), fromText);
+}
+
+std::optional<bool> readBool(const QString &key, FileRead policy, const FromText<bool> &fromText)
+{
+    return readTyped<bool>(key, policy, platformBool(key), fromText);
+}
+
+bool writeString(const QString &key, const QString &value, Write policy)
+{
+    return write(key, policy, value, [&](KeyValueStore &store) { store.setString(key, value); });
+}
+
+bool writeInt(const QString &key, qint64 value, Write policy, const QString &fileText)
+{
+    return write(key, policy, fileText, [&](KeyValueStore &store) { store.setInt(key, value); });
+}
+
+bool writeBool(const QString &key, bool value, Write policy, const QString &fileText)
+{
+    return write(key, policy, fileText, [&](KeyValueStore &store) { store.setBool(key, value); });
+}
+
+std::optional<qint64> parseDecimal(const QString &text)
+{
+    const bool signed_ = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));
+    if (!allDigits(QStringView(text).mid(signed_ ? 1 : 0), 10))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<qint64> parseHex(const QString &text)
+{
+    if (!allDigits(text, 16))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 16);
+    if (!ok || value > qulonglong(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(value);
+}
+
+} // namespace prefs

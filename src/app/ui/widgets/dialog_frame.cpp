@@ -1,0 +1,231 @@
+#include "ui/widgets/dialog_frame.h"
+
+#include "ui/theme.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kButtonHeight = 40;
+constexpr QRgb kBlackCardEdge = 0x33FFFFFF;
+
+// The card: a rounded rectangle on the surface (or black, with a faint edge).
+class Card : public QWidget {
+public:
+    explicit Card(QWidget *parent) : QWidget(parent) {}
+    bool black = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(black ? QPen(QColor::fromRgba(kBlackCardEdge), 1) : Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(black ? theme::kBlack : theme::kSurface));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kDialogRadius,
+                                theme::kDialogRadius);
+    }
+    // Presses on the card's own ground stay in the card.
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+};
+
+void styleButton(QPushButton *button, DialogFrame::ButtonRole role)
+{
+    QPalette look = button->palette();
+    switch (role) {
+    case DialogFrame::ButtonRole::Primary:
+        look.setColor(QPalette::Button, QColor::fromRgba(theme::kAccent));
+        look.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kWhite));
+        break;
+    case DialogFrame::ButtonRole::Destructive:
+        look.setColor(QPalette::Button, QColor::fromRgba(theme::kSurfaceHigh));
+        look.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kDanger));
+        break;
+    case DialogFrame::ButtonRole::Normal:
+        look.setColor(QPalette::Button, QColor::fromRgba(theme::kSurfaceHigh));
+        look.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kText));
+        break;
+    }
+    button->setPalette(look);
+    button->setMinimumHeight(kButtonHeight);
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+DialogFrame::DialogFrame(QWidget *anchor) : QWidget(anchor ? anchor->window() : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    auto *card = new Card(this);
+    _card = card;
+    _cardLayout = new QVBoxLayout(_card);
+    _cardLayout->setContentsMargins(theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin,
+                                    theme::kDialogMargin);
+    _cardLayout->setSpacing(theme::kDialogSpacing);
+
+    _title = new QLabel(_card);
+    _title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(theme::kTitlePx);
+    titleFont.setBold(true);
+    _title->setFont(titleFont);
+    _title->setWordWrap(true);
+    _title->hide();
+    _cardLayout->addWidget(_title);
+
+    _message = new QLabel(_card);
+    _message->setObjectName(QStringLiteral("dialogMessage"));
+    _message->setWordWrap(true);
+    _message->hide();
+    _cardLayout->addWidget(_message);
+
+    _content = new QVBoxLayout;
+    _content->setSpacing(theme::kDialogSpacing);
+    _cardLayout->addLayout(_content);
+
+    _buttonRow = new QHBoxLayout;
+    _buttonRow->addStretch(1);
+    _cardLayout->addLayout(_buttonRow);
+
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+}
+
+DialogFrame::~DialogFrame()
+{
+    // A waiting caller must not wait forever for a dialog that is gone.
+    if (!_finished) {
+        _finished = true;
+        emit finished(kDismissed);
+    }
+}
+
+void DialogFrame::setTitle(const QString &title)
+{
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+}
+
+void DialogFrame::setMessage(const QString &message)
+{
+    _message->setText(message);
+    _message->setVisible(!message.isEmpty());
+}
+
+void DialogFrame::setBlackCard(bool black)
+{
+    static_cast<Card *>(_card)->black = black;
+    _card->update();
+}
+
+void DialogFrame::setCardWidth(int width)
+{
+    _cardWidth = width;
+    _layoutCard();
+}
+
+QPushButton *DialogFrame::addButton(const QString &text, int result, ButtonRole role)
+{
+    auto *button = new QPushButton(text, _card);
+    styleButton(button, role);
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    _buttonRow->addWidget(button);
+    _buttons << button;
+    return button;
+}
+
+QPushButton *DialogFrame::addFullWidthButton(const QString &text, int result, ButtonRole role)
+{
+    auto *button = new QPushButton(text, _card);
+    styleButton(button, role);
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    _cardLayout->addWidget(button);
+    _buttons << button;
+    return button;
+}
+
+void DialogFrame::open()
+{
+    if (_open || _finished)
+        return;
+    _open = true;
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    _layoutCard();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void DialogFrame::done(int result)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    _open = false;
+    hide();
+    emit finished(result);
+    deleteLater();
+}
+
+QCoro::Task<int> DialogFrame::exec()
+{
+    open();
+    const int result = co_await qCoro(this, &DialogFrame::finished);
+    co_return result;
+}
+
+void DialogFrame::_layoutCard()
+{
+    const int available = std::max(0, width() - 2 * theme::kDialogSideGap);
+    const int cardWidth = std::min(_cardWidth, available);
+    _card->setFixedWidth(std::max(1, cardWidth));
+    const int wanted = _cardLayout->heightForWidth(cardWidth) > 0 ? _cardLayout->heightForWidth(cardWidth)
+                                                                   : _card->sizeHint().height();
+    const int cardHeight = std::min(wanted, std::max(0, height() - 2 * theme::kDialogSideGap));
+    _card->setFixedHeight(std::max(1, cardHeight));
+    _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);
+}
+
+void DialogFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(theme::kBackdrop));
+}
+
+void DialogFrame::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!_card->geometry().contains(event->position().toPoint()))
+        done(kDismissed);
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        event->accept();
+        done(kDismissed);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && _open) {
+        setGeometry(parentWidget()->rect());
+        _layoutCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}

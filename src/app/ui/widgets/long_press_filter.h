@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+// Recognises a long press on a widget, its children included: a left press held about half
+// a second without moving. The release that ends a recognised long press is swallowed, so
+// the child under the pointer does not also see a click. A region limits where a press
+// counts (a knob on a fader, the filled tiles of a grid).
+class LongPressFilter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDelayMs = 500;
+
+    // Watches area and every widget below it at this moment.
+    explicit LongPressFilter(QWidget *area);
+
+    // Only presses for which `contains` says true (in the area's coordinates) start the
+    // wait; the press position is handed to longPressedAt.
+    void setRegion(std::function<bool(QPoint)> contains) { _contains = std::move(contains); }
+
+    // Stops a wait in progress (the pointer left for a drag the area handles itself).
+    void cancel() { _timer.stop(); }
+signals:
+    void longPressed();
+    // The same moment, with the press position in the area's coordinates.
+    void longPressedAt(QPoint position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _fire();
+    QWidget *_area() const;
+
+    QTimer _timer;
+    QPoint _pressGlobal;
+    std::function<bool(QPoint)> _contains;
+    bool _fired = false;
+};

@@ -1,0 +1,93 @@
+#include "services/clock.h"
+
+#include "manual_clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+class TestClock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void manualTimersFireInDueOrderAtTheirOwnTime()
+    {
+        ManualClock clock;
+        const qint64 start = clock.nowUs();
+        QList<QPair<QString, qint64>> fired;
+        auto late = clock.createTimer([&] { fired << qMakePair(QStringLiteral("late"), clock.nowUs() - start); });
+        auto early = clock.createTimer([&] { fired << qMakePair(QStringLiteral("early"), clock.nowUs() - start); });
+        late->start(30);
+        early->start(10);
+        QCOMPARE(clock.activeTimers(), 2);
+        QCOMPARE(clock.nextDueInUs(), 10'000);
+        clock.advanceMs(9);
+        QVERIFY(fired.isEmpty());
+        clock.advanceMs(25);
+        QCOMPARE(fired, (QList<QPair<QString, qint64>>{{"early", 10'000}, {"late", 30'000}}));
+        QCOMPARE(clock.nowUs() - start, 34'000);
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    void restartStopAndRearmFromTheCallback()
+    {
+        ManualClock clock;
+        int shots = 0;
+        std::unique_ptr<OneShotTimer> timer;
+        timer = clock.createTimer([&] {
+            if (++shots < 3)
+                timer->start(5); // a repeating step, as a playlist schedules its next one
+        });
+        timer->start(5);
+        timer->start(8); // starting again replaces the pending shot
+        clock.advanceMs(7);
+        QCOMPARE(shots, 0);
+        clock.advanceMs(100);
+        QCOMPARE(shots, 3);
+
+        timer->start(5);
+        timer->stop();
+        clock.advanceMs(10);
+        QCOMPARE(shots, 3);
+        QVERIFY(!timer->isActive());
+    }
+
+    void timerDestroyedBeforeItFiresIsForgotten()
+    {
+        ManualClock clock;
+        int shots = 0;
+        auto timer = clock.createTimer([&] { ++shots; });
+        timer->start(1);
+        timer.reset();
+        clock.advanceMs(5);
+        QCOMPARE(shots, 0);
+    }
+
+    void sleepOnResumesWhenTheClockPassesTheMoment()
+    {
+        ManualClock clock;
+        bool resumed = false;
+        auto sleeper = [&]() -> QCoro::Task<void> {
+            co_await sleepOn(clock, 4);
+            resumed = true;
+        };
+        auto task = sleeper();
+        clock.advanceMs(3);
+        QVERIFY(!resumed);
+        clock.advanceMs(1);
+        QVERIFY(resumed);
+    }
+
+    void monotonicClockMovesForwardAndItsTimersFire()
+    {
+        Clock &clock = Clock::monotonic();
+        const qint64 before = clock.nowUs();
+        bool fired = false;
+        auto timer = clock.createTimer([&] { fired = true; });
+        timer->start(1);
+        QTRY_VERIFY(fired);
+        QVERIFY(clock.nowUs() >= before + 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClock)
+#include "test_clock.moc"
