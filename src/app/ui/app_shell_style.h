@@ -6,14 +6,8 @@
 // navigation and the settings sheet, on the application's theme.
 namespace shell_style {
 
-using theme::kAccent;
-using theme::kAccentLight;
-using theme::kBackdrop;
-using theme::kBackground;
-using theme::kChip;
-using theme::kSurface;
-using theme::kText;
-using theme::kTextMuted;
+// The theme's colours and metrics, under this namespace too.
+using namespace theme;
 
 // Link state of the status strip's Wi-Fi icon.
 constexpr QRgb kLinkConnected = 0xFF22C55E;

@@ -2,7 +2,6 @@
 
 #include "ui/theme.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,6 +107,7 @@ DialogFrame::~DialogFrame()
     if (!_finished) {
         _finished = true;
         emit finished(kDismissed);
+        _result.complete(kDismissed);
     }
 }
 
@@ -135,23 +135,26 @@ void DialogFrame::setCardWidth(int width)
     _layoutCard();
 }
 
-QPushButton *DialogFrame::addButton(const QString &text, int result, ButtonRole role)
+QPushButton *DialogFrame::_makeButton(const QString &text, int result, ButtonRole role)
 {
     auto *button = new QPushButton(text, _card);
     styleButton(button, role);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-    _buttonRow->addWidget(button);
     _buttons << button;
+    return button;
+}
+
+QPushButton *DialogFrame::addButton(const QString &text, int result, ButtonRole role)
+{
+    QPushButton *button = _makeButton(text, result, role);
+    _buttonRow->addWidget(button);
     return button;
 }
 
 QPushButton *DialogFrame::addFullWidthButton(const QString &text, int result, ButtonRole role)
 {
-    auto *button = new QPushButton(text, _card);
-    styleButton(button, role);
-    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    QPushButton *button = _makeButton(text, result, role);
     _cardLayout->addWidget(button);
-    _buttons << button;
     return button;
 }
 
@@ -176,14 +179,16 @@ void DialogFrame::done(int result)
     _open = false;
     hide();
     emit finished(result);
+    _result.complete(result);
     deleteLater();
 }
 
 QCoro::Task<int> DialogFrame::exec()
 {
+    // A copy: the dialog deletes itself once it has finished.
+    const Completion<int> result = _result;
     open();
-    const int result = co_await qCoro(this, &DialogFrame::finished);
-    co_return result;
+    co_return co_await result;
 }
 
 void DialogFrame::_layoutCard()

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "services/completion.h"
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -63,6 +65,7 @@ protected:
 
 private:
     void _layoutCard();
+    QPushButton *_makeButton(const QString &text, int result, ButtonRole role);
 
     QWidget *_card = nullptr;
     QLabel *_title = nullptr;
@@ -75,4 +78,5 @@ private:
     bool _blackCard = false;
     bool _open = false;
     bool _finished = false;
+    Completion<int> _result;
 };

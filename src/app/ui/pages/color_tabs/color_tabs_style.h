@@ -5,13 +5,8 @@
 // Sizes of the Color page and its private controls, named once, on the application's theme.
 namespace color_tabs::style {
 
-using theme::kBackground;
-using theme::kBlack;
-using theme::kSurface;
-using theme::kSurfaceLine;
-using theme::kText;
-using theme::kTextMuted;
-using theme::kWhite;
+// The theme's colours and metrics, under this namespace too.
+using namespace theme;
 
 // Tab bar: a rounded frame with the selected tab as a white pill.
 constexpr int kTabBarHeight = 40;
@@ -30,9 +25,6 @@ constexpr int kTabSpacing = 8;
 constexpr int kTabTextFontPx = 15;
 constexpr int kHeadingFontPx = 16;
 
-// Square tiles: preset swatches and memory slots.
-using theme::kTileSize;
-using theme::kTileRadius;
 
 // The round mode toggle.
 constexpr int kToggleSize = 44;

@@ -1,0 +1,273 @@
+#include "ui/widgets/dialog_frame.h"
+#include "ui/widgets/digits_field.h"
+#include "ui/widgets/long_press_filter.h"
+#include "ui/widgets/quick_color_row.h"
+#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/swatch_tile.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/value_slider_geometry.h"
+
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using slider_geometry::Scale;
+
+// The controls the pages share: each tested through real events on a real widget.
+class TestSharedWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sliderGeometry_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("value");
+        // Track from 10 to 310 (300 long).
+        QTest::newRow("left end") << 1.0 << 100.0 << 99 << 10.0 << 1.0;
+        QTest::newRow("left of the track") << 1.0 << 100.0 << 99 << -50.0 << 1.0;
+        QTest::newRow("right end") << 1.0 << 100.0 << 99 << 310.0 << 100.0;
+        QTest::newRow("past the right end") << 1.0 << 100.0 << 99 << 900.0 << 100.0;
+        QTest::newRow("middle snaps to a step") << 1.0 << 100.0 << 99 << 160.0 << 51.0;
+        QTest::newRow("duration scale") << 1.0 << 180.0 << 179 << 160.0 << 91.0;
+        QTest::newRow("weight scale") << 1.0 << 10.0 << 9 << 43.0 << 2.0;
+        QTest::newRow("continuous keeps fractions") << 0.0 << 100.0 << 0 << 11.5 << 0.5;
+    }
+
+    void sliderGeometry()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(int, steps);
+        QFETCH(double, x);
+        QFETCH(double, value);
+        const Scale scale{minimum, maximum, steps};
+        const double got = slider_geometry::valueAt(scale, 10, 300, x);
+        QVERIFY2(qFuzzyCompare(got, value), qPrintable(QString::number(got)));
+        // The thumb of that value lies where the value is read back.
+        const double thumb = slider_geometry::thumbX(scale, 10, 300, got);
+        QVERIFY(qFuzzyCompare(slider_geometry::valueAt(scale, 10, 300, thumb), got));
+    }
+
+    void sliderReportsUserMovesOnly()
+    {
+        ValueSlider slider;
+        slider.resize(320, ValueSlider::kTrackAreaHeight);
+        slider.setRange(1, 100, 99);
+        slider.setValueLabelVisible(true);
+        slider.setValueLabelSuffix(QStringLiteral("%"));
+        QSignalSpy moved(&slider, &ValueSlider::valueChanged);
+
+        slider.setValue(80); // from the page: silent
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(slider.valueLabelText(), QStringLiteral("80%"));
+
+        const int y = slider.height() / 2;
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(int(slider.thumbX(20)), y));
+        QVERIFY(slider.isPointerHeld());
+        QTest::mouseMove(&slider, QPoint(int(slider.thumbX(40)), y));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(int(slider.thumbX(40)), y));
+        QVERIFY(!slider.isPointerHeld());
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved[0][0].toDouble(), 20.0);
+        QCOMPARE(moved[1][0].toDouble(), 40.0);
+        // The label leaves the track room for "100%".
+        QVERIFY(slider.trackRect().right() < slider.width() - 20);
+    }
+
+    void sliderKeysAndWheel_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("value");
+        QTest::newRow("right") << int(Qt::Key_Right) << 51.0;
+        QTest::newRow("up") << int(Qt::Key_Up) << 51.0;
+        QTest::newRow("left") << int(Qt::Key_Left) << 49.0;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 60.0;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 40.0;
+        QTest::newRow("home") << int(Qt::Key_Home) << 1.0;
+        QTest::newRow("end") << int(Qt::Key_End) << 100.0;
+    }
+
+    void sliderKeysAndWheel()
+    {
+        QFETCH(int, key);
+        QFETCH(double, value);
+        ValueSlider slider;
+        slider.resize(320, ValueSlider::kTrackAreaHeight);
+        slider.setRange(1, 100, 99);
+        slider.setValue(50);
+        QSignalSpy moved(&slider, &ValueSlider::valueChanged);
+        QTest::keyClick(&slider, Qt::Key(key));
+        QCOMPARE(slider.value(), value);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved[0][0].toDouble(), value);
+    }
+
+    void sliderWheelStepsPerNotchAndStopsAtTheEnds()
+    {
+        ValueSlider slider;
+        slider.resize(320, ValueSlider::kTrackAreaHeight);
+        slider.setRange(1, 10, 9);
+        slider.setValue(9);
+        QSignalSpy moved(&slider, &ValueSlider::valueChanged);
+        const QPointF at(100, 16);
+        QWheelEvent up(at, slider.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&slider, &up);
+        QCOMPARE(slider.value(), 10.0);
+        QApplication::sendEvent(&slider, &up);
+        QCOMPARE(slider.value(), 10.0);
+        QTest::keyClick(&slider, Qt::Key_End); // already at the end: no report
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.last()[0].toDouble(), 10.0);
+    }
+
+    void sliderPaintsTrackInTheAccent()
+    {
+        ValueSlider slider;
+        slider.resize(200, ValueSlider::kTrackAreaHeight);
+        slider.setRange(0, 100, 100);
+        slider.setValue(50);
+        slider.setAccentColor(0xFFFF0000);
+        QPalette black = slider.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        slider.setPalette(black);
+        slider.setAutoFillBackground(true);
+        const QImage image = slider.grab().toImage();
+        const int y = int(slider.trackRect().center().y());
+        const QRgb active = image.pixel(int(slider.thumbX(20)), y);
+        const QRgb inactive = image.pixel(int(slider.thumbX(85)), y);
+        QVERIFY2(qRed(active) > 200 && qGreen(active) < 40, "active track in the accent");
+        // A quarter of the accent over black.
+        QVERIFY2(qRed(inactive) > 45 && qRed(inactive) < 85 && qGreen(inactive) < 10,
+                 qPrintable(QString::asprintf("inactive track: the accent, faint (%08x)", inactive)));
+    }
+
+    void digitsFieldTakesDigitsOnlyUpToItsLimit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits") << "42" << "42";
+        QTest::newRow("too many") << "12345" << "123";
+        QTest::newRow("letters and signs dropped") << "a1-2.b" << "12";
+        QTest::newRow("other scripts' digits dropped") << QStringLiteral("١٢3") << "3";
+    }
+
+    void digitsFieldTakesDigitsOnlyUpToItsLimit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        DigitsField field(3);
+        QSignalSpy edited(&field, &QLineEdit::textEdited);
+        // Typed key by key, as a keyboard would (QTest::keyClicks only knows ASCII).
+        for (const QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&field, &press);
+        }
+        QCOMPARE(field.text(), text);
+        QVERIFY(!edited.isEmpty());
+
+        edited.clear();
+        field.setCursorPosition(0);
+        field.rewrite(QStringLiteral("7"));
+        QCOMPARE(field.text(), QStringLiteral("7"));
+        QCOMPARE(field.cursorPosition(), 1);
+        QCOMPARE(edited.size(), 0);
+    }
+
+    void dialogCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("second button") << "button" << 2;
+        QTest::newRow("escape") << "escape" << int(DialogFrame::kDismissed);
+        QTest::newRow("press outside the card") << "outside" << int(DialogFrame::kDismissed);
+        QTest::newRow("press on the card stays open") << "card" << 99;
+        QTest::newRow("destroyed while open") << "destroy" << int(DialogFrame::kDismissed);
+    }
+
+    void dialogCloses()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        QWidget window;
+        window.resize(380, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *dialog = new DialogFrame(&window);
+        dialog->setTitle(QStringLiteral("Title"));
+        dialog->contentLayout()->addWidget(new QWidget);
+        dialog->addButton(QStringLiteral("One"), 1);
+        dialog->addButton(QStringLiteral("Two"), 2, DialogFrame::ButtonRole::Primary);
+        std::optional<int> got;
+        auto waiter = [&]() -> QCoro::Task<void> { got = co_await dialog->exec(); };
+        auto task = waiter();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->geometry(), window.rect());
+        QVERIFY(dialog->card()->width() <= 380 - 2 * 16);
+
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(dialog->buttons().at(1), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog->buttons().at(0), Qt::Key_Escape); // from a child: travels up
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else if (how == QLatin1String("card"))
+            QTest::mouseClick(dialog->card(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            delete dialog;
+
+        if (result == 99) {
+            QVERIFY(!got.has_value());
+            QVERIFY(dialog->isOpen());
+            dialog->done(7);
+            result = 7;
+        }
+        QCOMPARE(got.value_or(-100), result);
+    }
+
+    void rgbInfoAndQuickColours()
+    {
+        RgbInfo info;
+        info.setColor(0xFF0A80FF);
+        QCOMPARE(info.valueText(0), QStringLiteral("10"));
+        QCOMPARE(info.valueText(1), QStringLiteral("128"));
+        QCOMPARE(info.valueText(2), QStringLiteral("255"));
+
+        QuickColorRow row;
+        row.resize(300, 44);
+        QSignalSpy tapped(&row, &QuickColorRow::colorTapped);
+        QTest::mouseClick(row.swatch(3), Qt::LeftButton);
+        QTest::mouseClick(row.swatch(5), Qt::LeftButton);
+        QCOMPARE(tapped.size(), 2);
+        QCOMPARE(tapped[0][0].value<QRgb>(), QRgb(0xFFFFFFFF));
+        QCOMPARE(tapped[1][0].value<QRgb>(), QRgb(0xFFFF00FF));
+    }
+
+    void longPressLimitedToARegion()
+    {
+        QWidget area;
+        area.resize(200, 50);
+        auto *filter = new LongPressFilter(&area);
+        filter->setRegion([](QPoint p) { return p.x() >= 100; });
+        QSignalSpy pressed(filter, &LongPressFilter::longPressedAt);
+
+        QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(LongPressFilter::kDelayMs + 200);
+        QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(pressed.size(), 0);
+
+        QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(150, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 5000);
+        QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(150, 20));
+        QCOMPARE(pressed[0][0].toPoint(), QPoint(150, 20));
+    }
+};
+
+QTEST_MAIN(TestSharedWidgets)
+#include "test_shared_widgets.moc"
