@@ -10,6 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -2,18 +2,19 @@
 // 380 × 800 window, registers the platform services App uses, and runs App's root in it.
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
+#include "main/window_geometry.h"
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
 #include "services/qsettings_key_value_store.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSettings>
 #include <QTextStream>
 #include <exception>
 #include <functional>
 
 namespace {
-
-constexpr QSize kWindowSize{380, 800};
 
 // A service that cannot be registered is reported and the start goes on without it.
 void registerService(const char *name, const std::function<void()> &registration)
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tindra"));
     QApplication::setApplicationName(QStringLiteral("Tindra"));
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setDesktopFileName(QStringLiteral("org.tindra.Tindra"));
 
     registerService("app_directories", [] { AppDirectories::registerService(); });
     registerService("key_value_store", [] {
@@ -41,7 +43,8 @@ int main(int argc, char *argv[])
 
     KeloApp *window = createTindraRoot(app);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(kWindowSize);
+    // 380 x 800 the first time; afterwards where and as large as the user left it.
+    new WindowGeometry(window, std::make_unique<QSettings>());
     window->show();
     return app.exec();
 }

@@ -1,0 +1,35 @@
+#include "main/window_geometry.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+WindowGeometry::WindowGeometry(QWidget *window, std::unique_ptr<QSettings> settings)
+    : QObject(window), _window(window), _settings(std::move(settings))
+{
+    const QByteArray stored = _settings->value(QLatin1String(kKey)).toByteArray();
+    _restored = !stored.isEmpty() && _window->restoreGeometry(stored);
+    // A place remembered on a screen that is gone would open the window out of sight.
+    if (_restored && !QGuiApplication::screenAt(_window->geometry().center()))
+        _restored = false;
+    if (!_restored)
+        _window->resize(kDefaultSize);
+    _window->installEventFilter(this);
+}
+
+WindowGeometry::~WindowGeometry() = default;
+
+void WindowGeometry::save()
+{
+    _settings->setValue(QLatin1String(kKey), _window->saveGeometry());
+    _settings->sync();
+}
+
+bool WindowGeometry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::Close)
+        save();
+    return QObject::eventFilter(watched, event);
+}
