@@ -63,6 +63,7 @@ const TellingRow kTellingRows[] = {
 
 // Every key the screens quote; with the entry count this pins the table's key set.
 const char *const kAllKeys[] = {
+    "common.close", "settings.connection", "link.connected_to", "link.trying", "link.no_answer", "link.refused", "link.not_connected", "link.endpoint_label", "link.endpoint_hint", "link.connect_here", "link.error_empty", "link.error_host", "link.error_port_missing", "link.error_port", "monitor.title", "monitor.open", "monitor.show_recv", "monitor.show_query", "monitor.pause", "monitor.resume", "monitor.copy", "monitor.copied", "monitor.save", "monitor.saved", "monitor.save_failed", "tooltip.power", "tooltip.settings", "tooltip.address", "tooltip.temperature", "tooltip.battery",
     "preset.clear_all.title", "preset.clear_all.message", "preset.clear_all.cancel",
     "preset.clear_all.confirm",
     "app.title", "tab.color", "tab.mode", "tab.custom", "tab.channels", "colorTabs.ring",
@@ -190,8 +191,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 80);
-    QCOMPARE(std::size(kAllKeys), std::size_t(80));
+    QCOMPARE(table.size(), 110);
+    QCOMPARE(std::size(kAllKeys), std::size_t(110));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

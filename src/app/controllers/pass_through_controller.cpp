@@ -155,9 +155,17 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
     for (int i = 0; i < n; ++i) {
         const Endpoint candidate = candidates[(start + i) % n];
         auto *client = new PassThroughClient(this);
+        _attempt = candidate;
+        _notify();
         const bool ok = co_await client->connect(candidate.host, candidate.port, kConnectTimeout);
         if (!self)
             co_return ConnectResult::Unreachable;
+        _attempt.reset();
+        if (!ok) {
+            _lastFailed = candidate;
+            _lastFailure = client->wasRefused() ? AttemptOutcome::Refused : AttemptOutcome::NoAnswer;
+            _notify();
+        }
         if (ok) {
             _endpointRotation = 0;
             winner = client;
@@ -197,6 +205,20 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
     }
     _notify();
     co_return winner ? ConnectResult::Connected : ConnectResult::Unreachable;
+}
+
+QCoro::Task<PassThroughController::ConnectResult> PassThroughController::reconnectNow()
+{
+    QPointer<PassThroughController> self(this);
+    _endpointRotation = 0;
+    if (_client->connected() || _client->hasSocket()) {
+        PassThroughClient *previous = _client;
+        _client = new PassThroughClient(this);
+        co_await _retire(previous);
+        if (!self)
+            co_return ConnectResult::Unreachable;
+    }
+    co_return co_await connect();
 }
 
 QCoro::Task<> PassThroughController::_retire(PassThroughClient *client)
@@ -310,6 +332,7 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
 
 void PassThroughController::_onData(const QByteArray &chunk)
 {
+    emit chunkReceived(chunk);
     if (const auto reply = Protocol::decodeReply(chunk)) {
         if (reply->temperature)
             _temperature = reply->temperature;

@@ -57,6 +57,15 @@ public:
     std::optional<int> temperature() const { return _temperature; }
     std::optional<int> battery() const { return _battery; }
     QString host() const { return _host; }
+    // What a connect run is doing, for the words of the link state: the endpoint being
+    // tried now (none between runs), and how the last failed attempt ended.
+    enum class AttemptOutcome { None, NoAnswer, Refused };
+    std::optional<Endpoint> attemptEndpoint() const { return _attempt; }
+    std::optional<Endpoint> lastFailedEndpoint() const { return _lastFailed; }
+    AttemptOutcome lastFailure() const { return _lastFailure; }
+    // Forgets the endpoint rotation and connects again now, starting with the preferred
+    // endpoint (the one just stored by the user); the current link is dropped first.
+    QCoro::Task<ConnectResult> reconnectNow();
     int port() const { return _port; }
 
     // ---- command side
@@ -112,6 +121,11 @@ public:
 
 signals:
     void changed();
+    // Every frame handed to the socket, with its command name (the link monitor listens;
+    // nobody else needs it, and a signal without receivers costs next to nothing).
+    void frameWritten(const QByteArray &frame, const QString &command);
+    // Every chunk the module sent.
+    void chunkReceived(const QByteArray &chunk);
 
 private:
     friend class TestPassThroughController;
@@ -149,6 +163,9 @@ private:
     qint64 _connectStartMs = 0;
     bool _reconnecting = false;
     int _endpointRotation = 0;
+    std::optional<Endpoint> _attempt;
+    std::optional<Endpoint> _lastFailed;
+    AttemptOutcome _lastFailure = AttemptOutcome::None;
     QTimer *_reconnectTimer = nullptr;
     QTimer *_pollTimer = nullptr;
     bool _polling = false;

@@ -45,6 +45,8 @@ struct Commands {
     const PassThroughController::Command colorTemperature = PassThroughController::Command::of(QStringLiteral("colorTemperature"));
     const PassThroughController::Command ringColorStatic = PassThroughController::Command::of(QStringLiteral("ringColorStatic"));
     const PassThroughController::Command encodePoints = PassThroughController::Command::of(QStringLiteral("encodePoints"));
+    // The palette drag's raw frame; it bypasses the gate, so only the monitor sees its name.
+    const QString rgb = QStringLiteral("colorRgb");
 };
 
 const Commands &commands()
@@ -91,6 +93,7 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
     _lastSendUs = _pacingNowUs();
     if (!command.query)
         _lastCommandSendUs = _lastSendUs;
+    emit frameWritten(frame, name);
     if (logged)
         _logLines << QStringLiteral("SEND %1 -> %2").arg(name, _toHex(frame));
     const bool colour = command.colour;
@@ -218,9 +221,11 @@ void PassThroughController::sendRgb(int red, int green, int blue)
 {
     if (!isConnected())
         return;
-    if (_client->sendBytes(Protocol::rawRgb(red, green, blue)))
+    const QByteArray frame = Protocol::rawRgb(red, green, blue);
+    if (_client->sendBytes(frame))
         return; // the client reported the refusal on its data source
     _lastSendUs = _lastCommandSendUs = _pacingNowUs();
+    emit frameWritten(frame, commands().rgb);
     _lastColorCommandMs = lastSendMs();
     _notify();
 }

@@ -22,3 +22,19 @@ bool LogFilterPrefs::_load(const char *key)
     return prefs::readBool(QLatin1String(key), prefs::FileRead::OnFailureOrMissing, fromText)
         .value_or(true);
 }
+
+void LogFilterPrefs::setShowRecv(bool show)
+{
+    _save("log_filter_show_recv", show);
+}
+
+void LogFilterPrefs::setShowQuery(bool show)
+{
+    _save("log_filter_show_query", show);
+}
+
+void LogFilterPrefs::_save(const char *key, bool value)
+{
+    prefs::writeBool(QLatin1String(key), value, prefs::Write::PlatformElseFile,
+                     value ? QStringLiteral("1") : QStringLiteral("0"));
+}

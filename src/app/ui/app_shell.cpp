@@ -5,6 +5,7 @@
 #include "ui/address_dialog.h"
 #include "ui/app_shell_style.h"
 #include "ui/bottom_navigation.h"
+#include "ui/link_monitor/link_monitor.h"
 #include "ui/page_scroller.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -18,6 +19,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -128,11 +130,28 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     layout->addWidget(_body, 1);
     layout->addWidget(_navigation);
 
+    _addShortcuts();
     _retranslate();
     _redraw();
 }
 
 AppShell::~AppShell() = default;
+
+// Ctrl+1…4 switch pages as the navigation does; Ctrl+Q closes the window, which ends the
+// application.
+void AppShell::_addShortcuts()
+{
+    for (int index = 0; index < kPageCount; ++index) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, index] { selectPage(index); });
+    }
+    auto *quit = new QShortcut(QKeySequence::Quit, this);
+    if (quit->key().isEmpty())
+        quit->setKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { window()->close(); });
+}
 
 SettingsSheet *AppShell::settingsSheet() const { return _settingsSheet; }
 
@@ -256,7 +275,22 @@ void AppShell::_openConnectionSettings()
                 _onLocaleChanged(mode);
         },
         this);
+    _settingsSheet->setController(&_controller);
+    connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
     _settingsSheet->open();
+}
+
+LinkMonitor *AppShell::linkMonitor() const { return _linkMonitor; }
+
+void AppShell::openLinkMonitor()
+{
+    if (_linkMonitor) {
+        _linkMonitor->raise();
+        return;
+    }
+    // Created on opening and gone when closed: a closed monitor listens to nothing.
+    _linkMonitor = new LinkMonitor(_controller, this);
+    _linkMonitor->open();
 }
 
 void AppShell::_showSetAddressDialog()
@@ -275,5 +309,9 @@ void AppShell::_showSetAddressDialog()
 
 void AppShell::_retranslate()
 {
-    _settingsButton->setToolTip(AppLocalizations::of(this).t(QStringLiteral("settings.language")));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _settingsButton->setToolTip(texts.t(QStringLiteral("tooltip.settings")));
+    _settingsButton->setAccessibleName(texts.t(QStringLiteral("tooltip.settings")));
+    _powerButton->setToolTip(texts.t(QStringLiteral("tooltip.power")));
+    _powerButton->setAccessibleName(texts.t(QStringLiteral("tooltip.power")));
 }

@@ -12,6 +12,7 @@ class BottomNavigation;
 class ChannelsPage;
 class ColorTabsPage;
 class CustomPage;
+class LinkMonitor;
 class ModePage;
 class PageScroller;
 class PassThroughController;
@@ -66,6 +67,9 @@ public:
     QStackedWidget *pageStack() const { return _stack; }
     // The settings sheet while it is open.
     SettingsSheet *settingsSheet() const;
+    // Opens the link monitor over the window (or raises the open one).
+    void openLinkMonitor();
+    LinkMonitor *linkMonitor() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +88,7 @@ private:
     QCoro::Task<> _initChannelsOnce();
     void _openConnectionSettings();
     void _showSetAddressDialog();
+    void _addShortcuts();
     void _retranslate();
 
     PassThroughController &_controller;
@@ -109,4 +114,5 @@ private:
     ChannelsPage *_channelsPage = nullptr;
     shell_internal::PageCalls _pageCalls;
     QPointer<SettingsSheet> _settingsSheet;
+    QPointer<LinkMonitor> _linkMonitor;
 };

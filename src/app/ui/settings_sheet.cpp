@@ -1,8 +1,13 @@
 #include "ui/settings_sheet.h"
 
+#include "controllers/pass_through_controller.h"
+#include "services/endpoint_input.h"
+#include "services/endpoint_prefs.h"
 #include "services/localization.h"
+#include "ui/link_status_text.h"
 #include "services/log_filter_prefs.h"
 #include "ui/app_shell_style.h"
+#include "ui/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QComboBox>
@@ -10,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -76,6 +83,7 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
 
     _panel = new SheetPanel(this);
     auto *layout = new QVBoxLayout(_panel);
+    _panelLayout = layout;
     layout->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
     layout->setSpacing(kRowSpacing);
 
@@ -192,6 +200,16 @@ void SettingsSheet::_retranslate()
     _languageLabel->setText(language);
     for (int i = 0; i < _selector->count(); ++i)
         _selector->setItemText(i, texts.t(QLatin1String(kLanguageKeys[i])));
+    _selector->setAccessibleName(language);
+    if (_controller) {
+        _connectionHeading->setText(texts.t(QStringLiteral("settings.connection")));
+        _endpointField->setPlaceholderText(texts.t(QStringLiteral("link.endpoint_hint")));
+        _endpointField->setAccessibleName(texts.t(QStringLiteral("link.endpoint_label")));
+        _endpointField->setToolTip(texts.t(QStringLiteral("link.endpoint_hint")));
+        _connectButton->setText(texts.t(QStringLiteral("link.connect_here")));
+        _monitorButton->setText(texts.t(QStringLiteral("monitor.open")));
+        _showLinkState();
+    }
     _placePanel();
 }
 
@@ -200,6 +218,92 @@ void SettingsSheet::_onActivated(int index)
     if (index < 0 || index >= int(kAllLocaleModes.size()) || !_onChosen)
         return;
     _onChosen(kAllLocaleModes[index]);
+}
+
+void SettingsSheet::setController(PassThroughController *controller)
+{
+    if (_controller || !controller)
+        return;
+    _controller = controller;
+
+    auto *headingRow = new QHBoxLayout;
+    headingRow->addWidget(iconLabel(IconFont::kWifi, _panel));
+    _connectionHeading = new QLabel(_panel);
+    _connectionHeading->setFont(_heading->font());
+    headingRow->addWidget(_connectionHeading, 1);
+    _panelLayout->addLayout(headingRow);
+
+    _linkState = new QLabel(_panel);
+    _linkState->setObjectName(QStringLiteral("linkState"));
+    _linkState->setWordWrap(true);
+    _panelLayout->addWidget(_linkState);
+
+    auto *endpointRow = new QHBoxLayout;
+    _endpointField = new QLineEdit(_panel);
+    _endpointField->setObjectName(QStringLiteral("endpointField"));
+    _endpointField->setText(Endpoint{controller->host(), controller->port()}.key());
+    _endpointField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    _connectButton = new QPushButton(_panel);
+    _connectButton->setObjectName(QStringLiteral("connectHereButton"));
+    connect(_connectButton, &QPushButton::clicked, this, &SettingsSheet::_connectToTypedEndpoint);
+    connect(_endpointField, &QLineEdit::returnPressed, this, &SettingsSheet::_connectToTypedEndpoint);
+    connect(_endpointField, &QLineEdit::textEdited, this, [this] { _endpointError->hide(); });
+    endpointRow->addWidget(_endpointField, 1);
+    endpointRow->addWidget(_connectButton);
+    _panelLayout->addLayout(endpointRow);
+
+    _endpointError = new QLabel(_panel);
+    _endpointError->setObjectName(QStringLiteral("endpointError"));
+    _endpointError->setWordWrap(true);
+    QPalette red = _endpointError->palette();
+    red.setColor(QPalette::WindowText, QColor::fromRgba(theme::kDanger));
+    _endpointError->setPalette(red);
+    _endpointError->hide();
+    _panelLayout->addWidget(_endpointError);
+
+    _monitorButton = new QPushButton(_panel);
+    _monitorButton->setObjectName(QStringLiteral("openMonitorButton"));
+    connect(_monitorButton, &QPushButton::clicked, this, [this] {
+        emit monitorRequested();
+        close();
+    });
+    _panelLayout->addWidget(_monitorButton);
+
+    connect(controller, &PassThroughController::changed, this, &SettingsSheet::_showLinkState);
+    _retranslate();
+}
+
+void SettingsSheet::_showLinkState()
+{
+    if (_controller && _linkState)
+        _linkState->setText(linkStatusText(*_controller, AppLocalizations::of(this)));
+}
+
+void SettingsSheet::_connectToTypedEndpoint()
+{
+    if (!_controller)
+        return;
+    const auto parsed = parseEndpointInput(_endpointField->text());
+    if (const auto *error = std::get_if<EndpointInputError>(&parsed)) {
+        const char *key = "link.error_host";
+        switch (*error) {
+        case EndpointInputError::Empty: key = "link.error_empty"; break;
+        case EndpointInputError::BadHost: key = "link.error_host"; break;
+        case EndpointInputError::MissingPort: key = "link.error_port_missing"; break;
+        case EndpointInputError::BadPort: key = "link.error_port"; break;
+        }
+        _endpointError->setText(AppLocalizations::of(this).t(QLatin1String(key)));
+        _endpointError->show();
+        _placePanel();
+        return;
+    }
+    const Endpoint endpoint = std::get<Endpoint>(parsed);
+    _endpointError->hide();
+    // Remembered like an endpoint that worked, so it leads the candidates from now on.
+    EndpointPrefs::save(endpoint);
+    _endpointField->setText(endpoint.key());
+    _controller->reconnectNow();
+    _placePanel();
 }
 
 void SettingsSheet::_placePanel()

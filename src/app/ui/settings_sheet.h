@@ -5,8 +5,12 @@
 #include <QWidget>
 #include <functional>
 
+class PassThroughController;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QVariantAnimation;
 
 // The settings sheet: a modal panel rising from the bottom of its host over a dimmed
@@ -28,6 +32,16 @@ public:
     // Follows a language chosen elsewhere (the root's answer); calls nothing back.
     void setLocaleMode(LocaleMode mode);
 
+    // Adds the connection section: the link state in words, a host:port field that
+    // connects there now and remembers it, and the button that opens the link monitor.
+    void setController(PassThroughController *controller);
+
+    QLabel *linkStateLabel() const { return _linkState; }
+    QLineEdit *endpointField() const { return _endpointField; }
+    QPushButton *connectButton() const { return _connectButton; }
+    QLabel *endpointError() const { return _endpointError; }
+    QPushButton *monitorButton() const { return _monitorButton; }
+
     QComboBox *languageSelector() const { return _selector; }
     QWidget *panel() const { return _panel; }
     QLabel *headingLabel() const { return _heading; }
@@ -36,6 +50,10 @@ public:
     bool flagsLoaded() const { return _flagsLoaded; }
     bool showRecv() const { return _showRecv; }
     bool showQuery() const { return _showQuery; }
+
+signals:
+    // The user asked for the link monitor (the sheet closes).
+    void monitorRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +67,8 @@ private:
     void _retranslate();
     void _onActivated(int index);
     void _placePanel();
+    void _showLinkState();
+    void _connectToTypedEndpoint();
 
     std::function<void(LocaleMode)> _onChosen;
     QWidget *_panel = nullptr;
@@ -58,6 +78,14 @@ private:
     QLabel *_languageLabel = nullptr;
     QComboBox *_selector = nullptr;
     QVariantAnimation *_rise = nullptr;
+    QVBoxLayout *_panelLayout = nullptr;
+    PassThroughController *_controller = nullptr;
+    QLabel *_connectionHeading = nullptr;
+    QLabel *_linkState = nullptr;
+    QLineEdit *_endpointField = nullptr;
+    QPushButton *_connectButton = nullptr;
+    QLabel *_endpointError = nullptr;
+    QPushButton *_monitorButton = nullptr;
     double _riseProgress = 1.0;
 
     bool _showRecv = true;

@@ -4,6 +4,7 @@
 #include "services/localization.h"
 #include "ui/app_shell_style.h"
 #include "ui/widgets/long_press_filter.h"
+#include "ui/link_status_text.h"
 #include "ui/status_chip.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/spinner.h"
@@ -126,6 +127,20 @@ void StatusStrip::refresh()
         _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected")
                                                   : QStringLiteral("action.connect")));
     }
+
+    // Words for what the colours say, on hover and for screen readers.
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString linkWords = linkStatusText(_controller, texts);
+    _linkIcon->setToolTip(linkWords);
+    _linkIcon->setAccessibleName(linkWords);
+    _connectButton->setToolTip(linkWords);
+    _connectButton->setAccessibleName(connecting ? linkWords : _connectButton->text());
+    _addressChip->setToolTip(texts.t(QStringLiteral("tooltip.address")));
+    _addressChip->setAccessibleName(texts.t(QStringLiteral("tooltip.address")));
+    _temperatureChip->setToolTip(texts.t(QStringLiteral("tooltip.temperature")));
+    _temperatureChip->setAccessibleName(texts.t(QStringLiteral("tooltip.temperature")));
+    _batteryChip->setToolTip(texts.t(QStringLiteral("tooltip.battery")));
+    _batteryChip->setAccessibleName(texts.t(QStringLiteral("tooltip.battery")));
 
     _addressChip->setText(addressChipText(_controller.address()));
     _temperatureChip->setText(temperatureChipText(_controller.temperature()));

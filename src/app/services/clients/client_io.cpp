@@ -66,6 +66,7 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
         _errorString = socket->state() == QAbstractSocket::ConnectedState || socket->error() == QAbstractSocket::UnknownSocketError
                            ? QStringLiteral("Connection timed out")
                            : socket->errorString();
+        _refused = socket->error() == QAbstractSocket::ConnectionRefusedError;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();

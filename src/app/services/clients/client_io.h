@@ -43,6 +43,8 @@ public:
     // socket dropped, so a connection the system completes later cannot revive this client.
     QCoro::Task<bool> connect(QString host, int port, std::chrono::milliseconds timeout);
     QString errorString() const { return _errorString; }
+    // The failed connect was refused by the peer (rather than left unanswered).
+    bool wasRefused() const { return _refused; }
 
     bool connected() const { return _connected; }
     bool hasSocket() const { return _socket != nullptr; }
@@ -66,4 +68,5 @@ private:
     bool _connected = false;
     bool _closing = false;
     QString _errorString;
+    bool _refused = false;
 };

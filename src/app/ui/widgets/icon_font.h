@@ -37,6 +37,8 @@ public:
     static constexpr char16_t kDeleteSweep = 0xe16c;
     static constexpr char16_t kDelete = 0xe872;
     static constexpr char16_t kAdd = 0xe145;
+    static constexpr char16_t kClose = 0xe5cd;
+    static constexpr char16_t kMonitor = 0xe9e4;  // "monitor_heart": the link monitor
 
     static constexpr const char *kFamily = "Material Icons";
 

@@ -1,0 +1,214 @@
+#include "ui/link_monitor/link_monitor.h"
+
+#include "controllers/pass_through_controller.h"
+#include "services/localization.h"
+#include "services/log_filter_prefs.h"
+#include "ui/link_monitor/link_log_model.h"
+#include "ui/theme.h"
+#include "ui/widgets/icon_font.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMargin = 12;
+constexpr int kRowHeight = 20;
+constexpr int kCloseSize = 36;
+}
+
+LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
+    : QWidget(host), _controller(&controller)
+{
+    setObjectName(QStringLiteral("linkMonitor"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    _model = new LinkLogModel(this);
+    _model->setShowReceived(LogFilterPrefs::showRecv());
+    _model->setShowQueries(LogFilterPrefs::showQuery());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    _title = new QLabel(this);
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(theme::kTitlePx);
+    titleFont.setBold(true);
+    _title->setFont(titleFont);
+    _close = new QPushButton(IconFont::glyph(IconFont::kClose), this);
+    _close->setFont(IconFont::font(22));
+    _close->setFixedSize(kCloseSize, kCloseSize);
+    _close->setFlat(true);
+    connect(_close, &QPushButton::clicked, this, &QWidget::close);
+    header->addWidget(_title, 1);
+    header->addWidget(_close);
+    layout->addLayout(header);
+
+    auto *switches = new QHBoxLayout;
+    _showReceived = new QCheckBox(this);
+    _showReceived->setChecked(_model->showReceived());
+    _showQueries = new QCheckBox(this);
+    _showQueries->setChecked(_model->showQueries());
+    connect(_showReceived, &QCheckBox::toggled, this, [this](bool on) {
+        _model->setShowReceived(on);
+        LogFilterPrefs::setShowRecv(on);
+    });
+    connect(_showQueries, &QCheckBox::toggled, this, [this](bool on) {
+        _model->setShowQueries(on);
+        LogFilterPrefs::setShowQuery(on);
+    });
+    switches->addWidget(_showReceived);
+    switches->addWidget(_showQueries);
+    switches->addStretch(1);
+    layout->addLayout(switches);
+
+    auto *actions = new QHBoxLayout;
+    _pause = new QPushButton(this);
+    _pause->setCheckable(true);
+    connect(_pause, &QPushButton::toggled, this, [this](bool paused) {
+        _model->flush();
+        _model->setPaused(paused);
+        _retranslate();
+    });
+    _copy = new QPushButton(this);
+    connect(_copy, &QPushButton::clicked, this, &LinkMonitor::copyToClipboard);
+    _save = new QPushButton(this);
+    connect(_save, &QPushButton::clicked, this, &LinkMonitor::_askWhereToSave);
+    actions->addWidget(_pause);
+    actions->addWidget(_copy);
+    actions->addWidget(_save);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    _table = new QTableView(this);
+    _table->setObjectName(QStringLiteral("linkMonitorTable"));
+    _table->setModel(_model);
+    _table->setWordWrap(false);
+    _table->setShowGrid(false);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _table->horizontalHeader()->setStretchLastSection(true);
+    QFont mono = _table->font();
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(theme::kSmallPx);
+    _table->setFont(mono);
+    connect(_model, &QAbstractItemModel::rowsInserted, this, &LinkMonitor::_followNewRows);
+    layout->addWidget(_table, 1);
+
+    _status = new QLabel(this);
+    _status->setObjectName(QStringLiteral("linkMonitorStatus"));
+    layout->addWidget(_status);
+
+    connect(&controller, &PassThroughController::frameWritten, _model, &LinkLogModel::addSent);
+    connect(&controller, &PassThroughController::chunkReceived, _model, &LinkLogModel::addReceived);
+
+    host->installEventFilter(this);
+    _retranslate();
+    hide();
+}
+
+void LinkMonitor::open()
+{
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void LinkMonitor::_followNewRows()
+{
+    // Follows the newest entry unless the user scrolled up to read.
+    QScrollBar *bar = _table->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - 2 * kRowHeight)
+        _table->scrollToBottom();
+}
+
+bool LinkMonitor::saveTo(const QString &path)
+{
+    _model->flush();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QByteArray text = _model->text().toUtf8();
+    return file.write(text) == text.size() && file.flush();
+}
+
+void LinkMonitor::copyToClipboard()
+{
+    _model->flush();
+    QApplication::clipboard()->setText(_model->text());
+    _status->setText(AppLocalizations::of(this).t(QStringLiteral("monitor.copied")));
+}
+
+void LinkMonitor::_askWhereToSave()
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString path = QFileDialog::getSaveFileName(this, texts.t(QStringLiteral("monitor.save")),
+                                                      QStringLiteral("tindra-link.txt"),
+                                                      QStringLiteral("Text (*.txt)"));
+    if (path.isEmpty())
+        return;
+    const bool saved = saveTo(path);
+    _status->setText(texts.t(saved ? QStringLiteral("monitor.saved") : QStringLiteral("monitor.save_failed"))
+                         .replace(QStringLiteral("{path}"), path));
+}
+
+void LinkMonitor::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(theme::kSurface));
+}
+
+void LinkMonitor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkMonitor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+}
+
+bool LinkMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkMonitor::_retranslate()
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _title->setText(texts.t(QStringLiteral("monitor.title")));
+    _close->setToolTip(texts.t(QStringLiteral("common.close")));
+    _close->setAccessibleName(texts.t(QStringLiteral("common.close")));
+    _showReceived->setText(texts.t(QStringLiteral("monitor.show_recv")));
+    _showQueries->setText(texts.t(QStringLiteral("monitor.show_query")));
+    _pause->setText(texts.t(_pause->isChecked() ? QStringLiteral("monitor.resume") : QStringLiteral("monitor.pause")));
+    _copy->setText(texts.t(QStringLiteral("monitor.copy")));
+    _save->setText(texts.t(QStringLiteral("monitor.save")));
+    _table->setAccessibleName(texts.t(QStringLiteral("monitor.title")));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class LinkLogModel;
+class PassThroughController;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The link monitor: a panel over the whole window that shows, live, every frame written
+// and every reply received. It listens to the controller only while it is open, so a
+// closed monitor costs nothing. Escape or its close button close it (and delete it).
+class LinkMonitor : public QWidget {
+    Q_OBJECT
+public:
+    LinkMonitor(PassThroughController &controller, QWidget *host);
+
+    void open();
+    LinkLogModel *model() const { return _model; }
+    QCheckBox *showReceivedSwitch() const { return _showReceived; }
+    QCheckBox *showQueriesSwitch() const { return _showQueries; }
+    QPushButton *pauseButton() const { return _pause; }
+    QTableView *table() const { return _table; }
+
+    // Writes the shown entries to a text file; false when it could not be written.
+    bool saveTo(const QString &path);
+    void copyToClipboard();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _retranslate();
+    void _askWhereToSave();
+    void _followNewRows();
+
+    QPointer<PassThroughController> _controller;
+    LinkLogModel *_model = nullptr;
+    QLabel *_title = nullptr;
+    QPushButton *_close = nullptr;
+    QCheckBox *_showReceived = nullptr;
+    QCheckBox *_showQueries = nullptr;
+    QPushButton *_pause = nullptr;
+    QPushButton *_copy = nullptr;
+    QPushButton *_save = nullptr;
+    QLabel *_status = nullptr;
+    QTableView *_table = nullptr;
+};
