@@ -439,7 +439,8 @@ private slots:
         auto root = makeRoot(*controller);
         QVERIFY(show(*root));
         BottomNavigation *navigation = shellOf(*root)->navigation();
-        QCOMPARE(navigation->focusPolicy(), Qt::NoFocus);
+        // Reachable from the keyboard (Tab, then Left/Right).
+        QCOMPARE(navigation->focusPolicy(), Qt::TabFocus);
         const QStringList english{"Color", "Mode", "Custom", "Channels"};
         for (int i = 0; i < navigation->count(); ++i)
             QCOMPARE(navigation->labelAt(i), english[i]);

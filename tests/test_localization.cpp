@@ -63,7 +63,15 @@ const TellingRow kTellingRows[] = {
 
 // Every key the screens quote; with the entry count this pins the table's key set.
 const char *const kAllKeys[] = {
-    "common.close", "settings.connection", "link.connected_to", "link.trying", "link.no_answer", "link.refused", "link.not_connected", "link.endpoint_label", "link.endpoint_hint", "link.connect_here", "link.error_empty", "link.error_host", "link.error_port_missing", "link.error_port", "monitor.title", "monitor.open", "monitor.show_recv", "monitor.show_query", "monitor.pause", "monitor.resume", "monitor.copy", "monitor.copied", "monitor.save", "monitor.saved", "monitor.save_failed", "tooltip.power", "tooltip.settings", "tooltip.address", "tooltip.temperature", "tooltip.battery",
+    "common.close", "settings.connection", "link.connected_to", "link.trying", "link.no_answer",
+    "link.refused", "link.not_connected", "link.endpoint_label", "link.endpoint_hint",
+    "link.connect_here", "link.error_empty", "link.error_host", "link.error_port_missing",
+    "link.error_port", "monitor.title", "monitor.open", "monitor.show_recv", "monitor.show_query",
+    "monitor.pause", "monitor.resume", "monitor.copy", "monitor.copied", "monitor.save",
+    "monitor.saved", "monitor.save_failed", "tooltip.power", "tooltip.settings", "tooltip.address",
+    "tooltip.temperature", "tooltip.battery", "a11y.navigation", "a11y.color_tabs",
+    "a11y.color_picker", "a11y.disk_or_ring", "a11y.preset_color", "a11y.memory_slot",
+    "a11y.color_temperature", "a11y.single_level",
     "preset.clear_all.title", "preset.clear_all.message", "preset.clear_all.cancel",
     "preset.clear_all.confirm",
     "app.title", "tab.color", "tab.mode", "tab.custom", "tab.channels", "colorTabs.ring",
@@ -191,8 +199,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 110);
-    QCOMPARE(std::size(kAllKeys), std::size_t(110));
+    QCOMPARE(table.size(), 118);
+    QCOMPARE(std::size(kAllKeys), std::size_t(118));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

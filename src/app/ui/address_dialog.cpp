@@ -110,3 +110,10 @@ void AddressDialog::_retranslate()
     _cancelButton->setText(texts.t(QStringLiteral("common.cancel")));
     _okButton->setText(texts.t(QStringLiteral("common.ok")));
 }
+
+void AddressDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    _field->setFocus(Qt::OtherFocusReason);
+    _field->selectAll();
+}

@@ -28,6 +28,8 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The field takes the focus with its text selected, so typing replaces the address.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _onOk();

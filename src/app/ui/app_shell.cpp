@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
+#include "ui/accessibility.h"
 #include "ui/address_dialog.h"
 #include "ui/app_shell_style.h"
 #include "ui/bottom_navigation.h"
@@ -14,6 +15,7 @@
 #include "ui/settings_sheet.h"
 #include "ui/status_strip.h"
 #include "ui/top_bar_button.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/toast.h"
 
@@ -130,6 +132,8 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     layout->addWidget(_body, 1);
     layout->addWidget(_navigation);
 
+    installAccessibleRoles();
+    _focusRing = new FocusRing(this);
     _addShortcuts();
     _retranslate();
     _redraw();
@@ -310,8 +314,9 @@ void AppShell::_showSetAddressDialog()
 void AppShell::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    _settingsButton->setToolTip(texts.t(QStringLiteral("tooltip.settings")));
+    _settingsButton->setToolTip(texts.t(QStringLiteral("settings.language")));
     _settingsButton->setAccessibleName(texts.t(QStringLiteral("tooltip.settings")));
     _powerButton->setToolTip(texts.t(QStringLiteral("tooltip.power")));
     _powerButton->setAccessibleName(texts.t(QStringLiteral("tooltip.power")));
+    _navigation->setAccessibleName(texts.t(QStringLiteral("a11y.navigation")));
 }

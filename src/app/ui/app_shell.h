@@ -12,6 +12,7 @@ class BottomNavigation;
 class ChannelsPage;
 class ColorTabsPage;
 class CustomPage;
+class FocusRing;
 class LinkMonitor;
 class ModePage;
 class PageScroller;
@@ -70,6 +71,8 @@ public:
     // Opens the link monitor over the window (or raises the open one).
     void openLinkMonitor();
     LinkMonitor *linkMonitor() const;
+    // The keyboard focus ring over the window.
+    FocusRing *focusRing() const { return _focusRing; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -115,4 +118,5 @@ private:
     shell_internal::PageCalls _pageCalls;
     QPointer<SettingsSheet> _settingsSheet;
     QPointer<LinkMonitor> _linkMonitor;
+    FocusRing *_focusRing = nullptr;
 };

@@ -26,7 +26,6 @@ BottomNavigation::BottomNavigation(QList<Item> items, QWidget *parent)
     : SegmentedTapBar(int(items.size()), parent), _items(std::move(items))
 {
     connect(this, &SegmentedTapBar::segmentTapped, this, &BottomNavigation::itemTapped);
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
     setAutoFillBackground(true);

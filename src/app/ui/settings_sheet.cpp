@@ -9,6 +9,7 @@
 #include "ui/app_shell_style.h"
 #include "ui/theme.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/in_window_combo_box.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -101,7 +102,7 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
     auto *languageRow = new QHBoxLayout;
     _languageIcon = iconLabel(IconFont::kTranslate, _panel);
     _languageLabel = new QLabel(_panel);
-    _selector = new QComboBox(_panel);
+    _selector = new InWindowComboBox(_panel);
     for (int i = 0; i < int(kAllLocaleModes.size()); ++i)
         _selector->addItem(QString());
     _selector->setCurrentIndex(indexOf(current));
@@ -201,6 +202,7 @@ void SettingsSheet::_retranslate()
     for (int i = 0; i < _selector->count(); ++i)
         _selector->setItemText(i, texts.t(QLatin1String(kLanguageKeys[i])));
     _selector->setAccessibleName(language);
+    setAccessibleName(texts.t(QStringLiteral("tooltip.settings")));
     if (_controller) {
         _connectionHeading->setText(texts.t(QStringLiteral("settings.connection")));
         _endpointField->setPlaceholderText(texts.t(QStringLiteral("link.endpoint_hint")));

@@ -60,7 +60,7 @@ StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
     layout->addWidget(_linkIcon);
 
     _connectButton = new QPushButton(this);
-    _connectButton->setFocusPolicy(Qt::NoFocus);
+    _connectButton->setFocusPolicy(Qt::TabFocus);
     _connectButton->setStyleSheet(
         kButtonStyle.arg(kButtonPaddingX).arg(rgbHex(shell_style::kAccentLight), rgbHex(shell_style::kTextMuted)));
     _connectButton->setMinimumWidth(shell_style::kSpinnerSize + 2 * kButtonPaddingX);
@@ -74,6 +74,7 @@ StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
 
     _chipRow = new QScrollArea(this);
     _chipRow->setFrameShape(QFrame::NoFrame);
+    _chipRow->setFocusPolicy(Qt::NoFocus);
     _chipRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _chipRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _chipRow->setWidgetResizable(true);

@@ -8,7 +8,7 @@
 TopBarButton::TopBarButton(char16_t glyph, QWidget *parent)
     : QAbstractButton(parent), _glyph(glyph), _color(shell_style::kText)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }

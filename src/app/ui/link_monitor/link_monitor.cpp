@@ -203,6 +203,7 @@ void LinkMonitor::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     _title->setText(texts.t(QStringLiteral("monitor.title")));
+    setAccessibleName(_title->text());
     _close->setToolTip(texts.t(QStringLiteral("common.close")));
     _close->setAccessibleName(texts.t(QStringLiteral("common.close")));
     _showReceived->setText(texts.t(QStringLiteral("monitor.show_recv")));

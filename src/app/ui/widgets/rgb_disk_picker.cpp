@@ -146,3 +146,5 @@ void RgbDiskPicker::paintEvent(QPaintEvent *)
     painter.drawRect(QRectF(centre.x() - halfLine, centre.y() - halfBar, kMarkerLine, kMarkerBarLength));
     painter.drawRect(QRectF(centre.x() - halfBar, centre.y() - halfLine, kMarkerBarLength, kMarkerLine));
 }
+
+QPointF RgbDiskPicker::keyboardPoint() const { return rgb_disk::markerCenter(marker(), diameter() / 2); }

@@ -1,10 +1,14 @@
 #include "ui/widgets/segmented_tap_bar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <utility>
 
-SegmentedTapBar::SegmentedTapBar(int count, QWidget *parent) : QWidget(parent), _count(std::max(1, count)) {}
+SegmentedTapBar::SegmentedTapBar(int count, QWidget *parent) : QWidget(parent), _count(std::max(1, count))
+{
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void SegmentedTapBar::setCurrentIndex(int index)
 {
@@ -45,4 +49,22 @@ void SegmentedTapBar::mouseReleaseEvent(QMouseEvent *event)
     const int pressed = std::exchange(_pressed, -1);
     if (pressed >= 0 && segmentAt(event->position()) == pressed)
         emit segmentTapped(pressed);
+}
+
+void SegmentedTapBar::keyPressEvent(QKeyEvent *event)
+{
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Left: target = _current - 1; break;
+    case Qt::Key_Right: target = _current + 1; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = _count - 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: target = _current; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    if (target >= 0 && target < _count)
+        emit segmentTapped(target);
 }

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A row of equal segments that the user taps: a press and a release on the same segment
-// report it. The bars that switch pages and tabs paint their own look on top of it.
+// report it. From the keyboard, Left/Right (and Home/End) report the neighbouring segment
+// and Space/Enter the selected one. The bars that switch pages and tabs paint their own look on top of it.
 class SegmentedTapBar : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ protected:
     void setSegmentInset(double inset) { _inset = inset; }
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int _count;

@@ -1,12 +1,15 @@
 #include "ui/widgets/square_control.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 SquareControl::SquareControl(double side, int margin, QWidget *parent)
     : QWidget(parent), _side(side), _margin(margin)
 {
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
@@ -59,6 +62,32 @@ void SquareControl::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (event->button() == Qt::LeftButton)
         _release();
+}
+
+void SquareControl::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: keyStep(-1, 0, false); break;
+    case Qt::Key_Right: keyStep(1, 0, false); break;
+    case Qt::Key_Up: keyStep(0, -1, false); break;
+    case Qt::Key_Down: keyStep(0, 1, false); break;
+    case Qt::Key_PageUp: keyStep(0, -1, true); break;
+    case Qt::Key_PageDown: keyStep(0, 1, true); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void SquareControl::keyStep(int dx, int dy, bool large)
+{
+    if (_pointerHeld)
+        return;  // the pointer leads while it is down
+    const double step = large ? _side / 10 : _side / 64;
+    const QPointF from = keyboardPoint();
+    const QPointF to(std::clamp(from.x() + dx * step, 0.0, _side), std::clamp(from.y() + dy * step, 0.0, _side));
+    emit pointerDown();
+    pointerAt(to);
+    emit pointerUp();
 }
 
 void SquareControl::hideEvent(QHideEvent *event)

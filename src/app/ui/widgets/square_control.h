@@ -9,7 +9,8 @@ class QPainter;
 // Base of the custom-painted square controls (pickers, dials): a fixed content square,
 // optionally framed by a margin for paint that reaches past it (marker, halo). It takes
 // every pointer that lands on it, so a drag never reaches a parent scroll area, and it
-// caches the static layer in a device-pixel-ratio aware pixmap.
+// caches the static layer in a device-pixel-ratio aware pixmap. From the keyboard it takes
+// Tab focus; arrows and Page Up/Down act like a tap next to the marker.
 class SquareControl : public QWidget {
     Q_OBJECT
 
@@ -39,6 +40,12 @@ protected:
     // widget coordinates.
     virtual void paintStaticLayer(QPainter &painter) = 0;
 
+    // Where the arrow keys start from, in content coordinates: the marker's place.
+    virtual QPointF keyboardPoint() const { return {_side / 2, _side / 2}; }
+    // One arrow (dx, dy in -1..1) or Page Up/Down (`large`) step: a tap beside the keyboard
+    // point, reported like a pointer that goes down and up. Dials turn their value instead.
+    virtual void keyStep(int dx, int dy, bool large);
+
     void invalidateStaticLayer() { _staticLayer = QPixmap(); }
     void drawStaticLayer(QPainter &painter);
     // The content square's point `local` in widget coordinates.
@@ -47,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -12,6 +12,9 @@
 // so a drag on it never scrolls or swipes the page below.
 class ValueSlider : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(double value READ value)
+    Q_PROPERTY(double minimum READ minimum)
+    Q_PROPERTY(double maximum READ maximum)
 
 public:
     explicit ValueSlider(QWidget *parent = nullptr);
@@ -19,6 +22,8 @@ public:
     // steps 0 is continuous; otherwise the value moves in (maximum - minimum) / steps.
     void setRange(double minimum, double maximum, int steps = 0);
     slider_geometry::Scale scale() const { return _scale; }
+    double minimum() const { return _scale.minimum; }
+    double maximum() const { return _scale.maximum; }
 
     double value() const { return _value; }
     // Silent; limited and snapped to the scale.

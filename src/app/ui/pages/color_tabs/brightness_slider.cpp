@@ -24,7 +24,6 @@ BrightnessSlider::BrightnessSlider(QWidget *parent) : ValueSlider(parent)
     setAccentColor(style::kWhite);
     setFixedHeight(kTrackAreaHeight + kBarGap + int(kBarHeight));
     // The tabs scroll and swipe; a focused slider would pull its tab back into view.
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void BrightnessSlider::setValue(int percent)

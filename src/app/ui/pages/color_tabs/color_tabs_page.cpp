@@ -104,7 +104,33 @@ void ColorTabsPage::_retranslate()
     _cctPresetLabels.clear();
     for (const ColorTabsState::CctPreset &preset : ColorTabsState::kCctPresets)
         _cctPresetLabels << l10n.t(QString::fromLatin1(preset.labelKey));
+    _nameControls(l10n);
     _redraw();
+}
+
+// Names a screen reader announces for the controls that show no text of their own.
+void ColorTabsPage::_nameControls(const AppLocalizations &l10n)
+{
+    const auto name = [this](const QString &objectName, const QString &text) {
+        if (auto *widget = findChild<QWidget *>(objectName))
+            widget->setAccessibleName(text);
+    };
+    name(QStringLiteral("colorTabBar"), l10n.t(QStringLiteral("a11y.color_tabs")));
+    name(QStringLiteral("palettePicker"), l10n.t(QStringLiteral("a11y.color_picker")));
+    name(QStringLiteral("modeToggle"), l10n.t(QStringLiteral("a11y.disk_or_ring")));
+    name(QStringLiteral("cctDial"), l10n.t(QStringLiteral("a11y.color_temperature")));
+    name(QStringLiteral("monoDial"), l10n.t(QStringLiteral("a11y.single_level")));
+    for (const char *slider : {"paletteBrightnessSlider", "cctBrightnessSlider", "singleBrightnessSlider"})
+        name(QLatin1String(slider), _brightnessText);
+    for (int i = 0; i < _cctPresetLabels.size(); ++i)
+        name(QStringLiteral("cctPreset%1").arg(i), _cctPresetLabels[i]);
+    const QString presetText = l10n.t(QStringLiteral("a11y.preset_color"));
+    const QString memoryText = l10n.t(QStringLiteral("a11y.memory_slot"));
+    const auto numbered = [](QString text, int i) { return text.replace(QStringLiteral("{n}"), QString::number(i + 1)); };
+    for (int i = 0; i < int(ColorTabsState::kPresetSwatches.size()); ++i)
+        name(QStringLiteral("presetSwatch%1").arg(i), numbered(presetText, i));
+    for (int i = 0; i < ColorTabsState::kMemorySlotCount; ++i)
+        name(QStringLiteral("memorySlot%1").arg(i), numbered(memoryText, i));
 }
 
 void ColorTabsPage::_redraw()

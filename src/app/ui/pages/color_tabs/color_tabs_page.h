@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+class AppLocalizations;
 class PassThroughController;
 
 namespace color_tabs {
@@ -37,6 +38,7 @@ protected:
 private:
     void _redraw();
     void _retranslate();
+    void _nameControls(const AppLocalizations &l10n);
 
     PassThroughController &_controller;
     color_tabs::ColorTabsState *_state;

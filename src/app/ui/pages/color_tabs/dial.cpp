@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 namespace color_tabs {
@@ -60,6 +61,19 @@ void Dial::_showValue(double value)
 void Dial::pointerAt(QPointF local)
 {
     _updateFromLocal(local);
+}
+
+void Dial::keyStep(int dx, int dy, bool large)
+{
+    if (isPointerHeld())
+        return;
+    // The pointer's scale ends just short of 100 (a full turn is 0 again); keys stop at 99.
+    constexpr double kKeyMax = 99;
+    const double value = std::clamp(std::round(_value) + (dx - dy) * (large ? 10 : 1), 0.0, kKeyMax);
+    emit pointerDown();
+    _showValue(value);
+    emit valueChanged(value);
+    emit pointerUp();
 }
 
 void Dial::_updateFromLocal(QPointF local)

@@ -11,10 +11,15 @@ namespace color_tabs {
 
 class Dial : public SquareControl {
     Q_OBJECT
+    Q_PROPERTY(double value READ value)
+    Q_PROPERTY(double minimum READ minimum CONSTANT)
+    Q_PROPERTY(double maximum READ maximum CONSTANT)
 
 public:
     // The value the dial paints: follows the pointer at once, re-synchronised by setValue.
     double value() const { return _value; }
+    static double minimum() { return 0; }
+    static double maximum() { return 100; }
     QRgb centerColor() const { return _centerColor; }
 
     // The page's value, given at every redraw. Silent: never emits valueChanged.
@@ -36,6 +41,8 @@ protected:
     void _showValue(double value);
 
     void pointerAt(QPointF local) override;
+    // Arrows turn the value by 1, Page Up/Down by 10 (up and right increase it).
+    void keyStep(int dx, int dy, bool large) override;
     void paintStaticLayer(QPainter &painter) override;
     void paintEvent(QPaintEvent *event) override;
 

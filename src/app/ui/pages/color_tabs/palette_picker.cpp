@@ -289,3 +289,8 @@ void RgbDiskPicker::paintEvent(QPaintEvent *)
 }
 
 } // namespace color_tabs
+
+QPointF color_tabs::RgbDiskPicker::keyboardPoint() const
+{
+    return palette::markerCenter(marker(), diameter() / 2, _mode);
+}

@@ -80,6 +80,7 @@ signals:
 
 protected:
     void pointerAt(QPointF local) override;
+    QPointF keyboardPoint() const override;
     void paintStaticLayer(QPainter &painter) override;
     void paintEvent(QPaintEvent *event) override;
 

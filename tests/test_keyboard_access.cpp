@@ -1,0 +1,225 @@
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "test_link.h"
+#include "ui/app_shell.h"
+#include "ui/bottom_navigation.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_state.h"
+#include "ui/link_monitor/link_monitor.h"
+#include "ui/settings_sheet.h"
+#include "ui/top_bar_button.h"
+#include "ui/widgets/focus_ring.h"
+#include "ui/widgets/spinner.h"
+#include "ui/widgets/square_control.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace test_link;
+
+namespace {
+
+constexpr int kUiTimeoutMs = 5000;
+
+// The colour frames (0x05 with the RGB selector) the module received.
+QList<QByteArray> rgbFrames(const FakeModule &module)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray &frame : module.framesWithCode(0x05))
+        if (quint8(frame[3]) == 0x03)
+            frames << frame;
+    return frames;
+}
+
+// Every control a keyboard user can reach under `root` whose accessible interface has no
+// name, as "Class (objectName)" lines.
+QStringList unnamedControls(QWidget *root)
+{
+    QStringList unnamed;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(root)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeLast();
+        if (!node)
+            continue;
+        auto *widget = qobject_cast<QWidget *>(node->object());
+        const bool reachable = widget && widget->isVisible() && widget->isEnabled()
+                               && (widget->focusPolicy() & Qt::TabFocus);
+        if (reachable && node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(widget->metaObject()->className(), widget->objectName());
+        for (int i = 0; i < node->childCount(); ++i)
+            pending << node->child(i);
+    }
+    return unnamed;
+}
+
+} // namespace
+
+class TestKeyboardAccess : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+    struct Harness {
+        FakeModule module;
+        std::unique_ptr<PassThroughController> controller;
+        std::unique_ptr<QWidget> root;
+        AppShell *shell = nullptr;
+    };
+
+    std::unique_ptr<Harness> makeHarness(const QString &language = QStringLiteral("en"))
+    {
+        auto h = std::make_unique<Harness>();
+        h->module.answerQueries = false;
+        if (!h->module.listen())
+            return nullptr;
+        h->controller = linkedController(h->module);
+        if (!h->controller)
+            return nullptr;
+        h->root = std::make_unique<QWidget>();
+        AppLocalizations::setScope(h->root.get(), language);
+        h->shell = new AppShell(*h->controller, LocaleMode::Auto, [](LocaleMode) {}, h->root.get());
+        h->root->resize(380, 800);
+        h->shell->setGeometry(h->root->rect());
+        h->root->show();
+        h->root->activateWindow();
+        if (!QTest::qWaitForWindowExposed(h->root.get()) || !QTest::qWaitForWindowActive(h->root.get()))
+            return nullptr;
+        return h;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Spinner::setAnimationsEnabled(false);
+        SettingsSheet::setAnimationsEnabled(false);
+    }
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    // No control a keyboard user can reach is nameless to a screen reader: on every page,
+    // in the settings sheet and in the link monitor, in two languages.
+    void everyControlHasAName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ja") << "ja";
+    }
+    void everyControlHasAName()
+    {
+        QFETCH(QString, language);
+        auto h = makeHarness(language);
+        QVERIFY(h);
+        // Every colour tab, then every other page.
+        for (int tab = 0; tab < color_tabs::ColorTabsState::kTabCount; ++tab) {
+            h->shell->colorPage()->state().selectTab(tab);
+            auto *shown = h->shell->colorPage()->findChild<QWidget *>(QStringLiteral("colorTabScroll%1").arg(tab));
+            QVERIFY(shown);
+            QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible(), kUiTimeoutMs);
+            const QStringList unnamed = unnamedControls(h->root.get());
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("colour tab %1: ").arg(tab) + unnamed.join(", ")));
+        }
+        for (int page = 1; page < AppShell::kPageCount; ++page) {
+            h->shell->selectPage(page);
+            QCoreApplication::processEvents();
+            const QStringList unnamed = unnamedControls(h->root.get());
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + unnamed.join(", ")));
+        }
+        QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
+        QVERIFY2(unnamedControls(h->root.get()).isEmpty(), qPrintable(unnamedControls(h->root.get()).join(", ")));
+        h->shell->settingsSheet()->close();
+        h->shell->openLinkMonitor();
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->linkMonitor() && h->shell->linkMonitor()->isVisible(), kUiTimeoutMs);
+        QVERIFY2(unnamedControls(h->root.get()).isEmpty(), qPrintable(unnamedControls(h->root.get()).join(", ")));
+    }
+
+    // Tab walks the top bar, the page and the navigation and comes round again; the ring
+    // follows it and a click hides it.
+    void tabReachesTheShellAndTheRingFollows()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QSet<QWidget *> reached;
+        QWidget *first = nullptr;
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : h->root.get(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (focused == first)
+                break;
+            if (!first)
+                first = focused;
+            reached.insert(focused);
+            QCOMPARE(h->shell->focusRing()->target(), focused);
+            QVERIFY(h->shell->focusRing()->geometry().contains(
+                QRect(focused->mapTo(h->shell, QPoint(0, 0)), focused->size()).intersected(h->shell->rect())));
+        }
+        QVERIFY(reached.contains(h->shell->powerButton()));
+        QVERIFY(reached.contains(h->shell->settingsButton()));
+        QVERIFY(reached.contains(h->shell->navigation()));
+        const bool pageControl = std::any_of(reached.begin(), reached.end(), [&](QWidget *w) {
+            return h->shell->colorPage()->isAncestorOf(w);
+        });
+        QVERIFY(pageControl);
+
+        QTest::mouseClick(h->shell->navigation(), Qt::LeftButton, {}, h->shell->navigation()->rect().center());
+        QVERIFY(!h->shell->focusRing()->target());
+    }
+
+    void keysSwitchPages()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(h->shell->currentIndex(), int(AppShell::kCustomPage));
+        QTest::keyClick(h->root.get(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(h->shell->currentIndex(), int(AppShell::kColorPage));
+
+        h->shell->navigation()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h->shell->navigation(), Qt::Key_Right);
+        QCOMPARE(h->shell->currentIndex(), int(AppShell::kModePage));
+        QTest::keyClick(h->shell->navigation(), Qt::Key_End);
+        QCOMPARE(h->shell->currentIndex(), int(AppShell::kChannelsPage));
+
+        // Space on the gear opens the sheet; Escape closes it.
+        h->shell->settingsButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h->shell->settingsButton(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
+        QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+    }
+
+    // An arrow on the focused colour picker moves its marker and puts the colour on the
+    // wire like a tap there.
+    void arrowsOnThePickerSendItsColour()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        SquareControl *picker = nullptr;
+        for (auto *control : h->shell->colorPage()->findChildren<SquareControl *>())
+            if (control->isVisible() && !control->inherits("color_tabs::Dial"))
+                picker = control;
+        QVERIFY(picker);
+        picker->setFocus(Qt::TabFocusReason);
+        h->module.clear();
+        QTest::keyClick(picker, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(!rgbFrames(h->module).isEmpty(), kLinkTimeoutMs);
+        const int sent = int(rgbFrames(h->module).size());
+        QTest::keyClick(picker, Qt::Key_PageDown);
+        QTRY_VERIFY_WITH_TIMEOUT(rgbFrames(h->module).size() > sent, kLinkTimeoutMs);
+        QVERIFY(rgbFrames(h->module).last() != rgbFrames(h->module).first());
+    }
+};
+
+QTEST_MAIN(TestKeyboardAccess)
+#include "test_keyboard_access.moc"

@@ -1,0 +1,286 @@
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "services/endpoint_input.h"
+#include "services/endpoint_prefs.h"
+#include "services/frame_description.h"
+#include "services/localization.h"
+#include "services/log_filter_prefs.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "test_link.h"
+#include "ui/link_monitor/link_log_model.h"
+#include "ui/link_monitor/link_monitor.h"
+#include "ui/link_status_text.h"
+#include "ui/settings_sheet.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace test_link;
+
+Q_DECLARE_METATYPE(EndpointInputError)
+
+namespace {
+
+constexpr int kUiTimeoutMs = 5000;
+
+QString english(const char *key) { return AppLocalizations(QLocale(QLocale::English)).t(QLatin1String(key)); }
+
+// The model's rows of one column, top to bottom.
+QStringList column(const LinkLogModel &model, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row)
+        cells << model.data(model.index(row, column), Qt::DisplayRole).toString();
+    return cells;
+}
+
+} // namespace
+
+class TestLinkMonitor : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void initTestCase() { SettingsSheet::setAnimationsEnabled(false); }
+    void init()
+    {
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void endpointInput_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");  // empty: rejected with `error`
+        QTest::addColumn<int>("port");
+        QTest::addColumn<EndpointInputError>("error");
+        const auto ok = [](const char *name, const QString &text, const QString &host, int port) {
+            QTest::newRow(name) << text << host << port << EndpointInputError::Empty;
+        };
+        const auto bad = [](const char *name, const QString &text, EndpointInputError error) {
+            QTest::newRow(name) << text << QString() << 0 << error;
+        };
+        ok("IPv4", "192.168.4.1:5000", "192.168.4.1", 5000);
+        ok("host name, spaces trimmed", "  module.local:80 ", "module.local", 80);
+        ok("bracketed IPv6", "[::1]:5000", "::1", 5000);
+        ok("port 1 and 65535", "10.0.0.1:65535", "10.0.0.1", 65535);
+        bad("empty", "", EndpointInputError::Empty);
+        bad("blank", "   ", EndpointInputError::Empty);
+        bad("no port", "192.168.4.1", EndpointInputError::MissingPort);
+        bad("colon, no port", "192.168.4.1:", EndpointInputError::MissingPort);
+        bad("IPv6 without port", "[::1]", EndpointInputError::MissingPort);
+        bad("port 0", "192.168.4.1:0", EndpointInputError::BadPort);
+        bad("port 65536", "192.168.4.1:65536", EndpointInputError::BadPort);
+        bad("port with letters", "192.168.4.1:50a", EndpointInputError::BadPort);
+        bad("negative port", "192.168.4.1:-1", EndpointInputError::BadPort);
+        bad("blank host", ":5000", EndpointInputError::BadHost);
+        bad("space inside the host", "my module:5000", EndpointInputError::BadHost);
+        bad("IPv4 out of range", "192.168.4.300:5000", EndpointInputError::BadHost);
+        bad("bare IPv6", "::1:5000", EndpointInputError::BadHost);
+        bad("unclosed bracket", "[::1:5000", EndpointInputError::BadHost);
+        bad("IPv4 in brackets", "[127.0.0.1]:5000", EndpointInputError::BadHost);
+        bad("label ends with hyphen", "module-.local:5000", EndpointInputError::BadHost);
+    }
+    void endpointInput()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(EndpointInputError, error);
+        const auto parsed = parseEndpointInput(text);
+        if (host.isEmpty()) {
+            QVERIFY2(std::holds_alternative<EndpointInputError>(parsed), qPrintable(text));
+            QCOMPARE(int(std::get<EndpointInputError>(parsed)), int(error));
+        } else {
+            QVERIFY2(std::holds_alternative<Endpoint>(parsed), qPrintable(text));
+            QCOMPARE(std::get<Endpoint>(parsed).host, host);
+            QCOMPARE(std::get<Endpoint>(parsed).port, port);
+        }
+    }
+
+    // Entries wait for the flush and then arrive as one insertion; received chunks and
+    // queries can be hidden and shown again without losing them.
+    void logModelBatchesAndFilters()
+    {
+        LinkLogModel model;
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.addSent(Protocol::queryAddress(), QStringLiteral("queryAddress"));
+        model.addSent(FakeModule::hex("7EFF0550FFFFFFFFBF"), QStringLiteral("brightness"));
+        model.addReceived(FakeModule::hex("7EFF0A0007FFFFFFBF"));
+        QCOMPARE(model.rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 3, kUiTimeoutMs);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(column(model, LinkLogModel::CommandColumn),
+                 QStringList({"queryAddress", "brightness", "reply"}));
+        QCOMPARE(column(model, LinkLogModel::BytesColumn).at(1), QStringLiteral("7E FF 05 50 FF FF FF FF BF"));
+
+        model.setShowReceived(false);
+        QCOMPARE(column(model, LinkLogModel::CommandColumn), QStringList({"queryAddress", "brightness"}));
+        model.setShowQueries(false);
+        QCOMPARE(column(model, LinkLogModel::CommandColumn), QStringList({"brightness"}));
+        model.setShowReceived(true);
+        model.setShowQueries(true);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.text().count(QLatin1Char('\n')) + (model.text().endsWith('\n') ? 0 : 1), 3);
+    }
+
+    void logModelKeepsTheNewestAndPauses()
+    {
+        LinkLogModel model;
+        model.setShowReceived(false);
+        for (int i = 0; i < LinkLogModel::kCapacity + 700; ++i) {
+            model.addSent(Protocol::brightness(i % 101), QStringLiteral("brightness"));
+            if (i % 3 == 0)
+                model.addReceived(FakeModule::hex("7EFF0A0007FFFFFFBF"));
+            if (i % 1000 == 999)
+                model.flush();
+        }
+        model.flush();
+        QCOMPARE(model.entryCount(), LinkLogModel::kCapacity);
+        QVERIFY(model.rowCount() <= LinkLogModel::kCapacity);
+        // The newest write is the last row.
+        QCOMPARE(model.data(model.index(model.rowCount() - 1, LinkLogModel::BytesColumn), Qt::DisplayRole).toString(),
+                 frame_description::hex(Protocol::brightness((LinkLogModel::kCapacity + 699) % 101)));
+
+        const int rows = model.rowCount();
+        model.setPaused(true);
+        model.addSent(Protocol::brightness(1), QStringLiteral("brightness"));
+        model.addSent(Protocol::brightness(2), QStringLiteral("brightness"));
+        model.flush();
+        QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(model.missedWhilePaused(), 2);
+        model.setPaused(false);
+        model.addSent(Protocol::brightness(3), QStringLiteral("brightness"));
+        model.flush();
+        QCOMPARE(model.entryCount(), LinkLogModel::kCapacity);
+        QCOMPARE(model.data(model.index(model.rowCount() - 1, LinkLogModel::ArgumentsColumn), Qt::DisplayRole).toString(),
+                 frame_description::arguments(QStringLiteral("brightness"), Protocol::brightness(3)));
+    }
+
+    // The open monitor shows what the controller writes and what the module answers; its
+    // switches are stored; the log saves to a file.
+    void monitorShowsTheLinkAndStoresItsSwitches()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        QWidget host;
+        host.resize(380, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        auto *monitor = new LinkMonitor(*controller, &host);
+        monitor->open();
+        QVERIFY(monitor->isVisible());
+        controller->sendBrightnessFromProvider([] { return 42; });
+        QTRY_VERIFY_WITH_TIMEOUT(column(*monitor->model(), LinkLogModel::CommandColumn).contains("reply"),
+                                 kLinkTimeoutMs);
+        QVERIFY(column(*monitor->model(), LinkLogModel::BytesColumn)
+                    .contains(frame_description::hex(Protocol::brightness(42))));
+
+        QVERIFY(LogFilterPrefs::showRecv());
+        QTest::mouseClick(monitor->showReceivedSwitch(), Qt::LeftButton);
+        QVERIFY(!LogFilterPrefs::showRecv());
+        QVERIFY(!column(*monitor->model(), LinkLogModel::CommandColumn).contains("reply"));
+        QTest::mouseClick(monitor->showQueriesSwitch(), Qt::LeftButton);
+        QVERIFY(!LogFilterPrefs::showQuery());
+        QVERIFY(!column(*monitor->model(), LinkLogModel::CommandColumn).contains("queryAddress"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(monitor->saveTo(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(file.readAll());
+        QVERIFY(saved.contains(frame_description::hex(Protocol::brightness(42))));
+        QVERIFY(!saved.contains(QStringLiteral("queryAddress")));
+        QVERIFY(!monitor->saveTo(dir.filePath(QStringLiteral("missing/folder/link.txt"))));
+
+        // A monitor opened later starts from the stored switches.
+        QPointer<LinkMonitor> closed = monitor;
+        QTest::keyClick(monitor, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!closed, kUiTimeoutMs);
+        auto *again = new LinkMonitor(*controller, &host);
+        again->open();
+        QVERIFY(!again->showReceivedSwitch()->isChecked());
+        QVERIFY(!again->showQueriesSwitch()->isChecked());
+    }
+
+    void settingsRejectsABadEndpoint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << english("link.error_empty");
+        QTest::newRow("no port") << "127.0.0.1" << english("link.error_port_missing");
+        QTest::newRow("port too large") << "127.0.0.1:70000" << english("link.error_port");
+        QTest::newRow("bad host") << "not a host:5000" << english("link.error_host");
+    }
+    void settingsRejectsABadEndpoint()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto controller = unreachableController();
+        QWidget host;
+        AppLocalizations::setScope(&host, QStringLiteral("en"));
+        host.resize(380, 800);
+        auto *sheet = new SettingsSheet(LocaleMode::En, [](LocaleMode) {}, &host);
+        sheet->setController(controller.get());
+        host.show();
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const std::optional<Endpoint> before = EndpointPrefs::load();
+
+        sheet->endpointField()->setText(text);
+        QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+        QVERIFY(sheet->endpointError()->isVisible());
+        QCOMPARE(sheet->endpointError()->text(), message);
+        QVERIFY(EndpointPrefs::load() == before);
+        // Typing again takes the message away.
+        QTest::keyClick(sheet->endpointField(), Qt::Key_1);
+        QVERIFY(!sheet->endpointError()->isVisible());
+    }
+
+    // A typed endpoint is remembered and connected to at once, and the sheet says so in words.
+    void settingsConnectsToATypedEndpoint()
+    {
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = unreachableController();
+        controller->connect();
+        QWidget host;
+        AppLocalizations::setScope(&host, QStringLiteral("en"));
+        host.resize(380, 800);
+        auto *sheet = new SettingsSheet(LocaleMode::En, [](LocaleMode) {}, &host);
+        sheet->setController(controller.get());
+        host.show();
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->linkStateLabel()->text().endsWith(english("link.refused")), kLinkTimeoutMs);
+
+        const QString typed = QStringLiteral("127.0.0.1:%1").arg(module.port());
+        sheet->endpointField()->setText(typed);
+        QTest::keyClick(sheet->endpointField(), Qt::Key_Return);
+        QVERIFY(!sheet->endpointError()->isVisible());
+        QCOMPARE(EndpointPrefs::load()->key(), typed);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnected() && module.hasConnection(), kLinkTimeoutMs);
+        QCOMPARE(controller->port(), int(module.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->linkStateLabel()->text(),
+                                  english("link.connected_to").replace("{endpoint}", typed), kUiTimeoutMs);
+        QCOMPARE(linkStatusText(*controller, AppLocalizations(QLocale(QLocale::Japanese))),
+                 AppLocalizations(QLocale(QLocale::Japanese)).t("link.connected_to").replace("{endpoint}", typed));
+    }
+};
+
+QTEST_MAIN(TestLinkMonitor)
+#include "test_link_monitor.moc"
