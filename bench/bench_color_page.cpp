@@ -13,6 +13,8 @@
 #include "bench_support.h"
 #include "sim_process.h"
 #include "ui/pages/color_tabs/cct_dial.h"
+#include "ui/link_monitor/link_log_model.h"
+#include "ui/link_monitor/link_monitor.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/color_tabs/palette_picker.h"
@@ -315,5 +317,21 @@ int main(int argc, char *argv[])
     };
     measure(kLatencySamples, kIsolatedGapMs, "separate moves: move -> frame at sim", "separate moves: move -> socket write");
     measure(kDragMs / kDragTickMs, kDragTickMs, "fast drag: move -> frame at sim", "fast drag: move -> socket write");
+
+    // 5. The same drag with the link monitor open over the page: the drag keeps its pace
+    // and the monitor shows every frame written.
+    auto *monitor = new LinkMonitor(controller, &page);
+    monitor->open();
+    runFor(100);
+    int written = 0;
+    const auto count = QObject::connect(&controller, &PassThroughController::frameWritten, [&] { ++written; });
+    const int rowsBefore = monitor->model()->entryCount();
+    measure(kDragMs / kDragTickMs, kDragTickMs, "fast drag, monitor open: move -> frame at sim",
+            "fast drag, monitor open: move -> socket write");
+    QObject::disconnect(count);
+    monitor->model()->flush();
+    const int logged = monitor->model()->entryCount() - rowsBefore;
+    std::printf("%-46s %d frames written, %d entries logged (with replies): %s\n", "link monitor open", written, logged,
+                logged >= written ? "kept up" : "FELL BEHIND");
     return 0;
 }
