@@ -32,6 +32,7 @@ public:
     explicit ChannelsPageState(PassThroughController &controller, QObject *parent = nullptr);
     ChannelsPageState(PassThroughController &controller, Clock &clock, QObject *parent = nullptr);
 
+    PassThroughController &controller() const { return _controller; }
     const std::array<int, kChannelCount> &values() const { return _values; }
     const std::array<QRgb, kChannelCount> &colors() const { return _colors; }
 
