@@ -4,6 +4,7 @@
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/channels_page/fader_geometry.h"
+#include "ui/theme.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,6 +35,11 @@ ChannelsPage::ChannelsPage(PassThroughController &controller, QWidget *parent)
 
     auto *rows = new QWidget(_list);
     rows->setObjectName(QStringLiteral("channelRows"));
+    // The page's own black ground, whatever the surrounding palette.
+    QPalette ground = rows->palette();
+    ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
+    rows->setPalette(ground);
+    rows->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(g::kListLeft, kListTopBottom, g::kListRight, kListTopBottom);
     column->setSpacing(g::kRowGap);
