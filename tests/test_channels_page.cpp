@@ -300,6 +300,37 @@ private slots:
         QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(1, 255)}));
     }
 
+    // What the fader reports to the page: changing movements only, and the end of a drag
+    // once more; a press and release in place reports the press's level alone.
+    void reportsOfADrag()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        ChannelFaderH *f = rig.fader(5);
+        QList<int> reports;
+        const auto forward = f->onValueChanged;
+        f->onValueChanged = [&](int level) {
+            reports << level;
+            forward(level);
+        };
+        const double span = f->trackWidth() - 74;
+        const QPoint at = Rig::onTrack(f, 6 + span / 2);
+        QTest::mousePress(f, Qt::LeftButton, {}, at);
+        QTest::mouseMove(f, at + QPoint(0, 5));
+        QTest::mouseMove(f, at + QPoint(0, 9));
+        QTest::mouseMove(f, Rig::onTrack(f, 6 + span));
+        QTest::mouseMove(f, Rig::onTrack(f, 6 + span + 20));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, Rig::onTrack(f, 6 + span + 20));
+        QCOMPARE(reports, (QList<int>{128, 255, 255}));
+        reports.clear();
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, 6));
+        QCOMPARE(reports, (QList<int>{0}));
+        reports.clear();
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, 6));
+        QCOMPARE(reports, QList<int>());
+        QCOMPARE(rig.page->state().values()[4], 0);
+    }
+
     void dragOnTheLabelColumnScrollsTheList()
     {
         Rig rig;
