@@ -116,7 +116,7 @@ struct Rig {
     }
 
     // A point of a fader's track area (x from the area's left edge) in fader coordinates.
-    static QPoint onTrack(ChannelFaderH *fader, double x, int y = 28)
+    static QPoint onTrack(double x, int y = 28)
     {
         return QPoint(qRound(g::kTrackLeft + x), y);
     }
@@ -252,7 +252,7 @@ private slots:
         rig.drain();
         ChannelFaderH *f = rig.fader(3);
         const double W = f->trackWidth();
-        drag(f, Rig::onTrack(f, 6), Rig::onTrack(f, W - 68));
+        drag(f, Rig::onTrack(6), Rig::onTrack(W - 68));
         QCOMPARE(f->value(), 255);
         QCOMPARE(rig.page->state().values()[2], 255);
         QCOMPARE(f->valueBox()->text(), QStringLiteral("255"));
@@ -291,11 +291,11 @@ private slots:
         QVERIFY(rig.start());
         rig.drain();
         ChannelFaderH *f = rig.fader(1);
-        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, 6 + (f->trackWidth() - 74) / 2));
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(6 + (f->trackWidth() - 74) / 2));
         QCOMPARE(f->value(), 128);
         QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(1, 128)}));
         // A press on the empty track right of the groove: 255.
-        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, f->trackWidth() - 50));
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f->trackWidth() - 50));
         QCOMPARE(f->value(), 255);
         QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(1, 255)}));
     }
@@ -314,19 +314,19 @@ private slots:
             forward(level);
         };
         const double span = f->trackWidth() - 74;
-        const QPoint at = Rig::onTrack(f, 6 + span / 2);
+        const QPoint at = Rig::onTrack(6 + span / 2);
         QTest::mousePress(f, Qt::LeftButton, {}, at);
         QTest::mouseMove(f, at + QPoint(0, 5));
         QTest::mouseMove(f, at + QPoint(0, 9));
-        QTest::mouseMove(f, Rig::onTrack(f, 6 + span));
-        QTest::mouseMove(f, Rig::onTrack(f, 6 + span + 20));
-        QTest::mouseRelease(f, Qt::LeftButton, {}, Rig::onTrack(f, 6 + span + 20));
+        QTest::mouseMove(f, Rig::onTrack(6 + span));
+        QTest::mouseMove(f, Rig::onTrack(6 + span + 20));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, Rig::onTrack(6 + span + 20));
         QCOMPARE(reports, (QList<int>{128, 255, 255}));
         reports.clear();
-        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, 6));
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(6));
         QCOMPARE(reports, (QList<int>{0}));
         reports.clear();
-        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(f, 6));
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(6));
         QCOMPARE(reports, QList<int>());
         QCOMPARE(rig.page->state().values()[4], 0);
     }
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(rig.start());
         rig.drain();
         ChannelFaderH *f = rig.fader(6);
-        const QPoint at = Rig::onTrack(f, 6);
+        const QPoint at = Rig::onTrack(6);
         drag(f, at, at - QPoint(0, 200));
         QCOMPARE(rig.scroll()->value(), 0);
         QCOMPARE(f->value(), 0);
@@ -431,7 +431,7 @@ private slots:
         for (Counter &c : counters)
             c.paints = 0;
         ChannelFaderH *f = rig.fader(2);
-        drag(f, Rig::onTrack(f, 6), Rig::onTrack(f, 150));
+        drag(f, Rig::onTrack(6), Rig::onTrack(150));
         QTRY_VERIFY(counters[1].paints > 0);
         QTest::qWait(50);
         for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)

@@ -19,7 +19,7 @@ static_assert(ChannelsPage::kChannelCount == ChannelsPageState::kChannelCount);
 } // namespace
 
 ChannelsPage::ChannelsPage(PassThroughController &controller, QWidget *parent)
-    : QWidget(parent), _controller(controller), _state(new ChannelsPageState(controller, this))
+    : QWidget(parent), _state(new ChannelsPageState(controller, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -33,7 +33,6 @@ public:
 private:
     void _redraw();
 
-    PassThroughController &_controller;
     channels::ChannelsPageState *_state;
     QScrollArea *_list;
     std::array<channels::ChannelFaderH *, kChannelCount> _faders{};
