@@ -48,9 +48,11 @@ ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(g::kRowHeight);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(label);
 
     _valueBox = new DigitsField(Look::kMaxDigits, this);
     _valueBox->setObjectName(QStringLiteral("valueBox"));
+    _valueBox->setAccessibleName(label);
     _valueBox->setFrame(false);
     _valueBox->setAutoFillBackground(false);
     _valueBox->setTextMargins(0, 0, 0, 0);
