@@ -220,8 +220,14 @@ void TestPreferences::loadFollowsFallbackPattern_data()
     const QVariantMap fileRed = map({{kChannelKey, QStringLiteral("ffff0000")}});
     row("channel: store integer wins over file", Owner::Channel, Failure::None,
         map({{kChannelKey, i64(0xff00ff00)}}), fileRed, QStringLiteral("ff00ff00"));
-    row("channel: signed store integer is the same ARGB", Owner::Channel, Failure::None,
-        map({{kChannelKey, i64(-65536)}}), {}, QStringLiteral("ffff0000"));
+    row("channel: negative store integer is none", Owner::Channel, Failure::None,
+        map({{kChannelKey, i64(-65536)}}), {}, kNone);
+    row("channel: store integer 2^32 is none", Owner::Channel, Failure::None,
+        map({{kChannelKey, i64(0x100000000LL)}}), {}, kNone);
+    row("channel: store integer 2^32-1 is white", Owner::Channel, Failure::None,
+        map({{kChannelKey, i64(0xffffffffLL)}}), {}, QStringLiteral("ffffffff"));
+    row("channel: store integer beyond 32 bits reads file", Owner::Channel, Failure::None,
+        map({{kChannelKey, i64(0x1ff00ff00LL)}}), fileRed, QStringLiteral("ffff0000"));
     row("channel: working store without key reads file", Owner::Channel, Failure::None, {},
         fileRed, QStringLiteral("ffff0000"));
     row("channel: file text 0 is transparent black", Owner::Channel, Failure::Read,
@@ -233,6 +239,10 @@ void TestPreferences::loadFollowsFallbackPattern_data()
         map({{kChannelKey, QStringLiteral("FF00FF")}}), QStringLiteral("00ff00ff"));
     row("channel: file hex wider than 32 bits is none", Owner::Channel, Failure::Obtain, {},
         map({{kChannelKey, QStringLiteral("1ffffffff")}}), kNone);
+    row("channel: file hex of ten digits is none", Owner::Channel, Failure::Obtain, {},
+        map({{kChannelKey, QStringLiteral("ffffffffff")}}), kNone);
+    row("channel: file hex beyond 64 bits is none", Owner::Channel, Failure::Obtain, {},
+        map({{kChannelKey, QStringLiteral("1ffffffffffffffff")}}), kNone);
     row("channel: file hex with 0x prefix is none", Owner::Channel, Failure::Obtain, {},
         map({{kChannelKey, QStringLiteral("0xff")}}), kNone);
     row("channel: nothing stored anywhere", Owner::Channel, Failure::None, {}, {}, kNone);

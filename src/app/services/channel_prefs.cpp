@@ -16,21 +16,22 @@ QString ChannelColorPrefs::_key(int channel)
 }
 
 // Integer in the platform store; lower-case hex text in the file, read only when the
-// platform has none. A hex value that does not fit ARGB is no colour.
+// platform has no colour. A number outside 0..2^32-1, in either place, is no colour: it
+// would otherwise show as a wrapped value.
 std::optional<QRgb> ChannelColorPrefs::load(int channel)
 {
-    const auto fromHex = [](const QString &text) -> std::optional<qint64> {
+    const auto fitsArgb = [](qint64 value) { return value >= 0 && quint64(value) <= kArgbMask; };
+    const auto fromHex = [&](const QString &text) -> std::optional<qint64> {
         const std::optional<qint64> value = prefs::parseHex(text);
-        if (!value || quint64(*value) > kArgbMask)
+        if (!value || !fitsArgb(*value))
             return std::nullopt;
         return value;
     };
     const std::optional<qint64> stored =
-        prefs::readInt(_key(channel), prefs::FileRead::OnFailureOrMissing, fromHex);
+        prefs::readInt(_key(channel), prefs::FileRead::OnFailureOrMissing, fromHex, fitsArgb);
     if (!stored)
         return std::nullopt;
-    // The platform may hand back the signed 32-bit form of the same ARGB bits.
-    return QRgb(quint64(*stored) & kArgbMask);
+    return QRgb(quint64(*stored));
 }
 
 void ChannelColorPrefs::save(int channel, QRgb color)

@@ -100,9 +100,15 @@ std::optional<QString> readString(const QString &key, FileRead policy, const Fro
     return accept ? accept(*text) : text;
 }
 
-std::optional<qint64> readInt(const QString &key, FileRead policy, const FromText<qint64> &fromText)
+std::optional<qint64> readInt(const QString &key, FileRead policy, const FromText<qint64> &fromText,
+                              const std::function<bool(qint64)> &acceptPlatform)
 {
-    return readTyped<qint64>(key, policy, platformInt(key), fromText);
+    PlatformRead<qint64> platform = platformInt(key);
+    if (platform.value && acceptPlatform && !acceptPlatform(*platform.value)) {
+        platform.ok = false;
+        platform.value.reset();
+    }
+    return readTyped<qint64>(key, policy, platform, fromText);
 }
 
 std::optional<bool> readBool(const QString &key, FileRead policy, const FromText<bool> &fromText)

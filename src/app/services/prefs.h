@@ -45,8 +45,10 @@ using FromText = std::function<std::optional<T>(const QString &)>;
 // failure (the file is asked), a file value it rejects gives none.
 std::optional<QString> readString(const QString &key, FileRead policy,
                                   const FromText<QString> &accept = {});
-// The file holds the text form; fromText turns it into the value.
-std::optional<qint64> readInt(const QString &key, FileRead policy, const FromText<qint64> &fromText);
+// The file holds the text form; fromText turns it into the value. A platform value that
+// acceptPlatform rejects counts as a store failure (the file is asked).
+std::optional<qint64> readInt(const QString &key, FileRead policy, const FromText<qint64> &fromText,
+                              const std::function<bool(qint64)> &acceptPlatform = {});
 std::optional<bool> readBool(const QString &key, FileRead policy, const FromText<bool> &fromText);
 
 // Each returns whether the platform store took the value.

@@ -2,18 +2,38 @@
 
 #include <QWidget>
 #include <QCoro/QCoroTask>
+#include <array>
 
 class PassThroughController;
+class QScrollArea;
 
-// The Channels page: the PWM faders. Its controls arrive with their own module; until
-// then the page is empty and holds no levels to send.
+namespace channels {
+class ChannelFaderH;
+class ChannelsPageState;
+} // namespace channels
+
+// The Channels page: 20 PWM faders in a scrolling list, each with its display colour.
+// Its values live in ChannelsPageState; the faders report to it and it redraws them.
 class ChannelsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ChannelsPage(PassThroughController &controller, QWidget *parent = nullptr);
+    static constexpr int kChannelCount = 20;
 
-    // Sends every channel level when the page is shown.
+    explicit ChannelsPage(PassThroughController &controller, QWidget *parent = nullptr);
+    ~ChannelsPage() override;
+
+    // Sends every channel level when the page is shown (nothing while the link is down).
     QCoro::Task<> sendAllChannelsPublic();
+
+    channels::ChannelsPageState &state() const { return *_state; }
+    // Channels count from 1.
+    channels::ChannelFaderH *fader(int channel) const;
+    QScrollArea *list() const { return _list; }
+
 private:
-    PassThroughController &_controller;
+    void _redraw();
+
+    channels::ChannelsPageState *_state;
+    QScrollArea *_list;
+    std::array<channels::ChannelFaderH *, kChannelCount> _faders{};
 };

@@ -1,0 +1,282 @@
+#include "ui/pages/channels_page/channel_fader.h"
+
+#include "ui/pages/channels_page/channel_color_dialog.h"
+#include "ui/pages/channels_page/fader_geometry.h"
+#include "ui/pages/channels_page/knob_painter.h"
+#include "ui/theme.h"
+#include "ui/widgets/digits_field.h"
+#include "ui/widgets/long_press_filter.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <cmath>
+
+namespace channels {
+
+namespace {
+
+namespace g = fader_geometry;
+
+struct Look {
+    static constexpr int kMaxDigits = 3;
+    static constexpr int kLabelPx = 13;
+    static constexpr int kBoxTextPx = 12;
+    static constexpr QRgb kLabel = 0xFFD1D5DB;
+    static constexpr QRgb kGroove = 0x14FFFFFF;
+    static constexpr QRgb kGrooveOutline = 0x38FFFFFF;
+    static constexpr double kFillStartAlpha = 0.25;
+    static constexpr QRgb kBoxTop = 0xFFFFFFFF;
+    static constexpr QRgb kBoxBottom = 0xFFF3F6FA;
+    static constexpr QRgb kBoxBorder = 0xFFCBD5E1;
+    static constexpr QRgb kBoxShadow = 0x40000000;
+    static constexpr QRgb kBoxText = 0xFF111827;
+    static constexpr double kBoxRadius = 5;
+};
+
+// Room above and below the knob for its wings, whole pixels so the cached knob lands on
+// the pixel grid.
+double knobPad() { return std::ceil(KnobPainterRectTrapezoid::kFlare * g::kKnobHeight); }
+
+} // namespace
+
+ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidget *parent)
+    : QWidget(parent), _label(label), _color(color), _state(value)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedHeight(g::kRowHeight);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(label);
+
+    _valueBox = new DigitsField(Look::kMaxDigits, this);
+    _valueBox->setObjectName(QStringLiteral("valueBox"));
+    _valueBox->setAccessibleName(label);
+    _valueBox->setFrame(false);
+    _valueBox->setAutoFillBackground(false);
+    _valueBox->setTextMargins(0, 0, 0, 0);
+    QPalette field = _valueBox->palette();
+    field.setColor(QPalette::Base, Qt::transparent);
+    field.setColor(QPalette::Text, QColor::fromRgba(Look::kBoxText));
+    _valueBox->setPalette(field);
+    QFont figures = _valueBox->font();
+    figures.setPixelSize(Look::kBoxTextPx);
+    _valueBox->setFont(figures);
+    _valueBox->rewrite(QString::number(_state.value()));
+    connect(_valueBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!_writingText)
+            _applyText(text);
+    });
+    connect(_valueBox, &QLineEdit::returnPressed, this, [this] { _applyText(_valueBox->text()); });
+
+    _longPress = new LongPressFilter(this);
+    _longPress->setRegion([this](QPoint at) {
+        return at.x() >= g::kTrackLeft && knobRect().contains(at);
+    });
+    connect(_longPress, &LongPressFilter::longPressed, this, [this] {
+        // The release that ends a long press is swallowed: it ends no drag.
+        _pressed = false;
+        _dragged = false;
+        _openColorDialog();
+    });
+}
+
+QSize ChannelFaderH::sizeHint() const
+{
+    return {int(g::kTrackLeft + g::kGrooveStart + g::kGrooveEndInset + 160), g::kRowHeight};
+}
+
+void ChannelFaderH::setValue(int given)
+{
+    const ChannelFaderHState::Outcome outcome = _state.setGiven(given);
+    if (outcome.rewrite) {
+        _rewrite(*outcome.rewrite);
+        _repaintTrack();
+    }
+}
+
+void ChannelFaderH::setColor(QRgb color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    _repaintTrack();
+}
+
+double ChannelFaderH::trackWidth() const
+{
+    return width() - g::kTrackLeft;
+}
+
+QRectF ChannelFaderH::trackArea() const
+{
+    return {double(g::kTrackLeft), 0, trackWidth(), double(g::kRowHeight)};
+}
+
+QRectF ChannelFaderH::knobRect() const
+{
+    return g::knobRect(_state.value(), trackWidth()).translated(g::kTrackLeft, 0);
+}
+
+QRectF ChannelFaderH::fillRect() const
+{
+    return g::fillRect(_state.value(), trackWidth()).translated(g::kTrackLeft, 0);
+}
+
+void ChannelFaderH::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _valueBox->setGeometry(g::valueBoxRect(trackWidth()).translated(g::kTrackLeft, 0).toRect());
+}
+
+void ChannelFaderH::mousePressEvent(QMouseEvent *event)
+{
+    const double x = event->position().x() - g::kTrackLeft;
+    if (event->button() != Qt::LeftButton || x < 0) {
+        // The label column: the list takes the press and scrolls.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    _pressed = true;
+    _dragged = false;
+    _updateByDx(x);
+}
+
+void ChannelFaderH::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    _dragged = true;
+    _updateByDx(event->position().x() - g::kTrackLeft);
+}
+
+void ChannelFaderH::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_pressed || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    _pressed = false;
+    // The final level is always reported, changed or not.
+    if (std::exchange(_dragged, false) && onValueChanged)
+        onValueChanged(_state.value());
+}
+
+void ChannelFaderH::_updateByDx(double x)
+{
+    _apply(_state._updateByDx(x, trackWidth()));
+}
+
+void ChannelFaderH::_applyText(const QString &text)
+{
+    _apply(_state._applyText(text));
+}
+
+void ChannelFaderH::_apply(const ChannelFaderHState::Outcome &outcome)
+{
+    if (outcome.report) {
+        _repaintTrack();
+        if (onValueChanged)
+            onValueChanged(*outcome.report);
+    }
+    if (outcome.rewrite)
+        _rewrite(*outcome.rewrite);
+}
+
+void ChannelFaderH::_rewrite(const QString &text)
+{
+    _writingText = true;
+    _valueBox->rewrite(text);
+    _writingText = false;
+}
+
+void ChannelFaderH::_repaintTrack()
+{
+    // Fill and knob only: the label and the box's ground stay.
+    update(QRectF(g::kLabelWidth, 0, width() - g::kLabelWidth, g::kRowHeight).toAlignedRect());
+}
+
+QCoro::Task<> ChannelFaderH::_openColorDialog()
+{
+    QPointer<ChannelFaderH> self(this);
+    const std::optional<QRgb> chosen = co_await _showChannelColorDialog(this, _label, _color);
+    if (self && chosen && self->onColorChanged)
+        self->onColorChanged(*chosen);
+}
+
+const QPixmap &ChannelFaderH::_knobPixmap()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!_knob.isNull() && _knobColor == _color && _knob.devicePixelRatio() == ratio)
+        return _knob;
+    const QSizeF logical(g::kKnobWidth, g::kKnobHeight + 2 * knobPad());
+    _knob = QPixmap((logical * ratio).toSize() + QSize(1, 1));
+    _knob.setDevicePixelRatio(ratio);
+    _knob.fill(Qt::transparent);
+    QPainter painter(&_knob);
+    painter.translate(0, knobPad());
+    KnobPainterRectTrapezoid(_state.value(), _color).paint(painter, QSizeF(g::kKnobWidth, g::kKnobHeight));
+    _knobColor = _color;
+    return _knob;
+}
+
+void ChannelFaderH::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), QColor::fromRgba(theme::kBackground));
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    if (event->rect().left() < g::kLabelWidth) {
+        QFont labelFont = font();
+        labelFont.setPixelSize(Look::kLabelPx);
+        labelFont.setBold(true);
+        painter.setFont(labelFont);
+        painter.setPen(QColor::fromRgba(Look::kLabel));
+        painter.drawText(QRectF(0, 0, g::kLabelWidth, g::kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, _label);
+    }
+
+    const double W = trackWidth();
+    painter.translate(g::kTrackLeft, 0);
+
+    const QRectF groove = g::grooveRect(W);
+    const double round = g::kGrooveHeight / 2;
+    painter.setPen(QPen(QColor::fromRgba(Look::kGrooveOutline), 1));
+    painter.setBrush(QColor::fromRgba(Look::kGroove));
+    painter.drawRoundedRect(groove.adjusted(0.5, 0.5, -0.5, -0.5), round, round);
+
+    const QRectF fill = g::fillRect(_state.value(), W);
+    if (fill.width() > 0) {
+        QLinearGradient shade(fill.topLeft(), fill.topRight());
+        QColor faint = QColor::fromRgba(_color);
+        faint.setAlphaF(float(Look::kFillStartAlpha * faint.alphaF()));
+        shade.setColorAt(0, faint);
+        shade.setColorAt(1, QColor::fromRgba(_color));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(fill, std::min(round, fill.width() / 2), round);
+    }
+
+    const QRectF box = g::valueBoxRect(W);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(Look::kBoxShadow));
+    painter.drawRoundedRect(box.translated(0, 1), Look::kBoxRadius, Look::kBoxRadius);
+    QLinearGradient ground(box.topLeft(), box.bottomLeft());
+    ground.setColorAt(0, QColor::fromRgba(Look::kBoxTop));
+    ground.setColorAt(1, QColor::fromRgba(Look::kBoxBottom));
+    painter.setPen(QPen(QColor::fromRgba(Look::kBoxBorder), 1));
+    painter.setBrush(ground);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Look::kBoxRadius, Look::kBoxRadius);
+
+    // The knob's wings may reach over the gap, never over the label.
+    painter.setClipRect(QRectF(g::kLabelWidth - g::kTrackLeft, 0, W + g::kLabelGap, g::kRowHeight));
+    const QRectF knob = g::knobRect(_state.value(), W);
+    painter.drawPixmap(QPointF(std::round(knob.left()), knob.top() - knobPad()), _knobPixmap());
+}
+
+} // namespace channels
