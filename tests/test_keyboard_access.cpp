@@ -10,6 +10,7 @@
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/link_monitor/link_monitor.h"
 #include "ui/settings_sheet.h"
+#include "ui/theme.h"
 #include "ui/top_bar_button.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/spinner.h"
@@ -160,6 +161,13 @@ private slots:
                 first = focused;
             reached.insert(focused);
             QCOMPARE(h->shell->focusRing()->target(), focused);
+            // The ring is on screen: its top edge, a pixel in from the corner, in the accent colour.
+            const QRect ring = h->shell->focusRing()->geometry();
+            const QImage shot = h->shell->grab().toImage();
+            const QPoint onRing(ring.center().x(), ring.top() + 1);
+            QVERIFY2(qAbs(qBlue(shot.pixel(onRing)) - qBlue(theme::kAccent)) < 40
+                         && qAbs(qRed(shot.pixel(onRing)) - qRed(theme::kAccent)) < 40,
+                     qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(focused->metaObject()->className()).arg(onRing.x()).arg(onRing.y()).arg(shot.pixel(onRing), 8, 16)));
             QVERIFY(h->shell->focusRing()->geometry().contains(
                 QRect(focused->mapTo(h->shell, QPoint(0, 0)), focused->size()).intersected(h->shell->rect())));
         }

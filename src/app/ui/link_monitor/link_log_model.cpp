@@ -164,14 +164,15 @@ QVariant LinkLogModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case TimeColumn: return QStringLiteral("s");
-    case DirectionColumn: return QString();
-    case CommandColumn: return QStringLiteral("command");
-    case ArgumentsColumn: return QStringLiteral("values");
-    case BytesColumn: return QStringLiteral("bytes");
-    }
-    return {};
+    return section >= 0 && section < _headers.size() ? _headers[section] : QVariant();
+}
+
+void LinkLogModel::setHeaderLabels(const QStringList &labels)
+{
+    if (labels.size() != ColumnCount || labels == _headers)
+        return;
+    _headers = labels;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 QString LinkLogModel::text() const

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <deque>
 
@@ -35,6 +36,9 @@ public:
     // Shows what was collected so far (the flush timer calls it).
     void flush();
 
+    // Column titles in the user's language (time, direction, command, values, bytes).
+    void setHeaderLabels(const QStringList &labels);
+
     void setShowReceived(bool show);
     void setShowQueries(bool show);
     bool showReceived() const { return _showReceived; }
@@ -66,6 +70,8 @@ private:
     std::vector<Entry> _pending;
     QTimer _flushTimer;
     QElapsedTimer _clock;
+    QStringList _headers{QStringLiteral("s"), QString(), QStringLiteral("command"), QStringLiteral("values"),
+                         QStringLiteral("bytes")};
     bool _showReceived = true;
     bool _showQueries = true;
     bool _paused = false;

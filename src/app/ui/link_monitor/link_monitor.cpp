@@ -102,13 +102,24 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    _table->horizontalHeader()->setStretchLastSection(true);
     QFont mono = _table->font();
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
     mono.setPixelSize(theme::kSmallPx);
     _table->setFont(mono);
+    // Fixed widths from the font: measuring thousands of rows on every batch would cost
+    // more than the rows themselves. Time, direction, command and values fit the window;
+    // the bytes are one horizontal scroll away.
+    const QFontMetrics metrics(mono);
+    const auto columnWidth = [&](const char *sample) { return metrics.horizontalAdvance(QLatin1String(sample)) + 12; };
+    QHeaderView *columns = _table->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(false);
+    columns->resizeSection(LinkLogModel::TimeColumn, columnWidth("0000.000"));
+    columns->resizeSection(LinkLogModel::DirectionColumn, columnWidth("<"));
+    columns->resizeSection(LinkLogModel::CommandColumn, columnWidth("queryTempBattery"));
+    columns->resizeSection(LinkLogModel::ArgumentsColumn, columnWidth("temperature 25 battery 100"));
+    columns->resizeSection(LinkLogModel::BytesColumn, columnWidth("7E FF 00 00 00 00 00 00 BF"));
     connect(_model, &QAbstractItemModel::rowsInserted, this, &LinkMonitor::_followNewRows);
     layout->addWidget(_table, 1);
 
@@ -212,4 +223,8 @@ void LinkMonitor::_retranslate()
     _copy->setText(texts.t(QStringLiteral("monitor.copy")));
     _save->setText(texts.t(QStringLiteral("monitor.save")));
     _table->setAccessibleName(texts.t(QStringLiteral("monitor.title")));
+    _model->setHeaderLabels({texts.t(QStringLiteral("monitor.column.time")), QString(),
+                             texts.t(QStringLiteral("monitor.column.command")),
+                             texts.t(QStringLiteral("monitor.column.values")),
+                             texts.t(QStringLiteral("monitor.column.bytes"))});
 }
