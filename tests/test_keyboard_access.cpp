@@ -140,7 +140,9 @@ private slots:
         h->shell->settingsSheet()->close();
         h->shell->openLinkMonitor();
         QTRY_VERIFY_WITH_TIMEOUT(h->shell->linkMonitor() && h->shell->linkMonitor()->isVisible(), kUiTimeoutMs);
-        QVERIFY2(unnamedControls(h->root.get()).isEmpty(), qPrintable(unnamedControls(h->root.get()).join(", ")));
+        // The monitor is a window of its own.
+        QWidget *monitor = h->shell->linkMonitor();
+        QVERIFY2(unnamedControls(monitor).isEmpty(), qPrintable(unnamedControls(monitor).join(", ")));
     }
 
     // Tab walks the top bar, the page and the navigation and comes round again; the ring

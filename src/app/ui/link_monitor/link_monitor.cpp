@@ -18,21 +18,30 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kMargin = 12;
 constexpr int kRowHeight = 20;
 constexpr int kCloseSize = 36;
+// A window of its own beside the main one, so the page stays usable while frames scroll by.
+constexpr QSize kWindowSize{560, 520};
+constexpr int kBesideGap = 8;
 }
 
 LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     : QWidget(host), _controller(&controller)
 {
     setObjectName(QStringLiteral("linkMonitor"));
+    setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    setPalette(theme::palette());
+    setAutoFillBackground(true);
+    resize(kWindowSize);
     setFocusPolicy(Qt::StrongFocus);
     _model = new LinkLogModel(this);
     _model->setShowReceived(LogFilterPrefs::showRecv());
@@ -130,17 +139,25 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     connect(&controller, &PassThroughController::frameWritten, _model, &LinkLogModel::addSent);
     connect(&controller, &PassThroughController::chunkReceived, _model, &LinkLogModel::addReceived);
 
-    host->installEventFilter(this);
     _retranslate();
     hide();
 }
 
 void LinkMonitor::open()
 {
-    setGeometry(parentWidget()->rect());
+    // Beside the main window when the screen has room there, else over its right part.
+    const QWidget *main = parentWidget()->window();
+    QPoint place = main->frameGeometry().topRight() + QPoint(kBesideGap, 0);
+    if (const QScreen *screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::min(place.x(), room.right() - width()));
+        place.setX(std::max(place.x(), room.left()));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(place);
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
+    activateWindow();
 }
 
 void LinkMonitor::_followNewRows()
@@ -203,17 +220,12 @@ void LinkMonitor::changeEvent(QEvent *event)
         _retranslate();
 }
 
-bool LinkMonitor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
 
 void LinkMonitor::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     _title->setText(texts.t(QStringLiteral("monitor.title")));
+    setWindowTitle(_title->text());
     setAccessibleName(_title->text());
     _close->setToolTip(texts.t(QStringLiteral("common.close")));
     _close->setAccessibleName(texts.t(QStringLiteral("common.close")));

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-// The link monitor: a panel over the whole window that shows, live, every frame written
+// The link monitor: a window beside the main one that shows, live, every frame written
 // and every reply received. It listens to the controller only while it is open, so a
 // closed monitor costs nothing. Escape or its close button close it (and delete it).
 class LinkMonitor : public QWidget {
@@ -33,7 +33,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _retranslate();
