@@ -82,6 +82,8 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
     _scroll->setObjectName(QStringLiteral("customScroll"));
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As on the other pages: scrolled by dragging and by the wheel.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
     _scroll->setWidget(column);
     auto *outer = new QVBoxLayout(this);
