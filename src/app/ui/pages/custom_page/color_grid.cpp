@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -16,6 +17,8 @@ namespace custom_page {
 namespace {
 constexpr int kPreferredWidth = 348;
 constexpr int kMinimumWidth = 120;
+// Room around a tile's picture for the glow of the selected one.
+constexpr double kTileMargin = style::kShadowRings * style::kShadowRingStep + style::kShadowRingStep;
 
 QAbstractScrollArea *enclosingScrollArea(QWidget *widget)
 {
@@ -76,17 +79,44 @@ bool ColorGrid::_isFilledAt(QPoint point) const
     return position && _presets[size_t(*position)];
 }
 
-void ColorGrid::paintEvent(QPaintEvent *)
+void ColorGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (int position = 0; position < kPositionCount; ++position) {
         const QRectF cell = grid::cellRect(position, width());
-        if (const std::optional<QRgb> color = _presets[size_t(position)])
-            _paintColorTile(painter, cell, *color, _selected == position);
+        const QRectF area = cell.adjusted(-kTileMargin, -kTileMargin, kTileMargin, kTileMargin);
+        if (!event->rect().intersects(area.toAlignedRect()))
+            continue;
+        const std::optional<QRgb> color = _presets[size_t(position)];
+        painter.drawPixmap(area.topLeft(), _tile(color, color && _selected == position, cell.width()));
+    }
+}
+
+const QPixmap &ColorGrid::_tile(std::optional<QRgb> color, bool selected, double side)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (side != _tileSide || ratio != _tileRatio) {
+        _tiles.clear();
+        _tileSide = side;
+        _tileRatio = ratio;
+    }
+    const quint64 key = (color ? (quint64(1) << 32) | *color : 0) | (selected ? quint64(1) << 33 : 0);
+    auto it = _tiles.find(key);
+    if (it == _tiles.end()) {
+        const double extent = side + 2 * kTileMargin;
+        QPixmap picture(QSize(int(std::ceil(extent * ratio)), int(std::ceil(extent * ratio))));
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF cell(kTileMargin, kTileMargin, side, side);
+        if (color)
+            _paintColorTile(painter, cell, *color, selected);
         else
             _paintAddTile(painter, cell);
+        it = _tiles.insert(key, picture);
     }
+    return *it;
 }
 
 void ColorGrid::_paintAddTile(QPainter &painter, const QRectF &cell) const

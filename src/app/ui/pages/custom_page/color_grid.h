@@ -2,6 +2,8 @@
 
 #include "ui/pages/custom_page/custom_program.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 #include <optional>
@@ -46,6 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A tile's picture, painted once per look and size: rounded shapes cost far more to
+    // paint than to copy, and a grid shows few different looks.
+    const QPixmap &_tile(std::optional<QRgb> color, bool selected, double side);
     void _paintAddTile(QPainter &painter, const QRectF &cell) const;
     void _paintColorTile(QPainter &painter, const QRectF &cell, QRgb color, bool selected) const;
     bool _isFilledAt(QPoint point) const;
@@ -57,6 +62,9 @@ private:
     int _lastDragY = 0;
     bool _dragging = false;
     LongPressFilter *_longPress;
+    QHash<quint64, QPixmap> _tiles;
+    double _tileSide = 0;
+    qreal _tileRatio = 0;
 };
 
 } // namespace custom_page

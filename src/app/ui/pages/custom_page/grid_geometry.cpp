@@ -12,10 +12,20 @@ namespace {
 constexpr int kRows = kPositionCount / style::kGridColumns;
 }
 
+// Whole pixels, so that cached tiles land on the pixel grid; what is left over of the width
+// is split to both sides.
 double cellSide(double width)
 {
-    return std::max(0.0, (width - (style::kGridColumns - 1) * style::kGridGap) / style::kGridColumns);
+    return std::max(0.0, std::floor((width - (style::kGridColumns - 1) * style::kGridGap) / style::kGridColumns));
 }
+
+namespace {
+double leftInset(double width)
+{
+    const double used = style::kGridColumns * cellSide(width) + (style::kGridColumns - 1) * style::kGridGap;
+    return std::max(0.0, std::floor((width - used) / 2));
+}
+} // namespace
 
 double height(double width)
 {
@@ -27,12 +37,13 @@ QRectF cellRect(int position, double width)
     const double side = cellSide(width);
     const int row = position / style::kGridColumns;
     const int column = position % style::kGridColumns;
-    return {column * (side + style::kGridGap), row * (side + style::kGridGap), side, side};
+    return {leftInset(width) + column * (side + style::kGridGap), row * (side + style::kGridGap), side, side};
 }
 
 std::optional<int> positionAt(QPointF point, double width)
 {
     const double side = cellSide(width);
+    point.rx() -= leftInset(width);
     if (side <= 0 || !std::isfinite(point.x()) || !std::isfinite(point.y()) || point.x() < 0 || point.y() < 0)
         return std::nullopt;
     const double pitch = side + style::kGridGap;
