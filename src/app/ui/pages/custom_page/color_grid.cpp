@@ -18,7 +18,8 @@ namespace {
 constexpr int kPreferredWidth = 348;
 constexpr int kMinimumWidth = 120;
 // Room around a tile's picture for the glow of the selected one.
-constexpr double kTileMargin = style::kShadowRings * style::kShadowRingStep + style::kShadowRingStep;
+// Whole pixels, so the picture is copied without resampling.
+const double kTileMargin = std::ceil(style::kShadowRings * style::kShadowRingStep + style::kShadowRingStep);
 
 QAbstractScrollArea *enclosingScrollArea(QWidget *widget)
 {
