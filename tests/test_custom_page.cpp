@@ -157,17 +157,18 @@ private slots:
         QTest::addColumn<double>("width");
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<int>("position");  // -1: none
-        // Width 354: cells of 84 at a pitch of 90.
-        QTest::newRow("top left corner") << 354.0 << QPointF(0, 0) << 0;
-        QTest::newRow("inside the first cell's far edge") << 354.0 << QPointF(83.9, 83.9) << 0;
-        QTest::newRow("in the gap after it") << 354.0 << QPointF(86, 10) << -1;
-        QTest::newRow("second column") << 354.0 << QPointF(90, 10) << 1;
-        QTest::newRow("position 12, row 4") << 354.0 << QPointF(10, 300) << 12;
-        QTest::newRow("bottom right") << 354.0 << QPointF(353, 353) << 15;
-        QTest::newRow("below the grid") << 354.0 << QPointF(10, 355) << -1;
-        QTest::newRow("left of it") << 354.0 << QPointF(-1, 10) << -1;
-        QTest::newRow("right of it") << 354.0 << QPointF(354.5, 10) << -1;
-        QTest::newRow("no room") << 10.0 << QPointF(1, 1) << -1;
+        // Width 370: 8 px of room for the glow on each side, cells of 84 at a pitch of 90.
+        QTest::newRow("top left corner") << 370.0 << QPointF(8, 8) << 0;
+        QTest::newRow("in the glow room") << 370.0 << QPointF(7, 20) << -1;
+        QTest::newRow("inside the first cell's far edge") << 370.0 << QPointF(91.9, 91.9) << 0;
+        QTest::newRow("in the gap after it") << 370.0 << QPointF(94, 18) << -1;
+        QTest::newRow("second column") << 370.0 << QPointF(98, 18) << 1;
+        QTest::newRow("position 12, row 4") << 370.0 << QPointF(18, 308) << 12;
+        QTest::newRow("bottom right") << 370.0 << QPointF(361, 361) << 15;
+        QTest::newRow("below the grid") << 370.0 << QPointF(18, 363) << -1;
+        QTest::newRow("right of it") << 370.0 << QPointF(362.5, 18) << -1;
+        QTest::newRow("two spare pixels split to both sides") << 372.0 << QPointF(8.5, 9) << -1;
+        QTest::newRow("no room") << 26.0 << QPointF(13, 13) << -1;
     }
     void gridGeometry()
     {
@@ -180,7 +181,7 @@ private slots:
             QVERIFY(grid::cellRect(position, width).contains(point));
             QCOMPARE(grid::positionAt(grid::cellRect(position, width).center(), width), std::optional<int>(position));
         }
-        QCOMPARE(grid::height(354), 354.0);
+        QCOMPARE(grid::height(370), 370.0);
     }
 
     // The whole path: a tap on an add tile, a colour chosen in the dialog, OK; the colour is

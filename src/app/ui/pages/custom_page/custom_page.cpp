@@ -66,16 +66,24 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("customColumn"));
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(style::kPageSideMargin, style::kPageTopMargin, style::kPageSideMargin,
-                               style::kPageBottomMargin);
+    // The grid's room for the selected tile's glow lies in the page's margins, so its cells
+    // line up with the rows below; everything else keeps the full margin.
+    const int sideMargin = style::kPageSideMargin - style::kGridGlowRoom;
+    layout->setContentsMargins(sideMargin, style::kPageTopMargin, sideMargin, style::kPageBottomMargin);
     layout->setSpacing(style::kSectionGap);
+    const auto addInset = [layout](QWidget *section) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(style::kGridGlowRoom, 0, style::kGridGlowRoom, 0);
+        row->addWidget(section);
+        layout->addLayout(row);
+    };
     _title = makeLabel(column, style::kTitlePx, true);
     _title->setObjectName(QStringLiteral("customTitle"));
-    layout->addWidget(_title);
+    addInset(_title);
     layout->addWidget(_buildPresetGrid());
-    layout->addWidget(_buildModeButtons());
-    layout->addWidget(_buildSpeedBrightness());
-    layout->addWidget(_buildSavedSlots());
+    addInset(_buildModeButtons());
+    addInset(_buildSpeedBrightness());
+    addInset(_buildSavedSlots());
     layout->addStretch(1);
 
     _scroll = new QScrollArea(this);

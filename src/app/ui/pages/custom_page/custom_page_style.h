@@ -30,6 +30,8 @@ constexpr double kSelectedEdgeWidth = 2;
 constexpr int kShadowRings = 4;
 constexpr double kShadowRingStep = 1.5;
 constexpr int kShadowAlpha = 46;
+// Room around the cells for that glow: the grid reaches this far into the page's margins.
+constexpr int kGridGlowRoom = 8;
 
 // Mode buttons and slot buttons: two columns.
 constexpr int kColumnGap = 6;
