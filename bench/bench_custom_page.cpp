@@ -1,11 +1,15 @@
 // Custom page benchmarks, offscreen, against tindra-sim on loopback:
 //  1. a tap on a mode button with a program of 16 colours: 16 custom-colour frames, then
 //     brightness, then speed, in that order at the simulator; no two custom frames written
-//     closer than 4 ms; the whole send written within 16 x 4 + 10 ms of the tap;
+//     closer than 4 ms; the whole send written within 16 x 4 + 10 ms of the tap; beside it
+//     the floor of this machine: 17 plain 4 ms sleeps on the same timers;
 //  2. 50 rapid mode taps while such a send runs: exactly one further send;
 //  3. one repaint of the page at 380 x 800 with a full grid and four filled slots, the
 //     highlighted tile moving;
-//  4. one repaint of the add-colour dialog during a drag on its picker.
+//  4. one repaint of the add-colour dialog during a drag on its picker: the whole window,
+//     the card, and the parts a drag changes.
+// Wall times on a shared machine include time other processes had the core; the CPU time
+// of this thread is given beside them.
 // Usage: bench_custom_page [--png DIR]   (DIR: also write pictures of the page there)
 #include "bench_support.h"
 #include "controllers/pass_through_controller.h"
@@ -340,6 +344,13 @@ int main(int argc, char *argv[])
         const QRegion cardArea(QRect(dialog->card()->mapTo(&page, QPoint()), dialog->card()->size()));
         repaintRow("  the dialog's card alone (render)",
                    timeRepaints(kRepaintSamples, move, [&] { page.render(&target, QPoint(), cardArea); }));
+        // What a drag makes dirty: the picker's marker, the read-outs and the swatch.
+        QRegion dirty;
+        for (const char *name : {"addColorPicker", "addColorInfo", "addColorSwatch"})
+            if (auto *part = page.findChild<QWidget *>(QString::fromLatin1(name)))
+                dirty += QRect(part->mapTo(&page, QPoint()), part->size());
+        repaintRow("  the parts a drag changes (render)",
+                   timeRepaints(kRepaintSamples, move, [&] { page.render(&target, QPoint(), dirty); }));
         mouse(picker, QEvent::MouseButtonRelease, around(0));
         if (!pngDir.isEmpty()) {
             page.render(&target);
