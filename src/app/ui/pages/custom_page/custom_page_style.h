@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/theme.h"
+
+// Sizes and colours of the Custom page and its private controls, named once.
+namespace custom_page::style {
+
+using namespace theme;
+
+// The page column.
+constexpr int kPageSideMargin = 16;
+constexpr int kPageTopMargin = 12;
+constexpr int kPageBottomMargin = 20;
+constexpr int kSectionGap = 18;
+constexpr int kTitlePx = 20;
+
+// Colour grid: 4 x 4 square cells.
+constexpr int kGridColumns = 4;
+constexpr double kGridGap = 6;
+constexpr double kTileRadius = 10;
+constexpr QColor kAddTileFill{255, 255, 255, 16};
+constexpr QColor kAddTileEdge{255, 255, 255, 46};
+constexpr QColor kAddTilePlus{255, 255, 255, 150};
+constexpr int kAddTilePlusPx = 26;
+constexpr QColor kTileEdge{255, 255, 255, 56};
+constexpr double kTileEdgeWidth = 1;
+constexpr QRgb kSelectedEdge = kWhite;
+constexpr double kSelectedEdgeWidth = 2;
+// The soft shadow under the selected tile: rings growing outwards, fading.
+constexpr int kShadowRings = 4;
+constexpr double kShadowRingStep = 1.5;
+constexpr int kShadowAlpha = 46;
+// Room around the cells for that glow: the grid reaches this far into the page's margins.
+constexpr int kGridGlowRoom = 8;
+
+// Mode buttons and slot buttons: two columns.
+constexpr int kColumnGap = 6;
+constexpr int kModeButtonHeight = 40;
+constexpr double kButtonRadius = 10;
+constexpr QColor kFaintEdge{255, 255, 255, 51};
+constexpr QColor kHighlightTop{255, 255, 255, 64};
+constexpr QColor kHighlightBottom{255, 255, 255, 20};
+constexpr QRgb kHighlightEdge = kWhite;
+constexpr double kHighlightEdgeWidth = 2;
+constexpr int kModeLabelPx = 14;
+
+// Brightness and speed rows.
+constexpr int kSliderLabelWidth = 84;
+constexpr int kSliderRowGap = 6;
+
+// Saved-slot area.
+constexpr int kSlotMinHeight = 44;
+constexpr int kSlotSwatchSide = 8;
+constexpr int kSlotSwatchGap = 2;
+constexpr double kSlotSwatchRadius = 2;
+constexpr int kSlotMaxSwatches = 8;
+constexpr int kSlotPadding = 10;
+constexpr int kSlotPlusPx = 22;
+constexpr int kChipPx = 11;
+constexpr int kChipPaddingX = 6;
+constexpr int kChipHeight = 18;
+constexpr QColor kChipFill{255, 255, 255, 40};
+constexpr QColor kSlotPlus{255, 255, 255, 170};
+constexpr int kHintPx = 12;
+
+// Add-colour dialog.
+constexpr int kDialogCardWidth = 340;
+constexpr double kPickerSize = 240;
+constexpr int kDialogOk = 1;
+
+} // namespace custom_page::style
