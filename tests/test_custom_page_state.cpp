@@ -364,10 +364,12 @@ private slots:
 
         QTest::newRow("platform slots alone")
             << ok << kAbsent << kAbsent << slotA << kAbsent << kDefaultPresetsText << slotA;
-        QTest::newRow("no platform slot text: the file's are not read")
-            << ok << kAbsent << kAbsent << kAbsent << slotB << kDefaultPresetsText << kNoSlotsText;
-        QTest::newRow("empty platform slot text: the file's are not read")
-            << ok << kAbsent << kAbsent << "" << slotB << kDefaultPresetsText << kNoSlotsText;
+        // Slots only the file kept (a platform write failed) are restored, not overwritten
+        // with empty ones at the next persist.
+        QTest::newRow("no platform slot text: the file's")
+            << ok << kAbsent << kAbsent << kAbsent << slotB << kDefaultPresetsText << slotB;
+        QTest::newRow("empty platform slot text: the file's")
+            << ok << kAbsent << kAbsent << "" << slotB << kDefaultPresetsText << slotB;
         QTest::newRow("file slots replace the platform's")
             << ok << kAbsent << kAbsent << slotA << slotB << kDefaultPresetsText << slotB;
         QTest::newRow("empty file slot text keeps the platform's")

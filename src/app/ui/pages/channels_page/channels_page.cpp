@@ -26,6 +26,7 @@ ChannelsPage::ChannelsPage(PassThroughController &controller, QWidget *parent)
 
     _list = new QScrollArea(this);
     _list->setObjectName(QStringLiteral("channelList"));
+    _list->setFocusPolicy(Qt::NoFocus);  // the faders and value boxes in it take the focus
     _list->setFrameShape(QFrame::NoFrame);
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

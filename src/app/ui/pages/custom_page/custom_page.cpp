@@ -89,6 +89,7 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
     _scroll = new QScrollArea(this);
     _scroll->setObjectName(QStringLiteral("customScroll"));
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setFocusPolicy(Qt::NoFocus);  // the controls in it take the focus
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As on the other pages: scrolled by dragging and by the wheel.
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -228,6 +229,8 @@ void CustomPage::_retranslate()
         _modeButtons[i]->setText(l10n.t(modeLabelKey(kModeCodes[size_t(i)])));
     _brightnessLabel->setText(l10n.t(QStringLiteral("common.brightness")));
     _speedLabel->setText(l10n.t(QStringLiteral("common.speed")));
+    _brightnessSlider->setAccessibleName(_brightnessLabel->text());
+    _speedSlider->setAccessibleName(_speedLabel->text());
     _slotHeading->setText(l10n.t(QStringLiteral("custom.save")));
     _slotHint->setText(l10n.t(QStringLiteral("custom.tip")));
     _redraw();
@@ -245,5 +248,8 @@ void CustomPage::_redraw()
     for (int slot = 0; slot < _slotButtons.size(); ++slot) {
         const std::optional<SavedCustomConfig> &saved = state.savedSlots()[size_t(slot)];
         _slotButtons[slot]->setSlot(saved, saved ? l10n.t(modeLabelKey(saved->mode)) : QString());
+        _slotButtons[slot]->setAccessibleName(
+            l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(slot + 1)));
+        _slotButtons[slot]->setAccessibleDescription(saved ? _slotButtons[slot]->modeLabel() : QString());
     }
 }

@@ -269,13 +269,12 @@ void CustomPageState::_applyPresetsList(const Presets &presets)
 void CustomPageState::_loadSavedSlots()
 {
     const QString key = QString::fromLatin1(kSlotsKey);
-    // First the platform store. No text there ends the load; a failing store, text that
-    // is not a slot list or a malformed slot leads on to the file. Readable slots are
-    // applied, and the file's, when readable, then replace them.
+    // First the platform store, then the file: readable slots are applied, and the file's,
+    // when readable, replace them. The file is read also when the platform store has no
+    // text: after a failed platform write only the file holds the slots, and skipping it
+    // would show none and then overwrite the file with empty slots at the next persist.
     const prefs::PlatformRead<QString> platform = prefs::platformString(key);
-    if (platform.ok) {
-        if (!platform.value || platform.value->isEmpty())
-            return;
+    if (platform.ok && platform.value && !platform.value->isEmpty()) {
         if (const std::optional<SavedSlots> slotList = custom_codec::decodeSlots(*platform.value))
             _setSavedSlots(*slotList);
     }

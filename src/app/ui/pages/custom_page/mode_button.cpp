@@ -24,6 +24,7 @@ void ModeButton::setText(const QString &text)
     if (text == _text)
         return;
     _text = text;
+    setAccessibleName(text);
     update();
 }
 
