@@ -8,17 +8,25 @@
 #include "ui/bottom_navigation.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
+#include "ui/pages/custom_page/color_grid.h"
+#include "ui/pages/custom_page/custom_page.h"
 #include "ui/link_monitor/link_monitor.h"
 #include "ui/settings_sheet.h"
 #include "ui/theme.h"
 #include "ui/top_bar_button.h"
+#include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/square_control.h"
+#include "ui/widgets/swatch_tile.h"
 
 #include <QAccessible>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace test_link;
@@ -64,6 +72,7 @@ class TestKeyboardAccess : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
+    std::unique_ptr<QTemporaryDir> _home;
 
     struct Harness {
         FakeModule module;
@@ -96,11 +105,16 @@ class TestKeyboardAccess : public QObject {
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
         Spinner::setAnimationsEnabled(false);
         SettingsSheet::setAnimationsEnabled(false);
     }
     void init()
     {
+        // The preference file too starts empty in every test.
+        _home = std::make_unique<QTemporaryDir>();
+        QVERIFY(_home->isValid());
+        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }
@@ -228,6 +242,44 @@ private slots:
         QTest::keyClick(picker, Qt::Key_PageDown);
         QTRY_VERIFY_WITH_TIMEOUT(rgbFrames(h->module).size() > sent, kLinkTimeoutMs);
         QVERIFY(rgbFrames(h->module).last() != rgbFrames(h->module).first());
+    }
+
+    // On the Custom page the grid, the add-colour dialog and its buttons all work from the
+    // keyboard: Down twice to the first empty cell, Enter, a quick colour, OK.
+    void aColourAddedFromTheKeyboard()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        // Switching to the page sends its program (eight colours); let that finish first.
+        QTRY_VERIFY_WITH_TIMEOUT(h->module.framesWithCode(0x06).size() >= 8, kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->module.framesWithCode(0x02).isEmpty(), kLinkTimeoutMs);
+        auto *grid = h->shell->customPage()->findChild<custom_page::ColorGrid *>();
+        QVERIFY(grid);
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->keyCursor(), 8);
+        QVERIFY(!grid->presets()[8]);
+        h->module.clear();
+        QTest::keyClick(grid, Qt::Key_Return);
+        DialogFrame *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = h->root->findChild<DialogFrame *>(QStringLiteral("addColorDialog"))), kUiTimeoutMs);
+        QVERIFY2(unnamedControls(dialog).isEmpty(), qPrintable(unnamedControls(dialog).join(", ")));
+        SwatchTile *yellow = dialog->findChild<QuickColorRow *>(QStringLiteral("addColorQuick"))->swatch(4);
+        yellow->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(yellow, Qt::Key_Space);
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("addColorOk"));
+        ok->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ok, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->presets()[8].value_or(0), QRgb(0xFFFFFF00), kUiTimeoutMs);
+        // The program goes out: nine custom-colour frames, the new yellow last.
+        QTRY_COMPARE_WITH_TIMEOUT(h->module.framesWithCode(0x06).size(), 9, kLinkTimeoutMs);
+        QCOMPARE(h->module.framesWithCode(0x06).last(), Protocol::custom(0, 255, 255, 0, 9));
+
+        // Delete removes the colour under the cursor, as a long press does.
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->presets()[8], kUiTimeoutMs);
     }
 };
 

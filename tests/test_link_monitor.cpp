@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace test_link;
@@ -47,11 +48,20 @@ class TestLinkMonitor : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
+    std::unique_ptr<QTemporaryDir> _home;
 
 private slots:
-    void initTestCase() { SettingsSheet::setAnimationsEnabled(false); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SettingsSheet::setAnimationsEnabled(false);
+    }
     void init()
     {
+        // The preference file too starts empty in every test.
+        _home = std::make_unique<QTemporaryDir>();
+        QVERIFY(_home->isValid());
+        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }

@@ -95,6 +95,7 @@ constexpr Row kRows[] = {
     {"monitor.column.values", "数值", "values", "valores", "値"},
     {"monitor.column.bytes", "字节", "bytes", "bytes", "バイト"},
     {"a11y.saved_slot", "槽位 {n}", "Slot {n}", "Ranura {n}", "スロット {n}"},
+    {"a11y.dialog", "对话框", "Dialog", "Diálogo", "ダイアログ"},
     {"a11y.navigation", "页面", "Pages", "Páginas", "ページ"},
     {"a11y.color_tabs", "颜色方式", "Colour tabs", "Pestañas de color", "カラーの種類"},
     {"a11y.color_picker", "颜色选择器", "Colour picker", "Selector de color", "カラーピッカー"},

@@ -1,5 +1,6 @@
 #include "ui/widgets/dialog_frame.h"
 
+#include "services/localization.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -166,6 +167,14 @@ void DialogFrame::open()
     if (parentWidget())
         setGeometry(parentWidget()->rect());
     _layoutCard();
+    // A screen reader announces the dialog by its title, else by its message.
+    if (accessibleName().isEmpty()) {
+        const QString title = _title ? _title->text() : QString();
+        const QString message = _message ? _message->text() : QString();
+        setAccessibleName(!title.isEmpty() ? title
+                          : !message.isEmpty() ? message
+                                               : AppLocalizations::of(this).t(QStringLiteral("a11y.dialog")));
+    }
     show();
     raise();
     setFocus(Qt::PopupFocusReason);

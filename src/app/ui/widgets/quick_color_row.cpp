@@ -35,3 +35,9 @@ QuickColorRow::QuickColorRow(QWidget *parent) : QScrollArea(parent)
     row->addStretch(1);
     setWidget(content);
 }
+
+void QuickColorRow::setAccessibleNames(const QString &pattern)
+{
+    for (size_t i = 0; i < _swatches.size(); ++i)
+        _swatches[i]->setAccessibleName(QString(pattern).replace(QStringLiteral("{n}"), QString::number(i + 1)));
+}

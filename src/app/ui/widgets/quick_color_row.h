@@ -11,6 +11,10 @@ class SwatchTile;
 class QuickColorRow : public QScrollArea {
     Q_OBJECT
 public:
+    // Names the colours for screen readers ("Preset colour 1" …) in the given pattern,
+    // "{n}" standing for the number.
+    void setAccessibleNames(const QString &pattern);
+
     static constexpr std::array<QRgb, 6> kColors{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                                  0xFFFFFFFF, 0xFFFFFF00, 0xFFFF00FF};
 

@@ -11,8 +11,12 @@ class TapWidget : public QWidget {
 public:
     explicit TapWidget(QWidget *parent = nullptr);
 
-    // While false, presses pass through to the parent (nothing to tap).
-    void setTapEnabled(bool enabled) { _tapEnabled = enabled; }
+    // While false, presses pass through to the parent and Tab passes it by (nothing to tap).
+    void setTapEnabled(bool enabled)
+    {
+        _tapEnabled = enabled;
+        setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
+    }
     bool isTapEnabled() const { return _tapEnabled; }
 
 signals:

@@ -63,6 +63,7 @@ QCoro::Task<std::optional<QRgb>> _showChannelColorDialog(QWidget *context, QStri
 
     auto *picker = new RgbDiskPicker(color, kPickerSize, ColorPlateMode::Disk, card);
     picker->setObjectName(QStringLiteral("channelColorPicker"));
+    picker->setAccessibleName(texts.t(QStringLiteral("a11y.color_picker")));
     content->addWidget(picker, 0, Qt::AlignHCenter);
 
     auto *resetRow = new QHBoxLayout;
@@ -91,6 +92,7 @@ QCoro::Task<std::optional<QRgb>> _showChannelColorDialog(QWidget *context, QStri
 
     auto *quick = new QuickColorRow(card);
     quick->setObjectName(QStringLiteral("quickColors"));
+    quick->setAccessibleNames(texts.t(QStringLiteral("a11y.preset_color")));
     content->addWidget(quick);
 
     // The picker's marker is left alone: only the user's touches on the disk move it.

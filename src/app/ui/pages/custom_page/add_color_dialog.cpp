@@ -28,6 +28,7 @@ QCoro::Task<std::optional<QRgb>> showAddColorDialog(QWidget *context, QRgb start
 
     auto *picker = new RgbDiskPicker(start, style::kPickerSize, ColorPlateMode::Disk, frame->card());
     picker->setObjectName(QStringLiteral("addColorPicker"));
+    picker->setAccessibleName(l10n.t(QStringLiteral("a11y.color_picker")));
     auto *pickerRow = new QHBoxLayout;
     pickerRow->addStretch(1);
     pickerRow->addWidget(picker);
@@ -46,6 +47,7 @@ QCoro::Task<std::optional<QRgb>> showAddColorDialog(QWidget *context, QRgb start
 
     auto *quick = new QuickColorRow(frame->card());
     quick->setObjectName(QStringLiteral("addColorQuick"));
+    quick->setAccessibleNames(l10n.t(QStringLiteral("a11y.preset_color")));
 
     frame->contentLayout()->addLayout(pickerRow);
     frame->contentLayout()->addLayout(readoutRow);

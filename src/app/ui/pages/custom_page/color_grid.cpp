@@ -2,10 +2,12 @@
 
 #include "ui/pages/custom_page/custom_page_style.h"
 #include "ui/pages/custom_page/grid_geometry.h"
+#include "ui/theme.h"
 #include "ui/widgets/long_press_filter.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,6 +34,7 @@ QAbstractScrollArea *enclosingScrollArea(QWidget *widget)
 
 ColorGrid::ColorGrid(QWidget *parent) : QWidget(parent), _longPress(new LongPressFilter(this))
 {
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -91,6 +94,69 @@ void ColorGrid::paintEvent(QPaintEvent *event)
         const std::optional<QRgb> color = _presets[size_t(position)];
         painter.drawPixmap(area.topLeft(), _tile(color, color && _selected == position, cell.width()));
     }
+    if (hasFocus()) {
+        // The keyboard's cell, outlined in the focus colour.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(theme::kAccent), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(grid::cellRect(_keyCursor, width()).adjusted(-3, -3, 3, 3), 10, 10);
+    }
+}
+
+void ColorGrid::keyPressEvent(QKeyEvent *event)
+{
+    constexpr int kColumns = 4;
+    int cursor = _keyCursor;
+    switch (event->key()) {
+    case Qt::Key_Left: cursor -= 1; break;
+    case Qt::Key_Right: cursor += 1; break;
+    case Qt::Key_Up: cursor -= kColumns; break;
+    case Qt::Key_Down: cursor += kColumns; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (_presets[size_t(_keyCursor)])
+            emit colorTileTapped(_keyCursor);
+        else
+            emit addTileTapped(_keyCursor);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (_presets[size_t(_keyCursor)])
+            emit colorTileLongPressed(_keyCursor);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (cursor < 0 || cursor >= kPositionCount)
+        return;
+    const QRect before = grid::cellRect(_keyCursor, width()).adjusted(-5, -5, 5, 5).toAlignedRect();
+    _keyCursor = cursor;
+    update(before);
+    update(grid::cellRect(_keyCursor, width()).adjusted(-5, -5, 5, 5).toAlignedRect());
+    _describeCursor();
+}
+
+void ColorGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    _describeCursor();
+    update();
+}
+
+void ColorGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+// What a screen reader says about the cell under the cursor: its number and colour.
+void ColorGrid::_describeCursor()
+{
+    const std::optional<QRgb> color = _presets[size_t(_keyCursor)];
+    setAccessibleDescription(QStringLiteral("%1: %2").arg(_keyCursor + 1).arg(
+        color ? QColor::fromRgb(*color).name() : QStringLiteral("+")));
 }
 
 const QPixmap &ColorGrid::_tile(std::optional<QRgb> color, bool selected, double side)

@@ -15,7 +15,8 @@ namespace custom_page {
 // The 4 x 4 grid of the program: an add tile for each empty position, a colour tile for
 // each filled one, the selected tile outlined in white. Taps and long presses are
 // reported by position; tiles cannot be dragged, and a drag that starts on the grid
-// scrolls the page around it instead.
+// scrolls the page around it instead. From the keyboard: arrows move a cursor over the
+// cells, Space/Enter tap the cell under it, Delete long-presses it.
 class ColorGrid : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
     void setProgram(const Presets &presets, std::optional<int> selected);
     const Presets &presets() const { return _presets; }
     std::optional<int> selected() const { return _selected; }
+
+    // The cell the keyboard acts on.
+    int keyCursor() const { return _keyCursor; }
 
     // The centre of a position's cell, in the grid's coordinates.
     QPoint cellCenter(int position) const;
@@ -46,6 +50,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // A tile's picture, painted once per look and size: rounded shapes cost far more to
@@ -55,7 +62,10 @@ private:
     void _paintColorTile(QPainter &painter, const QRectF &cell, QRgb color, bool selected) const;
     bool _isFilledAt(QPoint point) const;
 
+    void _describeCursor();
+
     Presets _presets{};
+    int _keyCursor = 0;
     std::optional<int> _selected;
     std::optional<int> _pressed;
     QPoint _pressPos;

@@ -225,6 +225,7 @@ void CustomPage::_retranslate()
 {
     const AppLocalizations l10n = AppLocalizations::of(this);
     _title->setText(l10n.t(QStringLiteral("custom.title")));
+    _grid->setAccessibleName(_title->text());
     for (int i = 0; i < _modeButtons.size(); ++i)
         _modeButtons[i]->setText(l10n.t(modeLabelKey(kModeCodes[size_t(i)])));
     _brightnessLabel->setText(l10n.t(QStringLiteral("common.brightness")));
