@@ -4,6 +4,7 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "test_link.h"
+#include "ui/address_dialog.h"
 #include "ui/app_shell.h"
 #include "ui/bottom_navigation.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -12,6 +13,8 @@
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/link_monitor/link_monitor.h"
 #include "ui/settings_sheet.h"
+#include "ui/status_chip.h"
+#include "ui/status_strip.h"
 #include "ui/theme.h"
 #include "ui/top_bar_button.h"
 #include "ui/widgets/dialog_frame.h"
@@ -21,7 +24,11 @@
 #include "ui/widgets/square_control.h"
 #include "ui/widgets/swatch_tile.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -242,6 +249,36 @@ private slots:
         QTest::keyClick(picker, Qt::Key_PageDown);
         QTRY_VERIFY_WITH_TIMEOUT(rgbFrames(h->module).size() > sent, kLinkTimeoutMs);
         QVERIFY(rgbFrames(h->module).last() != rgbFrames(h->module).first());
+    }
+
+    // Small things: the address field opens selected, so typing replaces it; the language
+    // list opens inside the window even when the window sits low on the screen.
+    void addressSelectedAndLanguageListInside()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        h->module.answerQueries = true;  // the chip shows the fixture's address
+        QTRY_VERIFY_WITH_TIMEOUT(h->controller->address().has_value(), kLinkTimeoutMs);
+        QTest::mouseClick(h->shell->statusStrip()->addressChip(), Qt::LeftButton);
+        QPointer<AddressDialog> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = h->shell->findChild<AddressDialog *>()) && dialog->isVisible(), kUiTimeoutMs);
+        QVERIFY(!dialog->field()->text().isEmpty());
+        QCOMPARE(dialog->field()->selectedText(), dialog->field()->text());
+        dialog->reject();
+
+        QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
+        QComboBox *languages = h->shell->settingsSheet()->languageSelector();
+        const QRect screen = h->root->screen()->availableGeometry();
+        h->root->move(screen.left(), screen.bottom() - h->root->frameGeometry().height() + 1);
+        QCoreApplication::processEvents();
+        languages->showPopup();
+        QWidget *list = languages->view()->window();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kUiTimeoutMs);
+        const QRect inside(h->root->mapToGlobal(QPoint(0, 0)), h->root->size());
+        QVERIFY2(inside.contains(list->geometry()),
+                 qPrintable(QStringLiteral("list %1,%2 %3x%4").arg(list->x()).arg(list->y()).arg(list->width()).arg(list->height())));
+        languages->hidePopup();
     }
 
     // On the Custom page the grid, the add-colour dialog and its buttons all work from the
