@@ -25,7 +25,7 @@ namespace {
 
 // Card frame.
 constexpr double kCardRadius = 16;
-constexpr double kCardSideGap = 8;      // between a card and its page's edge
+constexpr double kCardSideGap = 5;      // between a card and its page's edge
 constexpr double kCardVerticalGap = 10; // room for the shadow above and below
 constexpr double kUnselectedOpacity = 0.65;
 constexpr double kSelectedShadowAlpha = 0.20;
