@@ -582,6 +582,30 @@ private slots:
         QCOMPARE(rig.clock.nextDueInUs(), qint64(stepMs) * 1000);
     }
 
+    // A step that fires late takes its lateness off the next wait, so the steps keep their
+    // rhythm; one more than a whole step late starts afresh.
+    void lateStepKeepsTheRhythm_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("nextWaitMs");
+        QTest::newRow("on time") << 0 << 2000;
+        QTest::newRow("30 ms late") << 30 << 1970;
+        QTest::newRow("1 ms early") << -1 << 2001;
+        QTest::newRow("a whole step late") << 2000 << 2000;
+    }
+    void lateStepKeepsTheRhythm()
+    {
+        QFETCH(int, lateMs);
+        QFETCH(int, nextWaitMs);
+        Rig rig;
+        QVERIFY(rig.start());
+        fill(rig, {{0, preset(128, 2)}, {1, preset(129, 2)}});
+        rig.state->togglePlay();
+        rig.state->_stepDueUs = rig.clock.nowUs() - qint64(lateMs) * 1000;
+        rig.state->_scheduleNext();
+        QCOMPARE(rig.clock.nextDueInUs(), qint64(nextWaitMs) * 1000);
+    }
+
     void emptySlotStepsWithDefaultDuration()
     {
         Rig rig;

@@ -56,7 +56,10 @@ void AutoScrollText::resizeEvent(QResizeEvent *event)
 
 void AutoScrollText::_layout()
 {
-    _textWidth = QFontMetricsF(_font).horizontalAdvance(_text);
+    _static = QStaticText(_text);
+    _static.setTextFormat(Qt::PlainText);
+    _static.prepare(QTransform(), _font);
+    _textWidth = _static.size().width();
     _overflow = std::max(0.0, _textWidth - width());
     _offset = 0;
     update();
@@ -114,13 +117,13 @@ void AutoScrollText::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
     painter.setPen(_color);
+    const double top = (height() - _static.size().height()) / 2;
     if (_overflow <= 0) {
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
+        painter.drawStaticText(QPointF((width() - _textWidth) / 2, top), _static);
         return;
     }
     painter.setClipRect(rect());
-    const QRectF line(-_offset, 0, _textWidth + 1, height());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, _text);
+    painter.drawStaticText(QPointF(-_offset, top), _static);
 }
 
 } // namespace mode_page

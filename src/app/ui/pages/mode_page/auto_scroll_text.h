@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -39,6 +40,7 @@ private:
     void _stop();
 
     QString _text;
+    QStaticText _static;
     QFont _font;
     QColor _color = Qt::white;
     double _textWidth = 0;

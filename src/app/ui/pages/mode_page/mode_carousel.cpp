@@ -46,7 +46,7 @@ constexpr double kIconAccentOpacity = 0.70;
 // Input.
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
-constexpr int kCacheLimit = 16;
+constexpr int kCacheLimit = 6;
 
 QFont textFont(int px, QFont::Weight weight)
 {
@@ -152,8 +152,14 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
     const auto found = _cards.constFind(key);
     if (found != _cards.constEnd())
         return *found;
-    if (_cards.size() >= kCacheLimit)
-        _cards.clear();
+    // Keep the pictures nearest the position: a swipe meets each card once.
+    while (_cards.size() >= kCacheLimit) {
+        auto farthest = _cards.begin();
+        for (auto it = _cards.begin(); it != _cards.end(); ++it)
+            if (std::abs(it.key() / 2 - _motion.position()) > std::abs(farthest.key() / 2 - _motion.position()))
+                farthest = it;
+        _cards.erase(farthest);
+    }
 
     const ModeEffect &effect = catalogue()[size_t(index)];
     const QSizeF card = _cardSize();

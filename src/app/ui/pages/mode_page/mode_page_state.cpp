@@ -457,6 +457,7 @@ void ModePageState::_startPlaylist()
             ++first;
     }
     _playlistIndex = first;
+    _stepDueUs.reset();
     _playPreset(first);
     _scheduleNext();
     _setRunning(true);
@@ -465,6 +466,7 @@ void ModePageState::_startPlaylist()
 void ModePageState::_stopPlaylist()
 {
     _playlistTimer->stop();
+    _stepDueUs.reset();
     if (_running)
         _setRunning(false);
 }
@@ -473,8 +475,17 @@ void ModePageState::_scheduleNext()
 {
     const std::optional<ModePreset> &slot = _savedPresets[size_t(_playlistIndex)];
     const int seconds = limitDuration(slot ? slot->durationSec : _durationSec);
+    const qint64 durationUs = qint64(seconds) * 1'000'000;
+    const qint64 now = _clock.nowUs();
+    // From when this step was due; from now when it began the playlist or came more than a
+    // whole step late (the machine slept).
+    qint64 base = now;
+    if (_stepDueUs && std::abs(now - *_stepDueUs) < durationUs)
+        base = *_stepDueUs;
+    _stepDueUs = base + durationUs;
+    const qint64 waitUs = *_stepDueUs - now;
     _playlistTimer->stop();
-    _playlistTimer->start(seconds * 1000);
+    _playlistTimer->start(int((waitUs + 999) / 1000));
 }
 
 void ModePageState::_step()

@@ -156,6 +156,9 @@ private:
     PresetSlots _savedPresets{};
     std::optional<int> _lastScrubIndex;
     std::unique_ptr<OneShotTimer> _playlistTimer;
+    // When the pending step is due, on the monotonic clock. Each step's duration counts from
+    // when the previous one was due, so a step that fires late does not delay the rest.
+    std::optional<qint64> _stepDueUs;
     bool _shuffle = false;
     std::mt19937_64 _random;
     int _playlistIndex = 0;

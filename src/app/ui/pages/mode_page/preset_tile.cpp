@@ -22,7 +22,6 @@ constexpr double kPlainBorderWidth = 1;
 constexpr double kPlayingBorderWidth = 4;
 constexpr double kInnerFrameWidth = 2;
 constexpr double kInnerFrameRadius = 12;
-constexpr QRgb kTextShade = 0x66000000;
 constexpr int kNamePx = 14;
 constexpr int kDetailPx = 11;
 constexpr int kPlusPx = 26;
@@ -81,6 +80,7 @@ QStringList PresetTile::lines() const
 void PresetTile::retranslate()
 {
     _detail.clear();
+    _detailText.clear();
     if (_preset) {
         const AppLocalizations l10n = AppLocalizations::of(this);
         _name->setText(texts::effectLabelFor(l10n, _preset->modeId));
@@ -88,6 +88,13 @@ void PresetTile::retranslate()
                 << QStringLiteral("S:%1 B:%2").arg(_preset->speed).arg(_preset->brightness)
                 << QStringLiteral("T:") + texts::formatDuration(l10n, _preset->durationSec)
                 << QStringLiteral("W:%1").arg(_preset->weight);
+        const QFont detailFont = tileFont(kDetailPx, QFont::Normal);
+        for (const QString &line : std::as_const(_detail)) {
+            QStaticText text(line);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), detailFont);
+            _detailText << text;
+        }
     }
     _name->setVisible(_preset.has_value());
     _layoutName();
@@ -149,14 +156,11 @@ void PresetTile::paintEvent(QPaintEvent *)
     const QFont detailFont = tileFont(kDetailPx, QFont::Normal);
     const double detailHeight = QFontMetricsF(detailFont).height();
     painter.setFont(detailFont);
+    painter.setPen(Qt::white);
     double y = _name->geometry().bottom() + 1 + kLineGap;
-    const QRectF textArea(kPadding, 0, width() - 2 * kPadding, detailHeight);
-    for (const QString &line : _detail) {
-        const QRectF lineRect = textArea.translated(0, y);
-        painter.setPen(QColor::fromRgba(kTextShade));
-        painter.drawText(lineRect.translated(0, 1), Qt::AlignCenter, line);
-        painter.setPen(Qt::white);
-        painter.drawText(lineRect, Qt::AlignCenter, line);
+    for (const QStaticText &line : std::as_const(_detailText)) {
+        const double x = (width() - line.size().width()) / 2;
+        painter.drawStaticText(QPointF(x, y), line);
         y += detailHeight + kLineGap;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/pages/mode_page/mode_preset.h"
 
+#include <QStaticText>
 #include <QWidget>
 #include <optional>
 
@@ -42,6 +43,7 @@ private:
     double _highlight = 0;
     AutoScrollText *_name = nullptr;
     QStringList _detail;
+    QList<QStaticText> _detailText;
 };
 
 } // namespace mode_page
