@@ -19,6 +19,7 @@
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/pages/mode_page/mode_selector.h"
 #include "ui/pages/mode_page/preset_grid.h"
+#include "ui/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -65,8 +67,10 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// Resident size after handing freed heap back, so only memory in use is counted.
 double rssMb()
 {
+    malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -180,7 +184,20 @@ int main(int argc, char *argv[])
     window.resize(kRenderSize);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *placeholder = new QLabel(QStringLiteral("Mode"), &window);
+    // As the rest of the application has them: the theme's fonts and the icon font in use.
+    auto *placeholder = new QWidget(&window);
+    auto *placeholderLayout = new QVBoxLayout(placeholder);
+    for (int px : {11, 14, 16}) {
+        auto *label = new QLabel(QStringLiteral("Mode 128 S:80 B:100"), placeholder);
+        QFont font;
+        font.setFamilies(theme::fontFamilies());
+        font.setPixelSize(px);
+        label->setFont(font);
+        placeholderLayout->addWidget(label);
+    }
+    auto *icon = new QLabel(IconFont::glyph(IconFont::kPlayArrow), placeholder);
+    icon->setFont(IconFont::font(32));
+    placeholderLayout->addWidget(icon);
     layout->addWidget(placeholder);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -190,7 +207,10 @@ int main(int argc, char *argv[])
     runFor(300);
     const double rssBefore = rssMb();
 
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     auto *page = new ModePage(controller);
+    if (verbose)
+        std::printf("  rss: before %.1f MB, page built %.1f MB\n", rssBefore, rssMb());
     delete placeholder;
     layout->addWidget(page);
     ModePageState &state = page->state();
@@ -199,9 +219,15 @@ int main(int argc, char *argv[])
     auto *selector = page->findChild<ModeSelector *>();
     auto *grid = page->findChild<PresetGrid *>();
     runFor(300);
+    if (verbose)
+        std::printf("  rss: page shown %.1f MB\n", rssMb());
     fillAllSlots(state);
+    if (verbose)
+        std::printf("  rss: 50 presets %.1f MB\n", rssMb());
     state.togglePlay();  // the playing tile glows while the figures are taken
     runFor(500);
+    if (verbose)
+        std::printf("  rss: playing %.1f MB\n", rssMb());
     {
         QImage image(kRenderSize, QImage::Format_ARGB32_Premultiplied);
         page->render(&image);
@@ -213,6 +239,24 @@ int main(int argc, char *argv[])
         savePictures(*page, pngDir);
 
     header();
+    // Where a whole-page repaint goes: each part of the page alone, as it stands.
+    {
+        const QList<QWidget *> parts{carousel, selector, page->findChild<QWidget *>(QStringLiteral("brightnessSlider")),
+                                     page->findChild<QWidget *>(QStringLiteral("durationField")), grid};
+        for (QWidget *part : parts) {
+            QImage image(part->size(), QImage::Format_ARGB32_Premultiplied);
+            std::vector<double> wall, cpu;
+            for (int i = 0; i < 100; ++i) {
+                const qint64 t0 = nowUs();
+                const double c0 = threadCpuMs();
+                part->render(&image);
+                cpu.push_back(threadCpuMs() - c0);
+                wall.push_back((nowUs() - t0) / 1000.0);
+            }
+            std::printf("  part %-43s %6zu %7.3f ms %7.3f ms (cpu median %.3f ms)\n", qPrintable(part->objectName()),
+                        wall.size(), percentile(wall, 0.5), percentile(wall, 0.99), percentile(cpu, 0.5));
+        }
+    }
     // 1. Repaints.
     runFor(300);
     motion.beginDrag();
@@ -257,6 +301,9 @@ int main(int argc, char *argv[])
     const qint64 scrubEndUs = nowUs();
     runFor(800);
     const auto scrubFrames = effectFrames(sim, before);
+    if (verbose)
+        for (const auto &[t, code] : scrubFrames)
+            std::printf("  effect %d at %+.1f ms\n", code, (t - scrubEndUs) / 1000.0);
     std::vector<double> gaps;
     for (size_t i = 1; i < scrubFrames.size(); ++i)
         gaps.push_back((scrubFrames[i].first - scrubFrames[i - 1].first) / 1000.0);
