@@ -286,20 +286,38 @@ int main(int argc, char *argv[])
     state.stopPlaylistPublic();
     runFor(600);
 
-    // 2. On the wire: a 2 s scrub with mouse events.
+    // 2. On the wire: a 2 s scrub with mouse events, a move every 16 ms or so. The sends
+    // are also taken at the page (when the debounce writes), apart from the simulator's
+    // receive times, which a busy machine can bunch up.
     const double y = selector->height() / 2.0;
     size_t before = sim.events().size();
-    const int steps = kScrubMs / kScrubTickMs;
+    std::vector<qint64> sentUs;
+    std::optional<qint64> lastSendAt = state.lastSendAtMs();
+    const auto watchSends = QObject::connect(&controller, &PassThroughController::changed, [&] {
+        if (state.lastSendAtMs() != lastSendAt) {
+            lastSendAt = state.lastSendAtMs();
+            sentUs.push_back(nowUs());
+        }
+    });
     mouse(selector, QEvent::MouseButtonPress, QPointF(selector->xOf(0), y));
     int lastIndex = 0;
-    for (int i = 1; i <= steps; ++i) {
-        lastIndex = std::min(kCatalogueSize - 1, i * (kCatalogueSize - 1) / steps);
+    const qint64 scrubStartUs = nowUs();
+    for (;;) {
+        const qint64 elapsedMs = (nowUs() - scrubStartUs) / 1000;
+        if (elapsedMs >= kScrubMs)
+            break;
+        lastIndex = int(std::min<qint64>(kCatalogueSize - 1, 1 + elapsedMs * (kCatalogueSize - 1) / kScrubMs));
         mouse(selector, QEvent::MouseMove, QPointF(selector->xOf(lastIndex), y));
         runFor(kScrubTickMs);
     }
     mouse(selector, QEvent::MouseButtonRelease, QPointF(selector->xOf(lastIndex), y));
     const qint64 scrubEndUs = nowUs();
     runFor(800);
+    QObject::disconnect(watchSends);
+    std::vector<double> sentGaps;
+    for (size_t i = 1; i < sentUs.size(); ++i)
+        sentGaps.push_back((sentUs[i] - sentUs[i - 1]) / 1000.0);
+    const double minSentGap = sentGaps.empty() ? 0 : *std::min_element(sentGaps.begin(), sentGaps.end());
     const auto scrubFrames = effectFrames(sim, before);
     if (verbose)
         for (const auto &[t, code] : scrubFrames)
@@ -308,13 +326,16 @@ int main(int argc, char *argv[])
     for (size_t i = 1; i < scrubFrames.size(); ++i)
         gaps.push_back((scrubFrames[i].first - scrubFrames[i - 1].first) / 1000.0);
     const double minGap = gaps.empty() ? 0 : *std::min_element(gaps.begin(), gaps.end());
-    const int maxFrames = int(std::ceil(double(kScrubMs) / kSpacingGoalMs)) + 1;
+    const double scrubMs = (scrubEndUs - scrubStartUs) / 1000.0;
+    const int maxFrames = int(std::ceil(scrubMs / kSpacingGoalMs)) + 1;
     const int expectedCode = catalogue()[size_t(lastIndex)].code;
     const bool lastOk = !scrubFrames.empty() && scrubFrames.back().second == expectedCode;
     const double lastAfterMs = scrubFrames.empty() ? 1e9 : (scrubFrames.back().first - scrubEndUs) / 1000.0;
-    valueRow("2 s scrub: smallest gap between effects", gaps.size(), QStringLiteral("%1 ms").arg(minGap, 0, 'f', 1),
+    valueRow("2 s scrub: smallest gap, sent by the page", sentGaps.size(), QStringLiteral("%1 ms").arg(minSentGap, 0, 'f', 1),
+             ">= 180 ms", minSentGap >= kSpacingGoalMs);
+    valueRow("2 s scrub: smallest gap, received by the sim", gaps.size(), QStringLiteral("%1 ms").arg(minGap, 0, 'f', 1),
              ">= 180 ms", minGap >= kSpacingGoalMs);
-    valueRow("2 s scrub: effect frames", scrubFrames.size(), QStringLiteral("%1").arg(scrubFrames.size()),
+    valueRow("2 s scrub: effect frames", scrubFrames.size(), QStringLiteral("%1 in %2 ms").arg(scrubFrames.size()).arg(scrubMs, 0, 'f', 0),
              qPrintable(QStringLiteral("<= %1").arg(maxFrames)), int(scrubFrames.size()) <= maxFrames);
     valueRow("2 s scrub: last position after the scrub ends", 1,
              QStringLiteral("%1 ms%2").arg(std::max(0.0, lastAfterMs), 0, 'f', 1).arg(lastOk ? "" : " (WRONG CODE)"),

@@ -55,6 +55,8 @@ public:
     double pagePosition() const { return _pagePosition; }
     bool scrolling() const { return _scrolling; }
     std::optional<int> pendingModeId() const { return _pendingModeId; }
+    // When the debounce last sent an effect (monotonic milliseconds); none before the first.
+    std::optional<qint64> lastSendAtMs() const { return _lastSendAt; }
     bool running() const { return _running; }
     int durationSec() const { return _durationSec; }
     const QString &durationText() const { return _durationText; }

@@ -10,6 +10,7 @@
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -35,14 +36,34 @@ protected:
         PresetTile *tile = _grid.tile(slot);
         if (!tile || !tile->preset() || tile->highlight() <= 0)
             return;
+        // The glow at full strength is drawn once per colour and tile size; its share of
+        // the highlight is the painter's opacity.
+        const QRgb vivid = vividHighlight(activeColorForMode(tile->preset()->modeId));
+        const QSize size = tile->size();
+        const int room = kGlowRoom;
+        if (_glow.isNull() || _glowColor != vivid || _glowSize != size) {
+            const qreal dpr = devicePixelRatioF();
+            _glow = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
+            _glow.setDevicePixelRatio(dpr);
+            _glow.fill(Qt::transparent);
+            QPainter glowPainter(&_glow);
+            QColor glow = QColor::fromRgba(vivid);
+            glow.setAlphaF(float(kGlowOpacity));
+            paint::softShadow(glowPainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
+                              kGlowSpread, glow);
+            _glowColor = vivid;
+            _glowSize = size;
+        }
         QPainter painter(this);
-        QColor glow = QColor::fromRgba(vividHighlight(activeColorForMode(tile->preset()->modeId)));
-        glow.setAlphaF(float(kGlowOpacity * tile->highlight()));
-        paint::softShadow(painter, tile->geometry(), kTileRadius, kGlowBlur, kGlowSpread, glow);
+        painter.setOpacity(tile->highlight());
+        painter.drawPixmap(tile->geometry().topLeft() - QPoint(room, room), _glow);
     }
 
 private:
     PresetGrid &_grid;
+    QPixmap _glow;
+    QRgb _glowColor = 0;
+    QSize _glowSize;
 };
 
 PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
