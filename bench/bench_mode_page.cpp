@@ -372,10 +372,22 @@ int main(int argc, char *argv[])
     state.tapSlot(1);
     runFor(500);
     before = sim.events().size();
+    std::vector<qint64> stepUs;
+    int lastPlaylistIndex = -1;
+    const auto watchSteps = QObject::connect(&state, &ModePageState::changed, [&] {
+        if (state.running() && state.playlistIndex() != lastPlaylistIndex) {
+            lastPlaylistIndex = state.playlistIndex();
+            stepUs.push_back(nowUs());
+        }
+    });
     state.togglePlay();
     sim.waitFor([&](const SimProcess::Event &) { return effectFrames(sim, before).size() > size_t(kPlaylistSteps); },
                 (kPlaylistSteps + 5) * 1000);
     state.stopPlaylistPublic();
+    QObject::disconnect(watchSteps);
+    std::vector<double> appDeviations;
+    for (size_t i = 1; i < stepUs.size() && appDeviations.size() < size_t(kPlaylistSteps); ++i)
+        appDeviations.push_back(std::abs((stepUs[i] - stepUs[i - 1]) / 1000.0 - 1000.0));
     const auto steps30 = effectFrames(sim, before);
     std::vector<double> deviations;
     for (size_t i = 1; i < steps30.size() && deviations.size() < size_t(kPlaylistSteps); ++i)
@@ -385,10 +397,20 @@ int main(int argc, char *argv[])
         mean += d;
     mean = deviations.empty() ? 1e9 : mean / double(deviations.size());
     const double worst = deviations.empty() ? 1e9 : *std::max_element(deviations.begin(), deviations.end());
-    valueRow("playlist 30 x 1 s: mean deviation per step", deviations.size(), QStringLiteral("%1 ms").arg(mean, 0, 'f', 2),
+    valueRow("playlist 30 x 1 s at the sim: mean deviation", deviations.size(), QStringLiteral("%1 ms").arg(mean, 0, 'f', 2),
              "<= 5 ms", mean <= kMeanDeviationGoalMs && deviations.size() == size_t(kPlaylistSteps));
-    valueRow("playlist 30 x 1 s: worst deviation", deviations.size(), QStringLiteral("%1 ms").arg(worst, 0, 'f', 2),
+    valueRow("playlist 30 x 1 s at the sim: worst deviation", deviations.size(), QStringLiteral("%1 ms").arg(worst, 0, 'f', 2),
              "<= 20 ms", worst <= kWorstDeviationGoalMs && deviations.size() == size_t(kPlaylistSteps));
+
+    double appMean = 0;
+    for (double d : appDeviations)
+        appMean += d;
+    appMean = appDeviations.empty() ? 1e9 : appMean / double(appDeviations.size());
+    const double appWorst = appDeviations.empty() ? 1e9 : *std::max_element(appDeviations.begin(), appDeviations.end());
+    valueRow("playlist 30 x 1 s at the page: mean deviation", appDeviations.size(),
+             QStringLiteral("%1 ms").arg(appMean, 0, 'f', 2), "<= 5 ms", appMean <= kMeanDeviationGoalMs);
+    valueRow("playlist 30 x 1 s at the page: worst deviation", appDeviations.size(),
+             QStringLiteral("%1 ms").arg(appWorst, 0, 'f', 2), "<= 20 ms", appWorst <= kWorstDeviationGoalMs);
 
     // 4. Memory.
     valueRow("RSS: page shown with 50 presets minus without", 1,

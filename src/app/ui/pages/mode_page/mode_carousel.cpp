@@ -100,6 +100,7 @@ int ModeCarousel::cardAt(QPointF point) const
 void ModeCarousel::invalidateCards()
 {
     _cards.clear();
+    _shadows[0] = _shadows[1] = QPixmap();
     update();
 }
 
@@ -134,7 +135,7 @@ void ModeCarousel::setSelectedIndex(int index)
 void ModeCarousel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    _cards.clear();
+    invalidateCards();
 }
 
 void ModeCarousel::changeEvent(QEvent *event)
@@ -173,9 +174,17 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF frame(margin, margin, card.width(), card.height());
 
-    paint::softShadow(painter, frame.translated(0, kShadowOffset), kCardRadius,
-                      selected ? kSelectedShadowBlur : kUnselectedShadowBlur, 0,
-                      QColor(0, 0, 0, int(255 * (selected ? kSelectedShadowAlpha : kUnselectedShadowAlpha))));
+    QPixmap &shadow = _shadows[selected ? 1 : 0];
+    if (shadow.isNull()) {
+        shadow = QPixmap(picture.size());
+        shadow.setDevicePixelRatio(dpr);
+        shadow.fill(Qt::transparent);
+        QPainter shade(&shadow);
+        paint::softShadow(shade, frame.translated(0, kShadowOffset), kCardRadius,
+                          selected ? kSelectedShadowBlur : kUnselectedShadowBlur, 0,
+                          QColor(0, 0, 0, int(255 * (selected ? kSelectedShadowAlpha : kUnselectedShadowAlpha))));
+    }
+    painter.drawPixmap(0, 0, shadow);
     const double opacity = selected ? 1.0 : kUnselectedOpacity;
     QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
     gradient.setColorAt(0, paint::withOpacity(effect.colors[0], opacity));

@@ -69,6 +69,8 @@ private:
     bool _animated = true;
     QVariantAnimation *_frameAnimation = nullptr;
     QHash<int, QPixmap> _cards;
+    // The two card shadows (unselected, selected) at the current card size.
+    QPixmap _shadows[2];
     QList<int> _painted;
 
     bool _pressed = false;
