@@ -106,6 +106,8 @@ Timings timeRepaints(int samples, const std::function<void(int)> &step, QWidget 
     Timings t;
     for (int i = 0; i < samples; ++i) {
         step(i);
+        // The event loop turns between frames, as it does in the application.
+        QCoreApplication::processEvents();
         const qint64 t0 = nowUs();
         const double c0 = threadCpuMs();
         page.render(&image);

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -46,7 +48,9 @@ constexpr double kIconAccentOpacity = 0.70;
 // Input.
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
-constexpr int kCacheLimit = 6;
+constexpr int kCacheLimit = 8;
+// Cards either side of the position whose pictures are drawn ahead of need.
+constexpr int kPrefetchReach = 2;
 
 QFont textFont(int px, QFont::Weight weight)
 {
@@ -64,6 +68,7 @@ ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     connect(&_motion, &CarouselMotion::positionChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -262,6 +267,56 @@ void ModeCarousel::paintEvent(QPaintEvent *)
             painter.setOpacity(1);
         }
     }
+    _schedulePrefetch();
+}
+
+void ModeCarousel::_schedulePrefetch()
+{
+    if (_prefetchQueued)
+        return;
+    _prefetchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _prefetchQueued = false;
+        _prefetch();
+    });
+}
+
+void ModeCarousel::_prefetch()
+{
+    if (!isVisible() || pageWidth() <= 0)
+        return;
+    const int centre = _motion.page();
+    // The selected card both ways (its frame cross-fades), then the nearest neighbours.
+    if (_selected >= 0 && std::abs(_selected - centre) <= kPrefetchReach) {
+        for (bool selected : {true, false})
+            if (!_isCached(_selected, selected)) {
+                _cardPicture(_selected, selected);
+                _schedulePrefetch();
+                return;
+            }
+    }
+    for (int distance = 0; distance <= kPrefetchReach; ++distance)
+        for (int index : {centre + distance, centre - distance})
+            if (index >= 0 && index < _motion.count() && !_isCached(index, false)) {
+                _cardPicture(index, false);
+                _schedulePrefetch();
+                return;
+            }
+}
+
+void ModeCarousel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: _motion.animateTo(_motion.page() - 1, kWheelTurnMs); break;
+    case Qt::Key_Right: _motion.animateTo(_motion.page() + 1, kWheelTurnMs); break;
+    case Qt::Key_Home: _motion.animateTo(0, kWheelTurnMs); break;
+    case Qt::Key_End: _motion.animateTo(_motion.count() - 1, kWheelTurnMs); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: emit cardTapped(_motion.page()); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void ModeCarousel::mousePressEvent(QMouseEvent *event)

@@ -54,11 +54,18 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     QPixmap _cardPicture(int index, bool selected);
+    // Between frames: draws the next card picture a move is about to need, one per turn
+    // of the event loop, so frames mostly find their pictures ready.
+    void _schedulePrefetch();
+    void _prefetch();
+    bool _isCached(int index, bool selected) const { return _cards.contains(index * 2 + (selected ? 1 : 0)); }
+    bool _prefetchQueued = false;
     QSizeF _cardSize() const;
     double _velocityPagesPerSecond() const;
 
