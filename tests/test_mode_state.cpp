@@ -751,6 +751,34 @@ private slots:
         QCOMPARE(rig.clock.activeTimers() > 0, !stops || st.pendingModeId().has_value());
     }
 
+    // The play button pressed while the carousel still settles from the user's move: that
+    // move ends as the user's (its effect is flushed), the playlist's own move then neither
+    // sends again nor leaves the page thinking it still scrolls.
+    void playlistStartsDuringAUserMove()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        fill(rig, {{0, preset(141, 5)}});
+        rig.drain();
+        rig.carousel->setAnimationsEnabled(true);
+        rig.state->tapSelector(60);
+        QVERIFY(rig.carousel->isAnimating());
+        QVERIFY(rig.state->scrolling());
+        rig.state->togglePlay();
+        QVERIFY(rig.state->running());
+        QVERIFY(!rig.state->scrolling());
+        QTRY_VERIFY(!rig.carousel->isAnimating());
+        QVERIFY(!rig.state->syncing());
+        QVERIFY(rig.state->running());
+        QCOMPARE(rig.carousel->page(), positionOfCode(141));
+        QCOMPARE(rig.state->modeId(), 141);
+        const QList<QByteArray> frames = rig.drain();
+        QCOMPARE(frames.count(Protocol::rgbMode(141)), 1);
+        // Later page changes outside a scroll still wait the 120 ms.
+        rig.state->_onPageChanged(3);
+        QCOMPARE(rig.clock.nextDueInUs(), qint64(120'000));
+    }
+
     void destroyingTheStateStopsThePlaylist()
     {
         Rig rig;

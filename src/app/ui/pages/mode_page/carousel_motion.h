@@ -30,6 +30,8 @@ public:
     // Moves to `page` over durationMs with an ease-out cubic curve. onDone runs when the
     // move finishes or is interrupted by another move or a drag.
     void animateTo(int page, int durationMs, std::function<void()> onDone = {});
+    // Ends a move in progress (its scroll ends, its onDone runs); nothing when at rest.
+    void stop() { _interrupt(); }
     // Moves to `page` at once, as a scroll of its own.
     void jumpTo(int page);
 

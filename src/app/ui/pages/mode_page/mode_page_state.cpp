@@ -524,6 +524,10 @@ void ModePageState::_syncToPreset(const ModePreset &preset)
     const int position = positionOfCode(preset.modeId);
     if (position < 0)
         return;
+    // A move still in progress ends first, as the move it was, so its scroll end is not
+    // mistaken for the playlist's own.
+    if (_carousel)
+        _carousel->stop();
     _modeId = preset.modeId;
     _brightness = preset.brightness;
     _speed = preset.speed;
