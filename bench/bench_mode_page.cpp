@@ -387,6 +387,9 @@ int main(int argc, char *argv[])
                 (kPlaylistSteps + 5) * 1000);
     state.stopPlaylistPublic();
     QObject::disconnect(watchSteps);
+    if (verbose)
+        for (size_t i = 1; i < stepUs.size(); ++i)
+            std::printf("  step %zu after %.1f ms\n", i, (stepUs[i] - stepUs[i - 1]) / 1000.0);
     std::vector<double> appDeviations;
     for (size_t i = 1; i < stepUs.size() && appDeviations.size() < size_t(kPlaylistSteps); ++i)
         appDeviations.push_back(std::abs((stepUs[i] - stepUs[i - 1]) / 1000.0 - 1000.0));
@@ -409,6 +412,12 @@ int main(int argc, char *argv[])
         appMean += d;
     appMean = appDeviations.empty() ? 1e9 : appMean / double(appDeviations.size());
     const double appWorst = appDeviations.empty() ? 1e9 : *std::max_element(appDeviations.begin(), appDeviations.end());
+    // The steps keep their rhythm: 30 steps end 30 s after the first, whatever each one's lateness.
+    const double drift = stepUs.size() > size_t(kPlaylistSteps)
+                             ? (stepUs[size_t(kPlaylistSteps)] - stepUs[0]) / 1000.0 - kPlaylistSteps * 1000.0
+                             : 1e9;
+    valueRow("playlist 30 x 1 s at the page: drift over 30 s", size_t(kPlaylistSteps), QStringLiteral("%1 ms").arg(drift, 0, 'f', 2),
+             "|drift| <= 20 ms", std::abs(drift) <= kWorstDeviationGoalMs);
     valueRow("playlist 30 x 1 s at the page: mean deviation", appDeviations.size(),
              QStringLiteral("%1 ms").arg(appMean, 0, 'f', 2), "<= 5 ms", appMean <= kMeanDeviationGoalMs);
     valueRow("playlist 30 x 1 s at the page: worst deviation", appDeviations.size(),
