@@ -37,6 +37,20 @@ QFont tileFont(int px, QFont::Weight weight)
     return f;
 }
 
+// The two fonts of a tile and their line heights, resolved once.
+struct TileFonts {
+    QFont name = tileFont(kNamePx, QFont::DemiBold);
+    QFont detail = tileFont(kDetailPx, QFont::Normal);
+    double nameHeight = QFontMetricsF(name).height();
+    double detailHeight = QFontMetricsF(detail).height();
+};
+
+const TileFonts &fonts()
+{
+    static const TileFonts tileFonts;
+    return tileFonts;
+}
+
 QColor mix(QColor a, QColor b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -50,7 +64,7 @@ PresetTile::PresetTile(int slot, QWidget *parent) : QWidget(parent), _slot(slot)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("presetTile%1").arg(slot));
     _name = new AutoScrollText(this);
-    _name->setTextFont(tileFont(kNamePx, QFont::DemiBold));
+    _name->setTextFont(fonts().name);
     _name->hide();
 }
 
@@ -59,6 +73,7 @@ void PresetTile::setPreset(const std::optional<ModePreset> &preset)
     if (preset == _preset)
         return;
     _preset = preset;
+    _vivid = vividHighlight(activeColorForMode(_preset ? _preset->modeId : 0));
     retranslate();
 }
 
@@ -88,7 +103,7 @@ void PresetTile::retranslate()
                 << QStringLiteral("S:%1 B:%2").arg(_preset->speed).arg(_preset->brightness)
                 << QStringLiteral("T:") + texts::formatDuration(l10n, _preset->durationSec)
                 << QStringLiteral("W:%1").arg(_preset->weight);
-        const QFont detailFont = tileFont(kDetailPx, QFont::Normal);
+        const QFont &detailFont = fonts().detail;
         for (const QString &line : std::as_const(_detail)) {
             QStaticText text(line);
             text.setTextFormat(Qt::PlainText);
@@ -109,8 +124,8 @@ void PresetTile::resizeEvent(QResizeEvent *event)
 
 void PresetTile::_layoutName()
 {
-    const double nameHeight = QFontMetricsF(tileFont(kNamePx, QFont::DemiBold)).height();
-    const double detailHeight = QFontMetricsF(tileFont(kDetailPx, QFont::Normal)).height();
+    const double nameHeight = fonts().nameHeight;
+    const double detailHeight = fonts().detailHeight;
     const double total = nameHeight + 4 * (detailHeight + kLineGap);
     const double top = std::max(kPadding, (height() - total) / 2);
     _name->setGeometry(int(kPadding), int(top), std::max(0, int(width() - 2 * kPadding)), int(std::ceil(nameHeight)));
@@ -134,7 +149,7 @@ void PresetTile::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(area, kRadius, kRadius);
 
     // Border: 1 wide in white at 24 %, or 4 wide in the vivid colour of the playing slot.
-    const QColor vivid = QColor::fromRgba(vividHighlight(activeColorForMode(_preset ? _preset->modeId : 0)));
+    const QColor vivid = QColor::fromRgba(_vivid);
     const double borderWidth = kPlainBorderWidth + (kPlayingBorderWidth - kPlainBorderWidth) * _highlight;
     const QColor borderColor = mix(QColor::fromRgba(kPlainBorder), vivid, _highlight);
     const QRectF borderRect = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
@@ -153,9 +168,8 @@ void PresetTile::paintEvent(QPaintEvent *)
         painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(IconFont::kAdd));
         return;
     }
-    const QFont detailFont = tileFont(kDetailPx, QFont::Normal);
-    const double detailHeight = QFontMetricsF(detailFont).height();
-    painter.setFont(detailFont);
+    const double detailHeight = fonts().detailHeight;
+    painter.setFont(fonts().detail);
     painter.setPen(Qt::white);
     double y = _name->geometry().bottom() + 1 + kLineGap;
     for (const QStaticText &line : std::as_const(_detailText)) {

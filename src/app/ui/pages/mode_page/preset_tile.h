@@ -41,6 +41,7 @@ private:
     int _slot;
     std::optional<ModePreset> _preset;
     double _highlight = 0;
+    QRgb _vivid = 0xFFFFFFFF;  // the playing highlight of this preset's effect
     AutoScrollText *_name = nullptr;
     QStringList _detail;
     QList<QStaticText> _detailText;
