@@ -1,9 +1,252 @@
 #include "ui/pages/mode_page/mode_page.h"
 
 #include "controllers/pass_through_controller.h"
+#include "services/clock.h"
+#include "services/localization.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_carousel.h"
+#include "ui/pages/mode_page/mode_colors.h"
+#include "ui/pages/mode_page/mode_icon_button.h"
+#include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/pages/mode_page/mode_selector.h"
+#include "ui/pages/mode_page/preset_dialogs.h"
+#include "ui/pages/mode_page/preset_grid.h"
+#include "ui/theme.h"
+#include "ui/widgets/digits_field.h"
+#include "ui/widgets/icon_font.h"
+#include "ui/widgets/value_slider.h"
 
-ModePage::ModePage(PassThroughController &controller, QWidget *parent) : QWidget(parent), _controller(controller) {}
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 
-QCoro::Task<> ModePage::sendCurrentModePublic() { co_return; }
+using namespace mode_page;
 
-void ModePage::stopPlaylistPublic() {}
+namespace {
+constexpr int kSideMargin = 12;
+constexpr int kTopMargin = 6;
+constexpr int kRowGap = 2;
+constexpr int kRowLabelWidth = 84;
+constexpr int kDurationFieldWidth = 56;
+constexpr int kButtonGap = 6;
+constexpr int kGridTopGap = 8;
+constexpr double kDotOpacity = 0.35;
+constexpr int kMaxDurationDigits = 3;
+
+QLabel *rowLabel(const char *name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedWidth(kRowLabelWidth);
+    QFont font = label->font();
+    font.setPixelSize(theme::kBodyPx);
+    label->setFont(font);
+    return label;
+}
+} // namespace
+
+ModePage::ModePage(PassThroughController &controller, QWidget *parent)
+    : ModePage(controller, Clock::monotonic(), parent)
+{
+}
+
+ModePage::ModePage(PassThroughController &controller, Clock &clock, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    _motion = new CarouselMotion(kCatalogueSize, this);
+    _state = new ModePageState(controller, clock, this);
+    _state->attachCarousel(_motion);
+    _build();
+    connect(_state, &ModePageState::changed, this, &ModePage::_redraw);
+    // The page is inserted into the window when the shell builds it: the first show of its
+    // state happens now, even while another page is visible.
+    _state->begin();
+    _retranslate();
+    _redraw();
+}
+
+ModePage::~ModePage()
+{
+    _state->stopPlaylistPublic();
+    disconnect(_state, nullptr, this, nullptr);
+}
+
+void ModePage::_build()
+{
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
+    ground.setColor(QPalette::WindowText, QColor::fromRgba(theme::kText));
+    setPalette(ground);
+    setAutoFillBackground(true);
+
+    _carousel = new ModeCarousel(*_motion, this);
+    _carousel->setObjectName(QStringLiteral("modeCarousel"));
+    connect(_carousel, &ModeCarousel::cardTapped, _state, &ModePageState::tapCard);
+
+    _selector = new ModeSelector(kCatalogueSize, this);
+    _selector->setObjectName(QStringLiteral("modeSelector"));
+    connect(_selector, &ModeSelector::selected, _state, &ModePageState::tapSelector);
+    connect(_selector, &ModeSelector::scrubbed, _state, &ModePageState::scrubSelector);
+
+    _brightnessText = rowLabel("brightnessText");
+    _brightnessSlider = new ValueSlider;
+    _brightnessSlider->setObjectName(QStringLiteral("brightnessSlider"));
+    _brightnessSlider->setRange(1, 100, 99);
+    _brightnessSlider->setValueLabelVisible(true);
+    _brightnessSlider->setValueLabelSuffix(QStringLiteral("%"));
+    connect(_brightnessSlider, &ValueSlider::valueChanged, _state, &ModePageState::onBrightnessSlider);
+
+    _speedText = rowLabel("speedText");
+    _speedSlider = new ValueSlider;
+    _speedSlider->setObjectName(QStringLiteral("speedSlider"));
+    _speedSlider->setRange(1, 100, 99);
+    _speedSlider->setValueLabelVisible(true);
+    _speedSlider->setValueLabelSuffix(QStringLiteral("%"));
+    connect(_speedSlider, &ValueSlider::valueChanged, _state, &ModePageState::onSpeedSlider);
+
+    _runTimeText = new QLabel;
+    _runTimeText->setObjectName(QStringLiteral("runTimeText"));
+    _durationField = new DigitsField(kMaxDurationDigits);
+    _durationField->setObjectName(QStringLiteral("durationField"));
+    _durationField->setFixedWidth(kDurationFieldWidth);
+    connect(_durationField, &QLineEdit::textEdited, _state, &ModePageState::onDurationTextEdited);
+    connect(_durationField, &QLineEdit::returnPressed, _state, &ModePageState::onDurationSubmitted);
+    _unitText = new QLabel;
+    _unitText->setObjectName(QStringLiteral("unitText"));
+    _clearAllButton = new ModeIconButton(IconFont::kDeleteSweep);
+    _clearAllButton->setObjectName(QStringLiteral("clearAllButton"));
+    connect(_clearAllButton, &TapWidget::tapped, this, [this] { _confirmClearAll(); });
+    _orderButton = new ModeIconButton(IconFont::kRepeat);
+    _orderButton->setObjectName(QStringLiteral("orderButton"));
+    connect(_orderButton, &TapWidget::tapped, _state, &ModePageState::toggleShuffle);
+    _playButton = new ModeIconButton(IconFont::kPlayArrow);
+    _playButton->setObjectName(QStringLiteral("playButton"));
+    connect(_playButton, &TapWidget::tapped, _state, &ModePageState::togglePlay);
+
+    _durationSlider = new ValueSlider;
+    _durationSlider->setObjectName(QStringLiteral("durationSlider"));
+    _durationSlider->setRange(ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec,
+                              ModePageState::kMaxDurationSec - ModePageState::kMinDurationSec);
+    connect(_durationSlider, &ValueSlider::valueChanged, _state, &ModePageState::onDurationSlider);
+
+    _grid = new PresetGrid(this);
+    _grid->setObjectName(QStringLiteral("presetGrid"));
+    connect(_grid, &PresetGrid::slotTapped, _state, &ModePageState::tapSlot);
+    connect(_grid, &PresetGrid::slotLongPressed, this, [this](int slot) { _editPreset(slot); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kTopMargin, 0, 0);
+    layout->setSpacing(kRowGap);
+    layout->addWidget(_carousel);
+    auto *controls = new QVBoxLayout;
+    controls->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    controls->setSpacing(kRowGap);
+    controls->addWidget(_selector);
+    auto *brightnessRow = new QHBoxLayout;
+    brightnessRow->addWidget(_brightnessText);
+    brightnessRow->addWidget(_brightnessSlider, 1);
+    controls->addLayout(brightnessRow);
+    auto *speedRow = new QHBoxLayout;
+    speedRow->addWidget(_speedText);
+    speedRow->addWidget(_speedSlider, 1);
+    controls->addLayout(speedRow);
+    auto *runRow = new QHBoxLayout;
+    runRow->setSpacing(kButtonGap);
+    runRow->addWidget(_runTimeText);
+    runRow->addWidget(_durationField);
+    runRow->addWidget(_unitText);
+    runRow->addStretch(1);
+    runRow->addWidget(_clearAllButton);
+    runRow->addWidget(_orderButton);
+    runRow->addWidget(_playButton);
+    controls->addLayout(runRow);
+    controls->addWidget(_durationSlider);
+    controls->addSpacing(kGridTopGap);
+    controls->addWidget(_grid, 1);
+    layout->addLayout(controls, 1);
+}
+
+void ModePage::setAnimated(bool animated)
+{
+    _motion->setAnimationsEnabled(animated);
+    _carousel->setAnimated(animated);
+    _selector->setAnimated(animated);
+    _grid->setAnimated(animated);
+}
+
+void ModePage::_redraw()
+{
+    const ModePageState &s = *_state;
+    const int position = s.modePosition();
+    const QRgb tint = activeColorForMode(s.modeId());
+    _carousel->setSelectedIndex(position);
+    _selector->setSelectedIndex(position);
+    _selector->setColors(tint, (tint & 0x00FFFFFFu) | (QRgb(qRound(qAlpha(tint) * kDotOpacity)) << 24));
+    for (ValueSlider *slider : {_brightnessSlider, _speedSlider, _durationSlider})
+        slider->setAccentColor(tint);
+    _brightnessSlider->setValue(s.brightness());
+    _speedSlider->setValue(s.speed());
+    _durationSlider->setValue(s.durationSec());
+    if (_durationField->text() != s.durationText())
+        _durationField->rewrite(s.durationText());
+    _orderButton->setGlyph(s.shuffle() ? IconFont::kShuffle : IconFont::kRepeat);
+    _playButton->setGlyph(s.running() ? IconFont::kStop : IconFont::kPlayArrow);
+    _grid->setPresets(s.savedPresets());
+    _grid->setPlayingSlot(s.isPlayingSlot(s.playlistIndex()) ? s.playlistIndex() : -1);
+}
+
+void ModePage::_retranslate()
+{
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    _brightnessText->setText(l10n.t(QStringLiteral("common.brightness")));
+    _speedText->setText(l10n.t(QStringLiteral("common.speed")));
+    _runTimeText->setText(l10n.t(QStringLiteral("mode.run_time")));
+    _unitText->setText(l10n.t(QStringLiteral("unit.second")));
+    _carousel->invalidateCards();
+    _grid->retranslate();
+}
+
+void ModePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+}
+
+QCoro::Task<> ModePage::_confirmClearAll()
+{
+    if (_dialogOpen)
+        co_return;
+    _dialogOpen = true;
+    QPointer<ModePage> self(this);
+    const bool confirmed = co_await clearAllDialog(this);
+    if (!self)
+        co_return;
+    _dialogOpen = false;
+    if (confirmed)
+        _state->clearAllPresets();
+}
+
+QCoro::Task<> ModePage::_editPreset(int slot)
+{
+    const std::optional<ModePreset> preset = _state->savedPresets()[size_t(slot)];
+    if (!preset || _dialogOpen)
+        co_return;
+    _dialogOpen = true;
+    QPointer<ModePage> self(this);
+    const PresetOptionsResult result = co_await presetOptionsDialog(this, *preset);
+    if (!self)
+        co_return;
+    _dialogOpen = false;
+    switch (result.choice) {
+    case PresetOptionsResult::Choice::Remove: _state->removePreset(slot); break;
+    case PresetOptionsResult::Choice::Save: _state->setPresetWeight(slot, result.weight); break;
+    case PresetOptionsResult::Choice::Cancel: break;
+    }
+}
+
+QCoro::Task<> ModePage::sendCurrentModePublic() { return _state->sendCurrentModePublic(); }
+
+void ModePage::stopPlaylistPublic() { _state->stopPlaylistPublic(); }

@@ -3,19 +3,69 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+class Clock;
+class DigitsField;
 class PassThroughController;
+class QLabel;
+class ValueSlider;
 
-// The Mode page: the effect catalogue and the preset playlist. Its controls arrive with
-// their own module; until then the page is empty and has no effect to re-send or playlist to stop.
+namespace mode_page {
+class CarouselMotion;
+class ModeCarousel;
+class ModeIconButton;
+class ModePageState;
+class ModeSelector;
+class PresetGrid;
+} // namespace mode_page
+
+// The Mode page: the effect carousel and selector, brightness and speed, the run time and
+// the preset grid with its playlist. All behaviour is in ModePageState; this renders it and
+// forwards input to it.
 class ModePage : public QWidget {
     Q_OBJECT
 public:
     explicit ModePage(PassThroughController &controller, QWidget *parent = nullptr);
+    // With a clock of the caller's (tests).
+    ModePage(PassThroughController &controller, Clock &clock, QWidget *parent = nullptr);
+    ~ModePage() override;
+
+    mode_page::ModePageState &state() const { return *_state; }
+    mode_page::CarouselMotion &carouselMotion() const { return *_motion; }
+    // Off: moves, knob glides and highlights change at once (tests).
+    void setAnimated(bool animated);
 
     // Re-sends the selected effect with speed and brightness when the page is shown.
     QCoro::Task<> sendCurrentModePublic();
     // Stops the preset playlist when another page is shown.
     void stopPlaylistPublic();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void _build();
+    void _redraw();
+    void _retranslate();
+    QCoro::Task<> _confirmClearAll();
+    QCoro::Task<> _editPreset(int slot);
+
     PassThroughController &_controller;
+    mode_page::CarouselMotion *_motion = nullptr;
+    mode_page::ModePageState *_state = nullptr;
+
+    mode_page::ModeCarousel *_carousel = nullptr;
+    mode_page::ModeSelector *_selector = nullptr;
+    QLabel *_brightnessText = nullptr;
+    ValueSlider *_brightnessSlider = nullptr;
+    QLabel *_speedText = nullptr;
+    ValueSlider *_speedSlider = nullptr;
+    QLabel *_runTimeText = nullptr;
+    DigitsField *_durationField = nullptr;
+    QLabel *_unitText = nullptr;
+    mode_page::ModeIconButton *_clearAllButton = nullptr;
+    mode_page::ModeIconButton *_orderButton = nullptr;
+    mode_page::ModeIconButton *_playButton = nullptr;
+    ValueSlider *_durationSlider = nullptr;
+    mode_page::PresetGrid *_grid = nullptr;
+    bool _dialogOpen = false;
 };

@@ -1,0 +1,129 @@
+#include "ui/pages/mode_page/auto_scroll_text.h"
+
+#include "ui/pages/mode_page/mode_geometry.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace mode_page {
+
+AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _font = font();
+}
+
+void AutoScrollText::setText(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    _layout();
+}
+
+void AutoScrollText::setTextFont(const QFont &font)
+{
+    _font = font;
+    _layout();
+}
+
+void AutoScrollText::setTextColor(QColor color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+bool AutoScrollText::isSweeping() const
+{
+    return _animController && _animController->state() == QAbstractAnimation::Running;
+}
+
+QSize AutoScrollText::sizeHint() const
+{
+    const QFontMetricsF metrics(_font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(_text))), int(std::ceil(metrics.height())));
+}
+
+void AutoScrollText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _layout();
+}
+
+void AutoScrollText::_layout()
+{
+    _static = QStaticText(_text);
+    _static.setTextFormat(Qt::PlainText);
+    _static.prepare(QTransform(), _font);
+    _textWidth = _static.size().width();
+    _overflow = std::max(0.0, _textWidth - width());
+    _offset = 0;
+    update();
+    if (_overflow <= 0) {
+        _stop();
+        return;
+    }
+    // After the frame, as the sweep needs the laid-out width.
+    if (_setupQueued)
+        return;
+    _setupQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _setupQueued = false;
+        _setup();
+    });
+}
+
+void AutoScrollText::_stop()
+{
+    if (_animController)
+        _animController->stop();
+    _durationMs = 0;
+}
+
+void AutoScrollText::_setup()
+{
+    if (_overflow <= 0) {
+        _stop();
+        return;
+    }
+    _durationMs = geometry::sweep::durationMs(_overflow);
+    if (!_animController) {
+        _animController = new QVariantAnimation(this);
+        _animController->setStartValue(0.0);
+        _animController->setEndValue(1.0);
+        _animController->setLoopCount(-1);
+        connect(_animController, &QVariantAnimation::valueChanged, this, [this](const QVariant &) {
+            const double offset = geometry::sweep::offsetAt(_animController->currentLoopTime(), _overflow, _durationMs);
+            if (offset != _offset) {
+                _offset = offset;
+                update();
+            }
+        });
+    }
+    _animController->stop();
+    // One loop is there and back.
+    _animController->setDuration(2 * _durationMs);
+    _offset = 0;
+    _animController->start();
+}
+
+void AutoScrollText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(_font);
+    painter.setPen(_color);
+    const double top = (height() - _static.size().height()) / 2;
+    if (_overflow <= 0) {
+        painter.drawStaticText(QPointF((width() - _textWidth) / 2, top), _static);
+        return;
+    }
+    painter.setClipRect(rect());
+    painter.drawStaticText(QPointF(-_offset, top), _static);
+}
+
+} // namespace mode_page

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QStaticText>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace mode_page {
+
+// One line of text: centred when it fits; otherwise it slides back and forth at 20 px/s
+// (0.6 s to 8 s each way, no pause at the ends) inside its width, and the user cannot
+// scroll it. Each relayout restarts the sweep from the start of the text.
+class AutoScrollText : public QWidget {
+    Q_OBJECT
+public:
+    explicit AutoScrollText(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    const QString &text() const { return _text; }
+    void setTextFont(const QFont &font);
+    void setTextColor(QColor color);
+
+    // The overflow (text width minus available width), 0 when the text fits.
+    double overflow() const { return _overflow; }
+    bool isSweeping() const;
+    int sweepDurationMs() const { return _durationMs; }
+    double offset() const { return _offset; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _layout();
+    void _setup();
+    void _stop();
+
+    QString _text;
+    QStaticText _static;
+    QFont _font;
+    QColor _color = Qt::white;
+    double _textWidth = 0;
+    double _overflow = 0;
+    int _durationMs = 0;
+    double _offset = 0;
+    QVariantAnimation *_animController = nullptr;
+    bool _setupQueued = false;
+};
+
+} // namespace mode_page

@@ -1,0 +1,402 @@
+#include "ui/pages/mode_page/mode_carousel.h"
+
+#include "services/localization.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_effect.h"
+#include "ui/pages/mode_page/mode_geometry.h"
+#include "ui/pages/mode_page/mode_paint.h"
+#include "ui/pages/mode_page/mode_texts.h"
+#include "ui/theme.h"
+#include "ui/widgets/icon_font.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace mode_page {
+
+namespace {
+
+// Card frame.
+constexpr double kCardRadius = 16;
+constexpr double kCardSideGap = 5;      // between a card and its page's edge
+constexpr double kCardVerticalGap = 10; // room for the shadow above and below
+constexpr double kUnselectedOpacity = 0.65;
+constexpr double kSelectedShadowAlpha = 0.20;
+constexpr double kSelectedShadowBlur = 8;
+constexpr double kUnselectedShadowAlpha = 0.06;
+constexpr double kUnselectedShadowBlur = 3;
+constexpr double kShadowOffset = 4;
+// Card content.
+constexpr double kContentInset = 12;
+constexpr int kLabelPx = 16;
+constexpr int kSubtitlePx = 11;
+constexpr int kIconPx = 32;
+constexpr double kLineGap = 6;
+constexpr QRgb kDarkText = 0xDE000000;      // black at 87 %
+constexpr QRgb kDarkSubtitle = 0x8A000000;  // black at 54 %
+constexpr QRgb kLightSubtitle = 0xB3FFFFFF; // white at 70 %
+constexpr double kIconAccentOpacity = 0.70;
+// Input.
+constexpr qint64 kVelocityWindowMs = 80;
+constexpr int kWheelTurnMs = 180;
+constexpr int kCacheLimit = 8;
+// Cards either side of the position whose pictures are drawn ahead of need.
+constexpr int kPrefetchReach = 2;
+
+QFont textFont(int px, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies(theme::fontFamilies());
+    font.setPixelSize(px);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(parent), _motion(motion)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&_motion, &CarouselMotion::positionChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize ModeCarousel::sizeHint() const { return QSize(380, kHeight); }
+QSize ModeCarousel::minimumSizeHint() const { return QSize(100, kHeight); }
+
+double ModeCarousel::pageWidth() const { return width() * geometry::carousel::kPageFraction; }
+
+QSizeF ModeCarousel::_cardSize() const
+{
+    return QSizeF(std::max(1.0, pageWidth() - 2 * kCardSideGap), std::max(1.0, height() - 2 * kCardVerticalGap));
+}
+
+QPointF ModeCarousel::cardCentre(int index) const
+{
+    return QPointF(width() / 2.0 + (index - _motion.position()) * pageWidth(), height() / 2.0);
+}
+
+QRectF ModeCarousel::cardRect(int index) const
+{
+    const QSizeF size = _cardSize() * geometry::carousel::cardScale(index, _motion.position());
+    const QPointF centre = cardCentre(index);
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+int ModeCarousel::cardAt(QPointF point) const
+{
+    const int nearest = int(std::round(_motion.position() + (point.x() - width() / 2.0) / pageWidth()));
+    if (nearest < 0 || nearest >= _motion.count())
+        return -1;
+    return cardRect(nearest).contains(point) ? nearest : -1;
+}
+
+void ModeCarousel::invalidateCards()
+{
+    _cards.clear();
+    _shadows[0] = _shadows[1] = QPixmap();
+    update();
+}
+
+void ModeCarousel::setSelectedIndex(int index)
+{
+    if (index == _selected)
+        return;
+    _previousSelected = _selected;
+    _selected = index;
+    if (!_animated) {
+        _selectionProgress = 1;
+        update();
+        return;
+    }
+    if (!_frameAnimation) {
+        _frameAnimation = new QVariantAnimation(this);
+        _frameAnimation->setDuration(kFrameMs);
+        _frameAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        _frameAnimation->setStartValue(0.0);
+        _frameAnimation->setEndValue(1.0);
+        connect(_frameAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            _selectionProgress = value.toDouble();
+            update();
+        });
+    }
+    _frameAnimation->stop();
+    _selectionProgress = 0;
+    _frameAnimation->start();
+    update();
+}
+
+void ModeCarousel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    invalidateCards();
+}
+
+void ModeCarousel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        invalidateCards();
+}
+
+// A card's whole picture at full size: shadow, gradient frame and content. Cached per card
+// and selection, so moving the carousel only scales pictures.
+QPixmap ModeCarousel::_cardPicture(int index, bool selected)
+{
+    const int key = index * 2 + (selected ? 1 : 0);
+    const auto found = _cards.constFind(key);
+    if (found != _cards.constEnd())
+        return *found;
+    // Keep the pictures nearest the position: a swipe meets each card once.
+    while (_cards.size() >= kCacheLimit) {
+        auto farthest = _cards.begin();
+        for (auto it = _cards.begin(); it != _cards.end(); ++it)
+            if (std::abs(it.key() / 2 - _motion.position()) > std::abs(farthest.key() / 2 - _motion.position()))
+                farthest = it;
+        _cards.erase(farthest);
+    }
+
+    const ModeEffect &effect = catalogue()[size_t(index)];
+    const QSizeF card = _cardSize();
+    const double margin = kSelectedShadowBlur + kShadowOffset + 2;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap picture((QSizeF(card.width() + 2 * margin, card.height() + 2 * margin) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF frame(margin, margin, card.width(), card.height());
+
+    QPixmap &shadow = _shadows[selected ? 1 : 0];
+    if (shadow.isNull()) {
+        shadow = QPixmap(picture.size());
+        shadow.setDevicePixelRatio(dpr);
+        shadow.fill(Qt::transparent);
+        QPainter shade(&shadow);
+        paint::softShadow(shade, frame.translated(0, kShadowOffset), kCardRadius,
+                          selected ? kSelectedShadowBlur : kUnselectedShadowBlur, 0,
+                          QColor(0, 0, 0, int(255 * (selected ? kSelectedShadowAlpha : kUnselectedShadowAlpha))));
+    }
+    painter.drawPixmap(0, 0, shadow);
+    const double opacity = selected ? 1.0 : kUnselectedOpacity;
+    QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
+    gradient.setColorAt(0, paint::withOpacity(effect.colors[0], opacity));
+    gradient.setColorAt(1, paint::withOpacity(effect.colors[1], opacity));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(frame, kCardRadius, kCardRadius);
+
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const QRectF content = frame.adjusted(kContentInset, kContentInset, -kContentInset, -kContentInset);
+    const QFont labelFont = textFont(kLabelPx, QFont::DemiBold);
+    const QFont subtitleFont = textFont(kSubtitlePx, QFont::Medium);
+    const QFont iconFont = IconFont::font(kIconPx);
+    const double labelHeight = QFontMetricsF(labelFont).height();
+    const double subtitleHeight = QFontMetricsF(subtitleFont).height();
+    const double iconHeight = kIconPx;
+    const double total = labelHeight + kLineGap + subtitleHeight + kLineGap + iconHeight;
+    double y = content.top() + (content.height() - total) / 2;
+
+    painter.setFont(labelFont);
+    painter.setPen(QColor::fromRgba(selected ? theme::kWhite : kDarkText));
+    const QString label = QFontMetricsF(labelFont).elidedText(l10n.t(QString::fromLatin1(effect.labelKey)),
+                                                               Qt::ElideRight, content.width());
+    painter.drawText(QRectF(content.left(), y, content.width(), labelHeight), Qt::AlignCenter, label);
+    y += labelHeight + kLineGap;
+    painter.setFont(subtitleFont);
+    painter.setPen(QColor::fromRgba(selected ? kLightSubtitle : kDarkSubtitle));
+    painter.drawText(QRectF(content.left(), y, content.width(), subtitleHeight), Qt::AlignCenter,
+                     texts::subtitle(l10n, effect.code));
+    y += subtitleHeight + kLineGap;
+    painter.setFont(iconFont);
+    painter.setPen(selected ? QColor(Qt::white) : paint::withOpacity(effect.accent(), kIconAccentOpacity));
+    painter.drawText(QRectF(content.left(), y, content.width(), iconHeight), Qt::AlignCenter,
+                     IconFont::glyph(glyphFor(effect.icon)));
+    painter.end();
+    _cards.insert(key, picture);
+    return picture;
+}
+
+void ModeCarousel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(theme::kBackground));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    _painted.clear();
+    const double page = pageWidth();
+    if (page <= 0)
+        return;
+    const double position = _motion.position();
+    // Cards whose page overlaps the view: at most the centred one and a neighbour each side.
+    const double halfSpan = width() / 2.0 / page + 0.5;
+    const int first = std::max(0, int(std::floor(position - halfSpan)));
+    const int last = std::min(_motion.count() - 1, int(std::ceil(position + halfSpan)));
+    const double margin = kSelectedShadowBlur + kShadowOffset + 2;
+    const QSizeF card = _cardSize();
+    for (int i = first; i <= last; ++i) {
+        const double scale = geometry::carousel::cardScale(i, position);
+        const QPointF centre = cardCentre(i);
+        const QSizeF full(card.width() + 2 * margin, card.height() + 2 * margin);
+        const QRectF target(centre.x() - full.width() * scale / 2, centre.y() - full.height() * scale / 2,
+                            full.width() * scale, full.height() * scale);
+        if (target.right() < 0 || target.left() > width())
+            continue;
+        _painted << i;
+        double selectedShare = 0;
+        if (i == _selected)
+            selectedShare = _selectionProgress;
+        else if (i == _previousSelected)
+            selectedShare = 1 - _selectionProgress;
+        if (selectedShare < 1)
+            painter.drawPixmap(target, _cardPicture(i, false), QRectF());
+        if (selectedShare > 0) {
+            painter.setOpacity(selectedShare);
+            painter.drawPixmap(target, _cardPicture(i, true), QRectF());
+            painter.setOpacity(1);
+        }
+    }
+    _schedulePrefetch();
+}
+
+void ModeCarousel::_schedulePrefetch()
+{
+    if (_prefetchQueued)
+        return;
+    _prefetchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _prefetchQueued = false;
+        _prefetch();
+    });
+}
+
+void ModeCarousel::_prefetch()
+{
+    if (!isVisible() || pageWidth() <= 0)
+        return;
+    const int centre = _motion.page();
+    // The selected card both ways (its frame cross-fades), then the nearest neighbours.
+    if (_selected >= 0 && std::abs(_selected - centre) <= kPrefetchReach) {
+        for (bool selected : {true, false})
+            if (!_isCached(_selected, selected)) {
+                _cardPicture(_selected, selected);
+                _schedulePrefetch();
+                return;
+            }
+    }
+    for (int distance = 0; distance <= kPrefetchReach; ++distance)
+        for (int index : {centre + distance, centre - distance})
+            if (index >= 0 && index < _motion.count() && !_isCached(index, false)) {
+                _cardPicture(index, false);
+                _schedulePrefetch();
+                return;
+            }
+}
+
+void ModeCarousel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: _motion.animateTo(_motion.page() - 1, kWheelTurnMs); break;
+    case Qt::Key_Right: _motion.animateTo(_motion.page() + 1, kWheelTurnMs); break;
+    case Qt::Key_Home: _motion.animateTo(0, kWheelTurnMs); break;
+    case Qt::Key_End: _motion.animateTo(_motion.count() - 1, kWheelTurnMs); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: emit cardTapped(_motion.page()); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void ModeCarousel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    _pressed = true;
+    _dragging = false;
+    _pressPos = event->position();
+    _lastX = event->position().x();
+    _dragClock.start();
+    _samples.clear();
+    _samples.append({0, _lastX});
+}
+
+void ModeCarousel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressed)
+        return;
+    const double x = event->position().x();
+    if (!_dragging) {
+        if (std::abs(x - _pressPos.x()) < QApplication::startDragDistance())
+            return;
+        _dragging = true;
+        _motion.beginDrag();
+    }
+    _motion.dragBy(-(x - _lastX) / pageWidth());
+    _lastX = x;
+    const qint64 now = _dragClock.elapsed();
+    _samples.append({now, x});
+    while (_samples.size() > 2 && now - _samples.first().first > kVelocityWindowMs)
+        _samples.removeFirst();
+}
+
+double ModeCarousel::_velocityPagesPerSecond() const
+{
+    if (_samples.size() < 2)
+        return 0;
+    const qint64 now = _dragClock.elapsed();
+    // A pointer that rested before the release throws nothing.
+    if (now - _samples.last().first > kVelocityWindowMs)
+        return 0;
+    const auto &first = _samples.first();
+    const auto &last = _samples.last();
+    const double seconds = std::max<qint64>(1, last.first - first.first) / 1000.0;
+    return -(last.second - first.second) / seconds / pageWidth();
+}
+
+void ModeCarousel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_pressed)
+        return;
+    _pressed = false;
+    event->accept();
+    if (_dragging) {
+        _dragging = false;
+        _motion.endDrag(_velocityPagesPerSecond());
+        return;
+    }
+    const int card = cardAt(event->position());
+    if (card >= 0)
+        emit cardTapped(card);
+}
+
+void ModeCarousel::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int major = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    _wheelDegrees += major / 8.0;
+    const int notches = int(_wheelDegrees / 15);
+    if (notches == 0) {
+        event->accept();
+        return;
+    }
+    _wheelDegrees -= notches * 15;
+    _motion.animateTo(_motion.page() - notches, kWheelTurnMs);
+    event->accept();
+}
+
+} // namespace mode_page

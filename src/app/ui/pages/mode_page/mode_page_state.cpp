@@ -1,0 +1,580 @@
+#include "ui/pages/mode_page/mode_page_state.h"
+
+#include "controllers/pass_through_controller.h"
+#include "services/clock.h"
+#include "services/prefs.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/preset_codec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mode_page {
+
+namespace {
+
+int roundHalfAway(double value)
+{
+    const double rounded = std::round(value);
+    if (!(rounded == rounded)) // NaN
+        return 0;
+    return int(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
+}
+
+int limitDuration(qint64 seconds)
+{
+    return int(std::clamp<qint64>(seconds, ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec));
+}
+
+// A whole number typed into the run-time field: digits only (the field lets nothing else in).
+std::optional<qint64> parseTyped(const QString &text)
+{
+    const std::optional<qint64> value = prefs::parseDecimal(text.trimmed());
+    return value;
+}
+
+} // namespace
+
+ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QObject *parent)
+    : QObject(parent), _controller(controller), _clock(clock), _random(std::random_device{}())
+{
+    _sendTimer = _clock.createTimer([this] { _flushSend(); });
+    _playlistTimer = _clock.createTimer([this] { _step(); });
+}
+
+ModePageState::~ModePageState()
+{
+    _stopPlaylist();
+    QObject::disconnect(_controllerSubscription);
+}
+
+const std::vector<ModeEffect> &ModePageState::effects() const { return catalogue(); }
+
+int ModePageState::modePosition() const { return positionOfCode(_modeId); }
+
+bool ModePageState::isPlayingSlot(int slot) const
+{
+    return _running && slot >= 0 && slot < kSlotCount && _savedPresets[size_t(slot)] && slot == _playlistIndex;
+}
+
+int ModePageState::filledSlotCount() const
+{
+    return int(std::count_if(_savedPresets.begin(), _savedPresets.end(), [](const auto &slot) { return bool(slot); }));
+}
+
+void ModePageState::attachCarousel(CarouselMotion *carousel)
+{
+    if (_carousel)
+        _carousel->disconnect(this);
+    _carousel = carousel;
+    if (!carousel)
+        return;
+    connect(carousel, &CarouselMotion::scrollStarted, this, &ModePageState::_onScrollStarted);
+    connect(carousel, &CarouselMotion::scrollEnded, this, &ModePageState::_onScrollEnded);
+    connect(carousel, &CarouselMotion::pageChanged, this, &ModePageState::_onPageChanged);
+    connect(carousel, &CarouselMotion::positionChanged, this, [this](double position) { _pagePosition = position; });
+    _pagePosition = carousel->position();
+}
+
+void ModePageState::begin()
+{
+    if (_begun)
+        return;
+    _begun = true;
+    _modeId = effects().front().code;
+    _pagePosition = _carousel ? _carousel->position() : 0.0;
+    _brightness = _controller.brightness();
+    _speed = _controller.speed();
+    _restorePresets();
+    _restoreDuration();
+    _restoreShuffle();
+    _durationText = QString::number(_durationSec);
+    _controllerSubscription =
+        connect(&_controller, &PassThroughController::changed, this, &ModePageState::_onControllerUpdate);
+    _redraw();
+}
+
+// --- Effect sending -------------------------------------------------------------------
+
+void ModePageState::_scheduleSend()
+{
+    _sendTimer->stop();
+    if (!_scrolling)
+        _sendTimer->start(kDebounceMs);
+}
+
+void ModePageState::_flushSend()
+{
+    if (!_pendingModeId)
+        return;
+    const qint64 now = _clock.nowMs();
+    if (!_lastSendAt || now - *_lastSendAt >= kMinSendSpacingMs) {
+        _lastSendAt = now;
+        if (const ModeEffect *effect = effectForCode(*_pendingModeId)) {
+            effect->send(_controller);
+            _controller.cmdSpeed(_speed);
+            _controller.cmdBrightness(_brightness);
+        }
+        _pendingModeId.reset();
+        return;
+    }
+    _sendTimer->stop();
+    _sendTimer->start(kMinSendSpacingMs);
+}
+
+QCoro::Task<> ModePageState::sendCurrentModePublic()
+{
+    _controller.stopRgbBurst();
+    if (const ModeEffect *effect = effectForCode(_modeId))
+        effect->send(_controller);
+    else
+        _controller.cmdRgbMode(_modeId);
+    _controller.cmdSpeed(_speed);
+    _controller.cmdBrightness(_brightness);
+    co_return;
+}
+
+void ModePageState::_onControllerUpdate()
+{
+    if (_running && _controller.activePageIndex() != kPageIndex)
+        _stopPlaylist();
+}
+
+// --- Carousel and selector ------------------------------------------------------------
+
+void ModePageState::_onPageChanged(int page)
+{
+    if (page < 0 || page >= int(effects().size()))
+        return;
+    const int code = effects()[size_t(page)].code;
+    _modeId = code;
+    _redraw();
+    if (_syncing)
+        return;
+    _pendingModeId = code;
+    _scheduleSend();
+    _stopIfRunning();
+}
+
+void ModePageState::_onScrollStarted()
+{
+    if (_syncing)
+        return;
+    _scrolling = true;
+    _stopIfRunning();
+}
+
+void ModePageState::_onScrollEnded()
+{
+    if (_syncing)
+        return;
+    _scrolling = false;
+    _flushSend();
+}
+
+void ModePageState::_stopIfRunning()
+{
+    if (_running)
+        _stopPlaylist();
+}
+
+void ModePageState::tapCard(int position)
+{
+    if (position < 0 || position >= int(effects().size()))
+        return;
+    _stopIfRunning();
+    const ModeEffect &effect = effects()[size_t(position)];
+    if (effect.code == _modeId) {
+        effect.send(_controller);
+        _controller.cmdSpeed(_speed);
+        _controller.cmdBrightness(_brightness);
+        return;
+    }
+    if (_carousel)
+        _carousel->animateTo(position, kTapMoveMs);
+}
+
+void ModePageState::tapSelector(int position)
+{
+    _stopIfRunning();
+    if (_carousel)
+        _carousel->animateTo(position, kTapMoveMs);
+}
+
+void ModePageState::scrubSelector(int position)
+{
+    if (_lastScrubIndex == position)
+        return;
+    _lastScrubIndex = position;
+    _stopIfRunning();
+    if (_carousel)
+        _carousel->jumpTo(position);
+}
+
+// --- Sliders and run time -------------------------------------------------------------
+
+void ModePageState::onBrightnessSlider(double value)
+{
+    _brightness = roundHalfAway(value);
+    _redraw();
+    _controller.sendBrightnessFromProvider(
+        [self = QPointer<ModePageState>(this), last = _brightness] { return self ? self->_brightness : last; }, 4);
+}
+
+void ModePageState::onSpeedSlider(double value)
+{
+    _speed = roundHalfAway(value);
+    _redraw();
+    _controller.sendSpeedFromProvider(
+        [self = QPointer<ModePageState>(this), last = _speed] { return self ? self->_speed : last; });
+}
+
+void ModePageState::_applyDuration(int seconds)
+{
+    _durationSec = seconds;
+    _redraw();
+    _persistDuration();
+    _stopIfRunning();
+}
+
+void ModePageState::onDurationTextEdited(const QString &text)
+{
+    _durationText = text;
+    const std::optional<qint64> typed = parseTyped(text);
+    if (!typed)
+        return;
+    const int seconds = limitDuration(*typed);
+    if (seconds == _durationSec)
+        return;
+    _applyDuration(seconds);
+}
+
+void ModePageState::onDurationSubmitted()
+{
+    const std::optional<qint64> typed = parseTyped(_durationText);
+    const int seconds = limitDuration(typed.value_or(_durationSec));
+    if (seconds != _durationSec)
+        _applyDuration(seconds);
+    _durationText = QString::number(_durationSec);
+    _redraw();
+}
+
+void ModePageState::onDurationSlider(double value)
+{
+    _durationSec = limitDuration(roundHalfAway(value));
+    _durationText = QString::number(_durationSec);
+    _redraw();
+    _persistDuration();
+    _stopIfRunning();
+}
+
+void ModePageState::toggleShuffle()
+{
+    _shuffle = !_shuffle;
+    _redraw();
+    _persistShuffle();
+    if (_running) {
+        _stopPlaylist();
+        _startPlaylist();
+    }
+}
+
+void ModePageState::togglePlay()
+{
+    if (_running)
+        _stopPlaylist();
+    else
+        _startPlaylist();
+}
+
+// --- Presets ----------------------------------------------------------------------------
+
+void ModePageState::tapSlot(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    const std::optional<ModePreset> &current = _savedPresets[size_t(slot)];
+    if (!current) {
+        const ModeEffect *effect = effectForCode(_modeId);
+        const QRgb a = effect ? effect->colors[0] : 0xFFFFFFFF;
+        const QRgb b = effect ? effect->colors[1] : 0xFFFFFFFF;
+        _savedPresets[size_t(slot)] = ModePreset{_modeId, _speed, _brightness, _durationSec, a, b, 1};
+        _redraw();
+        _persistPresets();
+        return;
+    }
+    const ModePreset preset = *current;
+    const ModeEffect *effect = effectForCode(preset.modeId);
+    if (!effect)
+        return;
+    _modeId = preset.modeId;
+    _brightness = preset.brightness;
+    _speed = preset.speed;
+    _redraw();
+    _stopIfRunning();
+    effect->send(_controller);
+    _controller.cmdSpeed(preset.speed);
+    _controller.cmdBrightness(preset.brightness);
+    if (_carousel)
+        _carousel->animateTo(positionOfCode(preset.modeId), kTapMoveMs);
+}
+
+void ModePageState::removePreset(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
+        return;
+    _savedPresets[size_t(slot)].reset();
+    _redraw();
+    _persistPresets();
+}
+
+void ModePageState::setPresetWeight(int slot, int weight)
+{
+    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
+        return;
+    ModePreset edited = *_savedPresets[size_t(slot)];
+    edited.weight = weight;
+    _savedPresets[size_t(slot)] = edited;
+    _redraw();
+    _persistPresets();
+}
+
+void ModePageState::clearAllPresets()
+{
+    _stopIfRunning();
+    _savedPresets = PresetSlots{};
+    _playlistIndex = 0;
+    _redraw();
+    _persistPresets();
+}
+
+// --- Persistence ------------------------------------------------------------------------
+
+void ModePageState::_restorePresets()
+{
+    const std::optional<QString> text = prefs::readString(kPresetsKey, prefs::FileRead::OnFailureOrMissing);
+    if (!text || text->isEmpty()) {
+        _initDefaultPresets();
+        return;
+    }
+    if (const std::optional<PresetSlots> slotList = preset_codec::decode(*text))
+        _setSavedPresets(*slotList);
+}
+
+void ModePageState::_restoreDuration()
+{
+    const std::optional<qint64> stored =
+        prefs::readInt(kDurationKey, prefs::FileRead::OnFailureOrMissing, prefs::parseDecimal);
+    if (!stored)
+        return;
+    const int seconds = limitDuration(*stored);
+    if (seconds != _durationSec) {
+        _setDuration(seconds);
+        _durationText = QString::number(seconds);
+    }
+}
+
+void ModePageState::_restoreShuffle()
+{
+    const std::optional<bool> stored =
+        prefs::readBool(kShuffleKey, prefs::FileRead::OnFailureOrMissing, [](const QString &text) -> std::optional<bool> {
+            return text == QLatin1String("1") || text == QLatin1String("true");
+        });
+    if (stored && *stored != _shuffle) {
+        _shuffle = *stored;
+        _redraw();
+    }
+}
+
+void ModePageState::_persistPresets()
+{
+    prefs::writeString(kPresetsKey, preset_codec::encode(_savedPresets), prefs::Write::PlatformElseFile);
+}
+
+void ModePageState::_persistDuration()
+{
+    const int seconds = limitDuration(_durationSec);
+    prefs::writeInt(kDurationKey, seconds, prefs::Write::PlatformElseFile, QString::number(seconds));
+}
+
+void ModePageState::_persistShuffle()
+{
+    prefs::writeBool(kShuffleKey, _shuffle, prefs::Write::PlatformElseFile,
+                     _shuffle ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ModePageState::_initDefaultPresets()
+{
+    PresetSlots slotList{};
+    size_t next = 0;
+    for (const int code : kDefaultPresetCodes) {
+        const ModeEffect *effect = effectForCode(code);
+        if (!effect)
+            continue;
+        slotList[next++] = ModePreset{code, _speed, _brightness, _durationSec, effect->colors[0], effect->colors[1], 1};
+    }
+    _setSavedPresets(slotList);
+    _persistPresets();
+}
+
+void ModePageState::_setSavedPresets(const PresetSlots &slotList)
+{
+    _savedPresets = slotList;
+    _redraw();
+}
+
+void ModePageState::_setDuration(int seconds)
+{
+    _durationSec = seconds;
+    _redraw();
+}
+
+void ModePageState::_setPlaylistIndex(int slot)
+{
+    _playlistIndex = slot;
+    _redraw();
+}
+
+// --- Playlist ---------------------------------------------------------------------------
+
+void ModePageState::_setRunning(bool running)
+{
+    _running = running;
+    _redraw();
+}
+
+void ModePageState::_startPlaylist()
+{
+    const int filled = filledSlotCount();
+    if (filled == 0)
+        return;
+    _playlistTimer->stop();
+    int first = 0;
+    if (_shuffle && filled > 1) {
+        first = _weightedRandomIndex();
+    } else {
+        while (first < kSlotCount && !_savedPresets[size_t(first)])
+            ++first;
+    }
+    _playlistIndex = first;
+    _stepDueUs.reset();
+    _playPreset(first);
+    _scheduleNext();
+    _setRunning(true);
+}
+
+void ModePageState::_stopPlaylist()
+{
+    _playlistTimer->stop();
+    _stepDueUs.reset();
+    if (_running)
+        _setRunning(false);
+}
+
+void ModePageState::_scheduleNext()
+{
+    const std::optional<ModePreset> &slot = _savedPresets[size_t(_playlistIndex)];
+    const int seconds = limitDuration(slot ? slot->durationSec : _durationSec);
+    const qint64 durationUs = qint64(seconds) * 1'000'000;
+    const qint64 now = _clock.nowUs();
+    // From when this step was due; from now when it began the playlist or came more than a
+    // whole step late (the machine slept).
+    qint64 base = now;
+    if (_stepDueUs && std::abs(now - *_stepDueUs) < durationUs)
+        base = *_stepDueUs;
+    _stepDueUs = base + durationUs;
+    const qint64 waitUs = *_stepDueUs - now;
+    _playlistTimer->stop();
+    _playlistTimer->start(int((waitUs + 999) / 1000));
+}
+
+void ModePageState::_step()
+{
+    const int filled = filledSlotCount();
+    int next = _playlistIndex;
+    if (_shuffle && filled > 1) {
+        next = _weightedRandomIndex(_playlistIndex);
+    } else {
+        for (int k = 1; k <= kSlotCount; ++k) {
+            const int candidate = (_playlistIndex + k) % kSlotCount;
+            if (_savedPresets[size_t(candidate)]) {
+                next = candidate;
+                break;
+            }
+        }
+    }
+    _setPlaylistIndex(next);
+    _playPreset(next);
+    _scheduleNext();
+}
+
+void ModePageState::_playPreset(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
+        return;
+    const ModePreset preset = *_savedPresets[size_t(slot)];
+    if (const ModeEffect *effect = effectForCode(preset.modeId))
+        effect->send(_controller);
+    _controller.ensureBrightnessSpeed(preset.brightness, preset.speed);
+    _syncToPreset(preset);
+}
+
+void ModePageState::_syncToPreset(const ModePreset &preset)
+{
+    const int position = positionOfCode(preset.modeId);
+    if (position < 0)
+        return;
+    // A move still in progress ends first, as the move it was, so its scroll end is not
+    // mistaken for the playlist's own.
+    if (_carousel)
+        _carousel->stop();
+    _modeId = preset.modeId;
+    _brightness = preset.brightness;
+    _speed = preset.speed;
+    _syncing = true;
+    _redraw();
+    if (!_carousel) {
+        _syncing = false;
+        return;
+    }
+    _carousel->animateTo(position, kTapMoveMs, [self = QPointer<ModePageState>(this)] {
+        if (!self)
+            return;
+        self->_syncing = false;
+        self->_redraw();
+    });
+}
+
+int ModePageState::_weightedRandomIndex(std::optional<int> exclude)
+{
+    struct Candidate {
+        int slot;
+        qint64 weight;
+    };
+    std::vector<Candidate> candidates;
+    qint64 total = 0; // 50 weights of at most INT_MAX each fit easily
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::optional<ModePreset> &slot = _savedPresets[size_t(i)];
+        if (!slot || (exclude && *exclude == i))
+            continue;
+        const qint64 weight = slot->weight > 0 ? slot->weight : 1;
+        candidates.push_back({i, weight});
+        total += weight;
+    }
+    if (candidates.empty())
+        return exclude.value_or(0);
+    if (total < 1) {
+        std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
+        return candidates[pick(_random)].slot;
+    }
+    std::uniform_int_distribution<qint64> draw(0, total - 1);
+    qint64 r = draw(_random);
+    for (const Candidate &candidate : candidates) {
+        if (r < candidate.weight)
+            return candidate.slot;
+        r -= candidate.weight;
+    }
+    return candidates.back().slot;
+}
+
+} // namespace mode_page

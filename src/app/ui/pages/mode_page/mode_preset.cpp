@@ -1,0 +1,52 @@
+#include "ui/pages/mode_page/mode_preset.h"
+
+#include "services/json_values.h"
+
+namespace mode_page {
+
+namespace {
+
+std::optional<int> member(const nlohmann::ordered_json &map, const char *name)
+{
+    const auto found = map.find(name);
+    return found == map.end() ? std::nullopt : json_values::toIntSaturating(*found);
+}
+
+std::optional<QRgb> colorMember(const nlohmann::ordered_json &map, const char *name)
+{
+    const auto found = map.find(name);
+    return found == map.end() ? std::nullopt : json_values::toArgb(*found);
+}
+
+} // namespace
+
+nlohmann::ordered_json ModePreset::toMap() const
+{
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    map["modeId"] = modeId;
+    map["speed"] = speed;
+    map["brightness"] = brightness;
+    map["durationSec"] = durationSec;
+    map["colorA"] = quint32(colorA);
+    map["colorB"] = quint32(colorB);
+    map["weight"] = weight;
+    return map;
+}
+
+std::optional<ModePreset> ModePreset::fromMap(const nlohmann::ordered_json &map)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    const auto modeId = member(map, "modeId");
+    const auto speed = member(map, "speed");
+    const auto brightness = member(map, "brightness");
+    const auto durationSec = member(map, "durationSec");
+    const auto colorA = colorMember(map, "colorA");
+    const auto colorB = colorMember(map, "colorB");
+    if (!modeId || !speed || !brightness || !durationSec || !colorA || !colorB)
+        return std::nullopt;
+    return ModePreset{*modeId, *speed, *brightness, *durationSec, *colorA, *colorB,
+                      member(map, "weight").value_or(1)};
+}
+
+} // namespace mode_page

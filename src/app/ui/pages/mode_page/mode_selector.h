@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointF>
+#include <QRgb>
+#include <QTimer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace mode_page {
+
+// The thin strip under the carousel: one dot per catalogue position and a knob at the
+// current one. A press that does not become a drag selects the position under it; a drag
+// scrubs through the positions. One input handler for the whole strip.
+class ModeSelector : public QWidget {
+    Q_OBJECT
+public:
+    // A press held this long without moving is a tap even before the release.
+    static constexpr int kPressRecogniseMs = 100;
+    static constexpr int kGlideMs = 120;
+
+    explicit ModeSelector(int count, QWidget *parent = nullptr);
+
+    int count() const { return _count; }
+    int selectedIndex() const { return _selectedIndex; }
+    // Silent; the knob glides there.
+    void setSelectedIndex(int index);
+    void setColors(QRgb activeColor, QRgb dotColor);
+    QRgb activeColor() const { return _activeColor; }
+    QRgb dotColor() const { return _dotColor; }
+    void setAnimated(bool animated) { _animated = animated; }
+
+    double step() const;
+    // Where the pointer at widget x points (after limiting x as the strip does).
+    int indexAt(double x) const;
+    // The x of a position's centre in widget coordinates.
+    double xOf(int index) const;
+    double knobLeft() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void selected(int index);
+    void scrubbed(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _recognisePress();
+
+    int _count;
+    int _selectedIndex = -1;
+    double _knobIndex = -1;
+    QRgb _activeColor = 0xFFFFFFFF;
+    QRgb _dotColor = 0x59FFFFFF;
+    bool _animated = true;
+    QVariantAnimation *_glide = nullptr;
+    QPixmap _dots;
+    QTimer _pressTimer;
+    bool _pressed = false;
+    bool _dragging = false;
+    bool _tapDone = false;
+    QPointF _pressPos;
+};
+
+} // namespace mode_page

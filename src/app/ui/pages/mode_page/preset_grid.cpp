@@ -1,0 +1,237 @@
+#include "ui/pages/mode_page/preset_grid.h"
+
+#include "ui/pages/mode_page/mode_colors.h"
+#include "ui/pages/mode_page/mode_geometry.h"
+#include "ui/pages/mode_page/mode_paint.h"
+#include "ui/pages/mode_page/preset_tile.h"
+#include "ui/widgets/long_press_filter.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace mode_page {
+
+namespace {
+constexpr double kGlowOpacity = 0.65;
+constexpr double kGlowBlur = 16;
+constexpr double kGlowSpread = 1;
+constexpr double kTileRadius = 16;
+constexpr int kGlowRoom = 18;  // room at the content's edges so the glow is not cut
+} // namespace
+
+// The grid's content: paints the glow of the playing slot under the tiles.
+class PresetGrid::Content : public QWidget {
+public:
+    explicit Content(PresetGrid &grid) : _grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const int slot = _grid._playing >= 0 ? _grid._playing : _grid._fading;
+        PresetTile *tile = _grid.tile(slot);
+        if (!tile || !tile->preset() || tile->highlight() <= 0)
+            return;
+        // The glow at full strength is drawn once per colour and tile size; its share of
+        // the highlight is the painter's opacity.
+        const QRgb vivid = vividHighlight(activeColorForMode(tile->preset()->modeId));
+        const QSize size = tile->size();
+        const int room = kGlowRoom;
+        if (_glow.isNull() || _glowColor != vivid || _glowSize != size) {
+            const qreal dpr = devicePixelRatioF();
+            _glow = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
+            _glow.setDevicePixelRatio(dpr);
+            _glow.fill(Qt::transparent);
+            QPainter glowPainter(&_glow);
+            QColor glow = QColor::fromRgba(vivid);
+            glow.setAlphaF(float(kGlowOpacity));
+            paint::softShadow(glowPainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
+                              kGlowSpread, glow);
+            _glowColor = vivid;
+            _glowSize = size;
+        }
+        QPainter painter(this);
+        painter.setOpacity(tile->highlight());
+        painter.drawPixmap(tile->geometry().topLeft() - QPoint(room, room), _glow);
+    }
+
+private:
+    PresetGrid &_grid;
+    QPixmap _glow;
+    QRgb _glowColor = 0;
+    QSize _glowSize;
+};
+
+PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+    _content = new Content(*this);
+    _content->setObjectName(QStringLiteral("presetGridContent"));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        _tiles << new PresetTile(slot, _content);
+    setWidget(_content);
+    _content->installEventFilter(this);
+    _longPress = new LongPressFilter(_content);
+    _longPress->setRegion([this](QPoint position) {
+        const int slot = slotAt(position);
+        return slot >= 0 && _tiles[slot]->preset().has_value();
+    });
+    connect(_longPress, &LongPressFilter::longPressedAt, this, [this](QPoint position) {
+        _pressed = false;
+        const int slot = slotAt(position);
+        if (slot >= 0)
+            emit slotLongPressed(slot);
+    });
+}
+
+void PresetGrid::setPresets(const PresetSlots &slotList)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        _tiles[slot]->setPreset(slotList[size_t(slot)]);
+    _content->update();
+}
+
+void PresetGrid::retranslate()
+{
+    for (PresetTile *tile : std::as_const(_tiles))
+        tile->retranslate();
+}
+
+void PresetGrid::_setHighlight(int slot, double share)
+{
+    if (PresetTile *t = tile(slot)) {
+        t->setHighlight(share);
+        const QRect room = t->geometry().adjusted(-kGlowRoom, -kGlowRoom, kGlowRoom, kGlowRoom);
+        _content->update(room);
+    }
+}
+
+void PresetGrid::setPlayingSlot(int slot)
+{
+    if (slot == _playing)
+        return;
+    const int previous = _playing;
+    _playing = slot;
+    if (!_animated) {
+        _setHighlight(previous, 0);
+        _setHighlight(slot, 1);
+        return;
+    }
+    if (_highlightAnimation && _highlightAnimation->state() == QAbstractAnimation::Running) {
+        _highlightAnimation->stop();
+        _setHighlight(_fading, 0);
+    }
+    _fading = previous;
+    if (!_highlightAnimation) {
+        _highlightAnimation = new QVariantAnimation(this);
+        _highlightAnimation->setDuration(kHighlightMs);
+        _highlightAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        _highlightAnimation->setStartValue(0.0);
+        _highlightAnimation->setEndValue(1.0);
+        connect(_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            const double t = value.toDouble();
+            if (_fading != _playing)
+                _setHighlight(_fading, std::min(tile(_fading) ? tile(_fading)->highlight() : 0.0, 1 - t));
+            _setHighlight(_playing, std::max(tile(_playing) ? tile(_playing)->highlight() : 0.0, t));
+        });
+        connect(_highlightAnimation, &QVariantAnimation::finished, this, [this] {
+            if (_fading != _playing)
+                _setHighlight(_fading, 0);
+            _fading = -1;
+        });
+    }
+    _highlightAnimation->start();
+}
+
+int PresetGrid::slotAt(QPointF point) const
+{
+    for (PresetTile *tile : _tiles)
+        if (QRectF(tile->geometry()).contains(point))
+            return tile->slot();
+    return -1;
+}
+
+void PresetGrid::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    _relayout();
+}
+
+void PresetGrid::_relayout()
+{
+    const QWidget *top = window();
+    const bool landscape = top && top->width() > top->height();
+    const int width = viewport()->width();
+    _columns = geometry::grid::columns(width, landscape);
+    _aspect = geometry::grid::aspect(_columns);
+    const int spacing = geometry::grid::kSpacing;
+    const double tileWidth = (width - (_columns - 1) * spacing) / double(_columns);
+    const double tileHeight = tileWidth / _aspect;
+    const int rows = (kSlotCount + _columns - 1) / _columns;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const int row = slot / _columns;
+        const int column = slot % _columns;
+        const int left = int(std::round(column * (tileWidth + spacing)));
+        const int right = int(std::round(column * (tileWidth + spacing) + tileWidth));
+        const int top = int(std::round(row * (tileHeight + spacing)));
+        const int bottom = int(std::round(row * (tileHeight + spacing) + tileHeight));
+        _tiles[slot]->setGeometry(left, top, right - left, bottom - top);
+    }
+    _content->resize(width, int(std::ceil(rows * tileHeight + (rows - 1) * spacing)));
+}
+
+bool PresetGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _content)
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        _pressed = true;
+        _dragging = false;
+        _pressPos = mouse->globalPosition();
+        _pressScroll = verticalScrollBar()->value();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!_pressed)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const double dy = mouse->globalPosition().y() - _pressPos.y();
+        if (!_dragging && std::abs(dy) >= QApplication::startDragDistance()) {
+            _dragging = true;
+            _longPress->cancel();
+        }
+        if (_dragging)
+            verticalScrollBar()->setValue(_pressScroll - int(std::round(dy)));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!_pressed || mouse->button() != Qt::LeftButton)
+            return false;
+        _pressed = false;
+        if (!_dragging) {
+            const int slot = slotAt(mouse->position());
+            if (slot >= 0)
+                emit slotTapped(slot);
+        }
+        _dragging = false;
+        return true;
+    }
+    default:
+        return QScrollArea::eventFilter(watched, event);
+    }
+}
+
+} // namespace mode_page

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/pages/mode_page/mode_preset.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QScrollArea>
+
+class LongPressFilter;
+class QVariantAnimation;
+
+namespace mode_page {
+
+class PresetTile;
+
+// The 50 preset slots in a grid that scrolls by itself: 3 to 6 columns by width and
+// orientation, tile aspect by columns, 6 apart. A click on a tile taps it, a long press on
+// a filled tile reports it; a drag scrolls. The slot being played glows.
+class PresetGrid : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kHighlightMs = 180;
+
+    explicit PresetGrid(QWidget *parent = nullptr);
+
+    void setPresets(const PresetSlots &slotList);
+    // The slot being played, or -1.
+    void setPlayingSlot(int slot);
+    int playingSlot() const { return _playing; }
+    void setAnimated(bool animated) { _animated = animated; }
+
+    PresetTile *tile(int slot) const { return _tiles.value(slot); }
+    int columns() const { return _columns; }
+    double aspect() const { return _aspect; }
+    // The slot under a point of the content, or -1.
+    int slotAt(QPointF contentPoint) const;
+    QWidget *content() const { return widget(); }
+
+    void retranslate();
+
+signals:
+    void slotTapped(int slot);
+    void slotLongPressed(int slot);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Content;
+    void _relayout();
+    void _setHighlight(int slot, double share);
+
+    Content *_content = nullptr;
+    QList<PresetTile *> _tiles;
+    LongPressFilter *_longPress = nullptr;
+    int _columns = 3;
+    double _aspect = 0.84;
+    int _playing = -1;
+    int _fading = -1;
+    bool _animated = true;
+    QVariantAnimation *_highlightAnimation = nullptr;
+
+    bool _pressed = false;
+    bool _dragging = false;
+    QPointF _pressPos;
+    int _pressScroll = 0;
+};
+
+} // namespace mode_page

@@ -1,0 +1,182 @@
+#include "ui/pages/mode_page/preset_tile.h"
+
+#include "services/localization.h"
+#include "ui/pages/mode_page/auto_scroll_text.h"
+#include "ui/pages/mode_page/mode_colors.h"
+#include "ui/pages/mode_page/mode_paint.h"
+#include "ui/pages/mode_page/mode_texts.h"
+#include "ui/theme.h"
+#include "ui/widgets/icon_font.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace mode_page {
+
+namespace {
+constexpr double kRadius = 16;
+constexpr QRgb kEmptyTop = 0x14FFFFFF;     // white at 8 %
+constexpr QRgb kEmptyBottom = 0x05FFFFFF;  // white at 2 %
+constexpr QRgb kPlainBorder = 0x3DFFFFFF;  // white at 24 %
+constexpr double kPlainBorderWidth = 1;
+constexpr double kPlayingBorderWidth = 4;
+constexpr double kInnerFrameWidth = 2;
+constexpr double kInnerFrameRadius = 12;
+constexpr int kNamePx = 14;
+constexpr int kDetailPx = 11;
+constexpr int kPlusPx = 26;
+constexpr double kPadding = 6;
+constexpr double kLineGap = 1;
+
+QFont tileFont(int px, QFont::Weight weight)
+{
+    QFont f;
+    f.setFamilies(theme::fontFamilies());
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+// The two fonts of a tile and their line heights, resolved once.
+struct TileFonts {
+    QFont name = tileFont(kNamePx, QFont::DemiBold);
+    QFont detail = tileFont(kDetailPx, QFont::Normal);
+    double nameHeight = QFontMetricsF(name).height();
+    double detailHeight = QFontMetricsF(detail).height();
+};
+
+const TileFonts &fonts()
+{
+    static const TileFonts tileFonts;
+    return tileFonts;
+}
+
+QColor mix(QColor a, QColor b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+} // namespace
+
+PresetTile::PresetTile(int slot, QWidget *parent) : QWidget(parent), _slot(slot)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("presetTile%1").arg(slot));
+    _name = new AutoScrollText(this);
+    _name->setTextFont(fonts().name);
+    _name->hide();
+}
+
+void PresetTile::setPreset(const std::optional<ModePreset> &preset)
+{
+    if (preset == _preset)
+        return;
+    _preset = preset;
+    _vivid = vividHighlight(activeColorForMode(_preset ? _preset->modeId : 0));
+    retranslate();
+}
+
+void PresetTile::setHighlight(double share)
+{
+    if (share == _highlight)
+        return;
+    _highlight = share;
+    update();
+}
+
+QStringList PresetTile::lines() const
+{
+    if (!_preset)
+        return {};
+    return QStringList{_name->text()} + _detail;
+}
+
+void PresetTile::retranslate()
+{
+    _detail.clear();
+    _detailText.clear();
+    if (_preset) {
+        const AppLocalizations l10n = AppLocalizations::of(this);
+        _name->setText(texts::effectLabelFor(l10n, _preset->modeId));
+        _detail << texts::subtitle(l10n, _preset->modeId)
+                << QStringLiteral("S:%1 B:%2").arg(_preset->speed).arg(_preset->brightness)
+                << QStringLiteral("T:") + texts::formatDuration(l10n, _preset->durationSec)
+                << QStringLiteral("W:%1").arg(_preset->weight);
+        const QFont &detailFont = fonts().detail;
+        for (const QString &line : std::as_const(_detail)) {
+            QStaticText text(line);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), detailFont);
+            _detailText << text;
+        }
+    }
+    _name->setVisible(_preset.has_value());
+    _layoutName();
+    update();
+}
+
+void PresetTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _layoutName();
+}
+
+void PresetTile::_layoutName()
+{
+    const double nameHeight = fonts().nameHeight;
+    const double detailHeight = fonts().detailHeight;
+    const double total = nameHeight + 4 * (detailHeight + kLineGap);
+    const double top = std::max(kPadding, (height() - total) / 2);
+    _name->setGeometry(int(kPadding), int(top), std::max(0, int(width() - 2 * kPadding)), int(std::ceil(nameHeight)));
+}
+
+void PresetTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    if (_preset) {
+        gradient.setColorAt(0, QColor::fromRgba(_preset->colorA));
+        gradient.setColorAt(1, QColor::fromRgba(_preset->colorB));
+    } else {
+        gradient.setColorAt(0, QColor::fromRgba(kEmptyTop));
+        gradient.setColorAt(1, QColor::fromRgba(kEmptyBottom));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(area, kRadius, kRadius);
+
+    // Border: 1 wide in white at 24 %, or 4 wide in the vivid colour of the playing slot.
+    const QColor vivid = QColor::fromRgba(_vivid);
+    const double borderWidth = kPlainBorderWidth + (kPlayingBorderWidth - kPlainBorderWidth) * _highlight;
+    const QColor borderColor = mix(QColor::fromRgba(kPlainBorder), vivid, _highlight);
+    const QRectF borderRect = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(borderColor, borderWidth));
+    painter.drawRoundedRect(borderRect, kRadius - borderWidth / 2, kRadius - borderWidth / 2);
+    if (_highlight > 0) {
+        const double inset = kPlayingBorderWidth + kInnerFrameWidth / 2;
+        painter.setPen(QPen(paint::withOpacity(theme::kWhite, _highlight), kInnerFrameWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kInnerFrameRadius, kInnerFrameRadius);
+    }
+
+    if (!_preset) {
+        painter.setFont(IconFont::font(kPlusPx));
+        painter.setPen(paint::withOpacity(theme::kWhite, 0.6));
+        painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(IconFont::kAdd));
+        return;
+    }
+    const double detailHeight = fonts().detailHeight;
+    painter.setFont(fonts().detail);
+    painter.setPen(Qt::white);
+    double y = _name->geometry().bottom() + 1 + kLineGap;
+    for (const QStaticText &line : std::as_const(_detailText)) {
+        const double x = (width() - line.size().width()) / 2;
+        painter.drawStaticText(QPointF(x, y), line);
+        y += detailHeight + kLineGap;
+    }
+}
+
+} // namespace mode_page

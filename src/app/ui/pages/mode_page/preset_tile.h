@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/pages/mode_page/mode_preset.h"
+
+#include <QStaticText>
+#include <QWidget>
+#include <optional>
+
+namespace mode_page {
+
+class AutoScrollText;
+
+// One slot of the preset grid: an empty slot with a "+", or a preset's gradient with its
+// name (sliding when too long), mode, speed and brightness, duration and weight. The
+// playing slot gets a wide vivid border and an inner white frame. Input goes to the grid.
+class PresetTile : public QWidget {
+    Q_OBJECT
+public:
+    explicit PresetTile(int slot, QWidget *parent = nullptr);
+
+    int slot() const { return _slot; }
+    void setPreset(const std::optional<ModePreset> &preset);
+    const std::optional<ModePreset> &preset() const { return _preset; }
+    // 0 plain … 1 fully highlighted as the slot being played.
+    void setHighlight(double share);
+    double highlight() const { return _highlight; }
+
+    // The five text lines of a filled slot as shown (the name first).
+    QStringList lines() const;
+    AutoScrollText *nameLabel() const { return _name; }
+
+    void retranslate();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _layoutName();
+
+    int _slot;
+    std::optional<ModePreset> _preset;
+    double _highlight = 0;
+    QRgb _vivid = 0xFFFFFFFF;  // the playing highlight of this preset's effect
+    AutoScrollText *_name = nullptr;
+    QStringList _detail;
+    QList<QStaticText> _detailText;
+};
+
+} // namespace mode_page

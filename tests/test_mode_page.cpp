@@ -1,0 +1,462 @@
+// The Mode page widget driven with real mouse and key events against a loopback module,
+// checking the frames on the wire.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "controllers/pass_through_controller.h"
+#include "fake_module.h"
+#include "manual_clock.h"
+#include "test_link.h"
+#include "services/key_value_store.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "services/simple_store.h"
+#include "ui/app_shell.h"
+#include "ui/pages/mode_page/auto_scroll_text.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_carousel.h"
+#include "ui/pages/mode_page/mode_colors.h"
+#include "ui/pages/mode_page/mode_geometry.h"
+#include "ui/pages/mode_page/mode_icon_button.h"
+#include "ui/pages/mode_page/mode_page.h"
+#include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/pages/mode_page/mode_selector.h"
+#include "ui/pages/mode_page/preset_grid.h"
+#include "ui/pages/mode_page/preset_tile.h"
+#include "ui/widgets/dialog_frame.h"
+#include "ui/widgets/digits_field.h"
+#include "ui/widgets/icon_font.h"
+#include "ui/widgets/value_slider.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QCoro/QCoroTask>
+#include <memory>
+
+using namespace mode_page;
+
+namespace {
+
+constexpr int kFrameTimeoutMs = 5000;
+constexpr int kSettleTimeoutMs = 5000;
+constexpr int kQueryCode = 0x09;
+constexpr int kRgbModeCode = 0x03;
+constexpr QSize kPageSize{380, 680};
+
+QByteArray marker() { return Protocol::channelPwm(20, 0); }
+
+QString hexList(const QList<QByteArray> &frames)
+{
+    QStringList out;
+    for (const QByteArray &frame : frames)
+        out << QString::fromLatin1(frame.toHex(' '));
+    return out.join(QStringLiteral(" | "));
+}
+
+QList<QByteArray> effectFrames(int code, int speed, int brightness)
+{
+    return {Protocol::rgbMode(code), Protocol::speed(speed), Protocol::brightness(brightness)};
+}
+
+struct Rig {
+    FakeModule module;
+    std::unique_ptr<PassThroughController> controller;
+    std::unique_ptr<ModePage> page;
+
+    bool start(QSize size = kPageSize, Clock *clock = nullptr)
+    {
+        if (!module.listen())
+            return false;
+        controller = test_link::linkedController(module);
+        if (!controller)
+            return false;
+        controller->setActivePageIndex(ModePageState::kPageIndex);
+        page = clock ? std::make_unique<ModePage>(*controller, *clock) : std::make_unique<ModePage>(*controller);
+        page->resize(size);
+        page->show();
+        return QTest::qWaitForWindowExposed(page.get());
+    }
+
+    ModePageState &state() const { return page->state(); }
+    template <typename T> T *part(const char *name) const { return page->findChild<T *>(QString::fromLatin1(name)); }
+
+    QList<QByteArray> sent() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &frame : module.frames())
+            if (quint8(frame[2]) != kQueryCode)
+                out << frame;
+        return out;
+    }
+
+    QList<QByteArray> drain()
+    {
+        QTest::qWait(20);
+        controller->cmdChannelPwm(20, 0);
+        if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
+            return {QByteArray("marker frame never arrived")};
+        QList<QByteArray> out = sent();
+        out.removeAll(marker());
+        module.clear();
+        return out;
+    }
+
+    bool settled() const { return !page->carouselMotion().isScrolling() && !state().pendingModeId(); }
+
+    DialogFrame *dialog(const char *name) const { return page->window()->findChild<DialogFrame *>(QString::fromLatin1(name)); }
+};
+
+void drag(QWidget *widget, QPoint from, QPoint to, int steps = 12)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / steps);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+QPoint tileCentre(PresetGrid *grid, int slot)
+{
+    PresetTile *tile = grid->tile(slot);
+    grid->ensureWidgetVisible(tile);
+    return tile->geometry().center();
+}
+
+} // namespace
+
+class TestModePage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _home;
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(_home.isValid());
+        qputenv("HOME", _home.path().toLocal8Bit());
+        QVERIFY(IconFont::ensureLoaded());
+    }
+    void init()
+    {
+        QFile::remove(SimpleStore::filePath());
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+    }
+    void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    void firstShowSendsNothingAndShowsDefaults()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        QCOMPARE(rig.state().modeId(), 128);
+        QCOMPARE(rig.part<ValueSlider>("brightnessSlider")->valueLabelText(), QStringLiteral("100%"));
+        QCOMPARE(rig.part<ValueSlider>("speedSlider")->valueLabelText(), QStringLiteral("80%"));
+        QCOMPARE(rig.part<DigitsField>("durationField")->text(), QStringLiteral("1"));
+        QCOMPARE(rig.part<ModeIconButton>("playButton")->glyph(), IconFont::kPlayArrow);
+        QCOMPARE(rig.part<ModeIconButton>("orderButton")->glyph(), IconFont::kRepeat);
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        QCOMPARE(grid->tile(8)->lines(), (QStringList{"Red Breath", "Mode 139", "S:80 B:100", "T:1s", "W:1"}));
+        QVERIFY(!grid->tile(12)->preset());
+        // Tint: the accent of Red (0xFFFFCDD2) on the sliders and the knob; dots at 35 %.
+        QCOMPARE(rig.part<ValueSlider>("durationSlider")->accentColor(), QRgb(0xFFFFCDD2));
+        QCOMPARE(rig.part<ModeSelector>("modeSelector")->activeColor(), QRgb(0xFFFFCDD2));
+        QCOMPARE(qAlpha(rig.part<ModeSelector>("modeSelector")->dotColor()), qRound(255 * 0.35));
+        // Only the cards in view are painted.
+        auto *carousel = rig.part<ModeCarousel>("modeCarousel");
+        QVERIFY(!carousel->paintedCards().isEmpty());
+        QVERIFY2(carousel->paintedCards().size() <= 3, qPrintable(QString::number(carousel->paintedCards().size())));
+    }
+
+    // A mouse swipe across several cards sends one effect, the one it comes to rest on.
+    void carouselSwipeSendsOnlyWhereItRests()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.drain();
+        auto *carousel = rig.part<ModeCarousel>("modeCarousel");
+        const int y = carousel->height() / 2;
+        // Slowly (no fling), three pages to the left, page by page.
+        const double page = carousel->pageWidth();
+        QTest::mousePress(carousel, Qt::LeftButton, {}, QPoint(360, y));
+        for (int i = 1; i <= 30; ++i) {
+            QTest::mouseMove(carousel, QPoint(360 - int(i * page * 3 / 30), y));
+            QTest::qWait(15);
+        }
+        QTest::qWait(150); // rest before the release: no throw
+        QTest::mouseRelease(carousel, Qt::LeftButton, {}, QPoint(360 - int(page * 3), y));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.settled(), kSettleTimeoutMs);
+        QCOMPARE(rig.page->carouselMotion().page(), 3);
+        QCOMPARE(rig.state().modeId(), 131);
+        QCOMPARE(rig.drain(), effectFrames(131, 80, 100));
+        // The carousel's position shrinks the neighbours.
+        QCOMPARE(carousel->cardRect(3).width() * 0.88, carousel->cardRect(4).width());
+    }
+
+    void cardClicks()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.drain();
+        auto *carousel = rig.part<ModeCarousel>("modeCarousel");
+        // The selected card: sent at once, every time.
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, carousel->cardCentre(0).toPoint());
+        QCOMPARE(rig.drain(), effectFrames(128, 80, 100));
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, carousel->cardCentre(0).toPoint());
+        QCOMPARE(rig.drain(), effectFrames(128, 80, 100));
+        // The neighbour peeking in at the right: the carousel moves there and sends it.
+        const QPoint neighbour(carousel->width() - 2, carousel->height() / 2);
+        QCOMPARE(carousel->cardAt(neighbour), 1);
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, neighbour);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state().modeId() == 129 && rig.settled(), kSettleTimeoutMs);
+        QCOMPARE(rig.drain(), effectFrames(129, 80, 100));
+    }
+
+    // The debounce runs on a hand-driven clock here: the scrub's jumps come within one
+    // instant of it, so only the first goes out at once and the last follows 180 ms later.
+    void selectorTapAndScrub()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(kPageSize, &clock));
+        rig.drain();
+        auto *selector = rig.part<ModeSelector>("modeSelector");
+        const int y = selector->height() / 2;
+        QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(int(selector->xOf(11)), y));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state().modeId() == 139 && rig.settled(), kSettleTimeoutMs);
+        QCOMPARE(selector->selectedIndex(), 11);
+        QCOMPARE(rig.drain(), effectFrames(139, 80, 100));
+        clock.advanceMs(180);
+
+        drag(selector, QPoint(int(selector->xOf(20)), y), QPoint(int(selector->xOf(150)), y), 40);
+        QCOMPARE(rig.state().lastScrubIndex(), std::optional<int>(150));
+        QCOMPARE(rig.page->carouselMotion().page(), 150);
+        const QList<QByteArray> during = rig.drain();
+        QCOMPARE(during.size(), 3);
+        const int code = catalogue()[150].code;
+        // The first position the drag reached: an effect of the strip's early part.
+        const int firstPosition = positionOfCode(quint8(during.first()[3]));
+        QVERIFY2(quint8(during.first()[2]) == kRgbModeCode && firstPosition >= 20 && firstPosition < 60, qPrintable(hexList(during)));
+        QCOMPARE(rig.state().pendingModeId(), std::optional<int>(code));
+        clock.advanceMs(179);
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        clock.advanceMs(1);
+        QCOMPARE(rig.drain(), effectFrames(code, 80, 100));
+        QCOMPARE(selector->selectedIndex(), 150);
+        QCOMPARE(selector->activeColor(), activeColorForMode(code));
+    }
+
+    void slidersSendAndTint()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.drain();
+        auto *slider = rig.part<ValueSlider>("brightnessSlider");
+        const int y = slider->height() / 2;
+        drag(slider, QPoint(int(slider->thumbX(100)), y), QPoint(int(slider->thumbX(40)), y));
+        QCOMPARE(rig.state().brightness(), 40);
+        QCOMPARE(slider->valueLabelText(), QStringLiteral("40%"));
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(!frames.isEmpty() && frames.last() == Protocol::brightness(40), qPrintable(hexList(frames)));
+        for (const QByteArray &frame : frames)
+            QCOMPARE(quint8(frame[2]), quint8(0x01));
+        auto *speed = rig.part<ValueSlider>("speedSlider");
+        QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(int(speed->thumbX(25)), speed->height() / 2));
+        QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::speed(25)});
+    }
+
+    void runTimeFieldAndSlider()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *field = rig.part<DigitsField>("durationField");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0");
+        QCOMPARE(rig.state().durationSec(), 1);
+        QCOMPARE(field->text(), QStringLiteral("0"));
+        field->selectAll();
+        QTest::keyClicks(field, "9999");
+        QCOMPARE(field->text(), QStringLiteral("999"));
+        QCOMPARE(rig.state().durationSec(), 180);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("180"));
+        QCOMPARE(_store->getInt(ModePageState::kDurationKey), std::optional<qint64>(180));
+        auto *slider = rig.part<ValueSlider>("durationSlider");
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), slider->height() / 2));
+        QCOMPARE(rig.state().durationSec(), 60);
+        QCOMPARE(field->text(), QStringLiteral("60"));
+    }
+
+    void presetTilesPlaylistAndHighlight()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        rig.state().tapSelector(15);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state().modeId() == 143 && rig.settled(), kSettleTimeoutMs);
+        // An empty tile stores the current effect; nothing is sent.
+        rig.drain();
+        QTest::mouseClick(grid->content(), Qt::LeftButton, {}, tileCentre(grid, 13));
+        QVERIFY(grid->tile(13)->preset());
+        QCOMPARE(grid->tile(13)->preset()->modeId, 143);
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        // A filled tile plays it.
+        QTest::mouseClick(grid->content(), Qt::LeftButton, {}, tileCentre(grid, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.settled(), kSettleTimeoutMs);
+        QCOMPARE(rig.state().modeId(), 128);
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(frames.mid(0, 3) == effectFrames(128, 80, 100), qPrintable(hexList(frames)));
+        // Play: the glyph turns to stop and the playing tile is highlighted.
+        rig.page->setAnimated(false);
+        QTest::mouseClick(rig.part<ModeIconButton>("playButton"), Qt::LeftButton);
+        QVERIFY(rig.state().running());
+        QCOMPARE(rig.part<ModeIconButton>("playButton")->glyph(), IconFont::kStop);
+        QCOMPARE(grid->playingSlot(), rig.state().playlistIndex());
+        QCOMPARE(grid->tile(rig.state().playlistIndex())->highlight(), 1.0);
+        QTest::mouseClick(rig.part<ModeIconButton>("orderButton"), Qt::LeftButton);
+        QCOMPARE(rig.part<ModeIconButton>("orderButton")->glyph(), IconFont::kShuffle);
+        QVERIFY(rig.state().running());
+        // A drag on the carousel stops it.
+        auto *carousel = rig.part<ModeCarousel>("modeCarousel");
+        drag(carousel, QPoint(300, 100), QPoint(200, 100));
+        QVERIFY(!rig.state().running());
+        QCOMPARE(rig.part<ModeIconButton>("playButton")->glyph(), IconFont::kPlayArrow);
+        QCOMPARE(grid->playingSlot(), -1);
+    }
+
+    void longPressEditsWeight()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        const QPoint at = tileCentre(grid, 2);
+        QTest::mousePress(grid->content(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dialog("presetOptionsDialog"), 3000);
+        QTest::mouseRelease(grid->content(), Qt::LeftButton, {}, at);
+        DialogFrame *dialog = rig.dialog("presetOptionsDialog");
+        auto *slider = dialog->findChild<ValueSlider *>("presetWeightSlider");
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(7)), slider->height() / 2));
+        QCOMPARE(dialog->findChild<QLabel *>("presetWeightValue")->text(), QStringLiteral("7"));
+        QTest::mouseClick(dialog->buttons().at(2), Qt::LeftButton);  // save
+        QTRY_COMPARE(rig.state().savedPresets()[2]->weight, 7);
+        QCOMPARE(grid->tile(2)->lines().last(), QStringLiteral("W:7"));
+        QVERIFY(_store->getString(ModePageState::kPresetsKey)->contains(QStringLiteral(R"("weight":7)")));
+        // The release that ended the long press was no tap: nothing was stored or played.
+        QVERIFY(!rig.state().running());
+        QTRY_VERIFY(!rig.dialog("presetOptionsDialog"));
+        // Delete.
+        QTest::mousePress(grid->content(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.dialog("presetOptionsDialog"), 3000);
+        QTest::mouseRelease(grid->content(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(rig.dialog("presetOptionsDialog")->buttons().at(0), Qt::LeftButton);
+        QTRY_VERIFY(!rig.state().savedPresets()[2]);
+    }
+
+    // The confirmation speaks the user's language; in Chinese it keeps its fixed texts.
+    void clearAllConfirmation_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("清空所有预设") << QString::fromUtf8("取消") << QString::fromUtf8("清空");
+        QTest::newRow("en") << "en" << "Clear all presets" << "Cancel" << "Clear all";
+        QTest::newRow("es") << "es" << "Borrar todos los presets" << "Cancelar" << "Borrar todo";
+    }
+    void clearAllConfirmation()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, cancel);
+        QFETCH(QString, confirm);
+        Rig rig;
+        QVERIFY(rig.start());
+        AppLocalizations::setScope(rig.page.get(), language);
+        QTest::mouseClick(rig.part<ModeIconButton>("clearAllButton"), Qt::LeftButton);
+        QTRY_VERIFY(rig.dialog("clearAllDialog"));
+        DialogFrame *dialog = rig.dialog("clearAllDialog");
+        QVERIFY(dialog->findChildren<QLabel *>().size() >= 2);
+        QStringList labels;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY2(labels.contains(title), qPrintable(labels.join("|")));
+        QCOMPARE(dialog->buttons().at(0)->text(), cancel);
+        QCOMPARE(dialog->buttons().at(1)->text(), confirm);
+        // Cancel keeps everything; confirm clears and stores 50 nulls.
+        QTest::mouseClick(dialog->buttons().at(0), Qt::LeftButton);
+        QTRY_VERIFY(!rig.dialog("clearAllDialog"));
+        QCOMPARE(rig.state().filledSlotCount(), 12);
+        QTest::mouseClick(rig.part<ModeIconButton>("clearAllButton"), Qt::LeftButton);
+        QTRY_VERIFY(rig.dialog("clearAllDialog"));
+        QTest::mouseClick(rig.dialog("clearAllDialog")->buttons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(rig.state().filledSlotCount(), 0);
+        QCOMPARE(*_store->getString(ModePageState::kPresetsKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
+    }
+
+    void gridColumnsFollowWidthAndOrientation_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait 380x680") << QSize(380, 680);
+        QTest::newRow("landscape 760x500") << QSize(760, 500);
+        QTest::newRow("landscape 1100x600") << QSize(1100, 600);
+    }
+    void gridColumnsFollowWidthAndOrientation()
+    {
+        QFETCH(QSize, size);
+        Rig rig;
+        QVERIFY(rig.start(size));
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        const int width = grid->viewport()->width();
+        const int columns = geometry::grid::columns(width, size.width() > size.height());
+        QCOMPARE(grid->columns(), columns);
+        const QRect tile = grid->tile(0)->geometry();
+        QVERIFY2(qAbs(double(tile.width()) / tile.height() - geometry::grid::aspect(columns)) < 0.02,
+                 qPrintable(QStringLiteral("%1x%2").arg(tile.width()).arg(tile.height())));
+        QCOMPARE(grid->tile(1)->geometry().left() - tile.right() - 1, geometry::grid::kSpacing);
+    }
+
+    void overflowingLabelSweeps()
+    {
+        AutoScrollText label;
+        label.setText(QStringLiteral("A rather long effect name that cannot fit"));
+        label.resize(60, 20);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QTRY_VERIFY(label.isSweeping());
+        QCOMPARE(label.sweepDurationMs(), geometry::sweep::durationMs(label.overflow()));
+        QTRY_VERIFY(label.offset() > 0);
+        // Wide enough: it stops and shows the text centred.
+        label.resize(int(label.overflow()) + 70, 20);
+        QVERIFY(!label.isSweeping());
+        QCOMPARE(label.offset(), 0.0);
+    }
+
+    // Leaving the page through the shell stops the playlist; coming back sends the effect.
+    void shellPageSwitchStopsPlaylist()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = test_link::linkedController(module);
+        QVERIFY(controller);
+        AppShell shell(*controller, LocaleMode::En, [](LocaleMode) {});
+        shell.resize(380, 800);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        shell.selectPage(1);
+        auto *page = shell.findChild<ModePage *>();
+        QVERIFY(page);
+        QTRY_VERIFY(!module.framesWithCode(kRgbModeCode).isEmpty());
+        page->state().togglePlay();
+        QVERIFY(page->state().running());
+        shell.selectPage(2);
+        QVERIFY(!page->state().running());
+    }
+};
+
+QTEST_MAIN(TestModePage)
+#include "test_mode_page.moc"
