@@ -12,6 +12,8 @@
 #include "ui/pages/color_tabs/brightness_slider.h"
 #include "ui/pages/color_tabs/cct_dial.h"
 #include "ui/pages/color_tabs/cct_preset_button.h"
+#include "ui/pages/color_tabs/dial.h"
+#include "ui/pages/color_tabs/dial_geometry.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/color_tabs/mono_dial.h"
@@ -460,6 +462,108 @@ private slots:
             QTest::qWait(20);
         }
         QVERIFY2(sawHeldBack, "no drag ended with its colour held back for pacing");
+    }
+
+    // Every new touch on the palette sends its colour, even the colour sent last: the
+    // fixture may show something else by now (power off) or the colour may be the only
+    // one there is (brightness 0 picks white everywhere).
+    void newTouchOnThePaletteAlwaysSends_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<bool>("powerOffBetween");
+        QTest::addColumn<int>("taps");
+        QTest::newRow("same spot after power off") << 100 << true << 2;
+        QTest::newRow("same spot twice") << 100 << false << 2;
+        QTest::newRow("three taps at brightness 0") << 0 << false << 3;
+    }
+    void newTouchOnThePaletteAlwaysSends()
+    {
+        QFETCH(int, brightness);
+        QFETCH(bool, powerOffBetween);
+        QFETCH(int, taps);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onBrightnessChanged(brightness);
+        rig.drain();
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        const QPointF centre = picker->contentRect().center();
+        const QPoint spot = (centre + QPointF(-40, 60)).toPoint();
+        QList<QByteArray> expected;
+        for (int tap = 0; tap < taps; ++tap) {
+            if (tap > 0 && powerOffBetween) {
+                rig.controller->cmdPower(false); // the shell's power button
+                expected << Protocol::power(false);
+            }
+            const qint64 markBefore = rig.controller->lastColorCommandMs();
+            QTest::qWait(2); // a new colour command moves the mark the shell watches
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            const QRgb ring = rig.state().ringColor();
+            expected << Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
+            QTRY_VERIFY2_WITH_TIMEOUT(rig.controller->lastColorCommandMs() > markBefore,
+                                      qPrintable(QStringLiteral("tap %1 wrote no colour command").arg(tap)), kFrameTimeoutMs);
+        }
+        if (brightness == 0)
+            QCOMPARE(rig.state().ringColor(), qRgb(255, 255, 255));
+        QCOMPARE(rig.drain(), expected);
+    }
+
+    // Single, white mix or palette value at V, another kind of colour command, then V
+    // again: the fixture shows the other command's colour, so V is sent again.
+    void valueAfterAnotherColourCommandIsSentAgain_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("single 70, warm preset, single 70") << "single";
+        QTest::newRow("cct dial, single dial, same cct") << "cct";
+        QTest::newRow("palette pick, swatch, same pick") << "palette";
+    }
+    void valueAfterAnotherColourCommandIsSentAgain()
+    {
+        QFETCH(QString, scenario);
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *bar = rig.part<PillTabBar>("colorTabBar");
+        const auto showTab = [&](int tab) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center().toPoint());
+            QCOMPARE(rig.state().tabIndex(), tab);
+        };
+        const auto dialAt = [](QWidget *dial, double value) {
+            const QPointF local = dialPoint(screenAngle(value), kRingRadius);
+            return (static_cast<Dial *>(dial)->contentRect().topLeft() + local).toPoint();
+        };
+        QList<QByteArray> expected;
+        if (scenario == "single") {
+            showTab(ColorTabsState::kSingleTab);
+            auto *dial = rig.part<MonoDial>("monoDial");
+            QTest::mouseClick(dial, Qt::LeftButton, {}, dialAt(dial, 70));
+            showTab(ColorTabsState::kCctTab);
+            QTest::mouseClick(rig.part<CctPresetButton>("cctPreset0"), Qt::LeftButton);
+            showTab(ColorTabsState::kSingleTab);
+            QTest::mouseClick(dial, Qt::LeftButton, {}, dialAt(dial, 70));
+            expected = {Protocol::colorSingle(70), Protocol::colorTemperature(100, 0), Protocol::colorSingle(70)};
+        } else if (scenario == "cct") {
+            showTab(ColorTabsState::kCctTab);
+            auto *cct = rig.part<CctDial>("cctDial");
+            QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
+            showTab(ColorTabsState::kSingleTab);
+            auto *mono = rig.part<MonoDial>("monoDial");
+            QTest::mouseClick(mono, Qt::LeftButton, {}, dialAt(mono, 40));
+            showTab(ColorTabsState::kCctTab);
+            QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
+            expected = {Protocol::colorTemperature(70, 30), Protocol::colorSingle(40), Protocol::colorTemperature(70, 30)};
+        } else {
+            auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+            const QPoint spot = (picker->contentRect().center() + QPointF(50, -30)).toPoint();
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            const QRgb ring = rig.state().ringColor();
+            QTest::qWait(kPacingWaitMs);
+            QTest::mouseClick(rig.part<SwatchTile>("presetSwatch2"), Qt::LeftButton);
+            QTest::qWait(kPacingWaitMs);
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            QCOMPARE(rig.state().ringColor(), ring);
+            const QByteArray pick = Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
+            expected = {pick, Protocol::ringColorStatic(0, 0, 255), pick};
+        }
+        QCOMPARE(rig.drain(), expected);
     }
 
     void modeToggleChangesShapeOnly()
