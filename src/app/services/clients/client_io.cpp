@@ -112,8 +112,12 @@ std::optional<QString> PassThroughClient::sendBytes(const QByteArray &bytes)
 {
     if (!_socket)
         return QStringLiteral("Socket not connected");
-    if (_socket->write(bytes) == bytes.size())
+    if (_socket->write(bytes) == bytes.size()) {
+        // Out now rather than on a later pass of the event loop: the controller paces
+        // frames by the moment it writes them, and that must be the moment they leave.
+        _socket->flush();
         return std::nullopt;
+    }
     const QString error = _socket->errorString().isEmpty() ? QStringLiteral("Write refused") : _socket->errorString();
     _connected = false;
     _data.addError(error);
