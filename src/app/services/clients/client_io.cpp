@@ -1,5 +1,6 @@
 #include "services/clients/client_io.h"
 
+#include "services/clients/single_attempt_socket.h"
 #include "services/completion.h"
 
 #include <QCoro/QCoroAbstractSocket>
@@ -49,7 +50,7 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
         co_return false;
     }
     QPointer<PassThroughClient> self(this);
-    auto *socket = new QTcpSocket(this);
+    auto *socket = new SingleAttemptSocket(this);
     Completion<bool> done;
     // The time-out's context is the application, not the socket, so the wait always ends
     // even when the client goes away meanwhile.
