@@ -174,6 +174,8 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         }
         co_await client->close();
         client->deleteLater();
+        if (i + 1 == n)
+            break; // the pause is between candidates; the watchdog spaces the runs
         co_await QCoro::sleepFor(kCandidatePause);
         if (!self)
             co_return ConnectResult::Unreachable;
