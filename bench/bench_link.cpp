@@ -4,14 +4,23 @@
 //     (SO_TIMESTAMPNS), with the event loop kept as busy as painting keeps it;
 //  2. 20-channel fader drag at 1 kHz for 2 s;
 //  3. cost of one immediate command beside a bare QTcpSocket::write and flush of the same frame;
-//  4. idle link with polling: CPU time as a fraction of one core.
-// Usage: bench_link [--idle-seconds N]   (default 30)
+//  4. idle link with polling: CPU time as a fraction of one core;
+//  5. module away: connect attempts per watchdog run and CPU time, of a bare controller and
+//     of the whole Tindra program (offscreen, spinner turning) retrying a closed port.
+// Usage: bench_link [--idle-seconds N] [--away-seconds N]   (defaults 30 and 10)
+// $TINDRA_PROGRAM names the program, else the build tree's src/host/Tindra.
 #include "controllers/pass_through_controller.h"
 #include "services/protocol.h"
 #include "bench_support.h"
 #include "sim_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -168,6 +177,29 @@ struct PaintLoad {
     QTimer _timer;
 };
 
+
+// CPU seconds (user + system) a process has used so far, from /proc; negative when unknown.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+QString tindraProgram()
+{
+    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -175,9 +207,12 @@ int main(int argc, char *argv[])
     const auto home = bench_support::isolatePreferences();
     QCoreApplication app(argc, argv);
     int idleSeconds = 30;
+    int awaySeconds = 10;
     const QStringList args = app.arguments();
     if (const int i = int(args.indexOf(QStringLiteral("--idle-seconds"))); i >= 0 && i + 1 < args.size())
         idleSeconds = args[i + 1].toInt();
+    if (const int i = int(args.indexOf(QStringLiteral("--away-seconds"))); i >= 0 && i + 1 < args.size())
+        awaySeconds = args[i + 1].toInt();
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);
@@ -430,5 +465,71 @@ int main(int argc, char *argv[])
             fraction < 0.005);
     }
     sim.stop();
+
+    // 5. The module is away: one closed loopback port, the watchdog retrying.
+    {
+        bench_support::freshPreferenceStore();
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 closed = probe.serverPort();
+        probe.close();
+        const Endpoint away{QStringLiteral("127.0.0.1"), closed};
+        {
+            PassThroughController lonely(away, away);
+            int attempts = 0;
+            bool trying = false;
+            QObject::connect(&lonely, &PassThroughController::changed, [&] {
+                const bool now = lonely.attemptEndpoint().has_value();
+                attempts += now && !trying;
+                trying = now;
+            });
+            const double cpuBefore = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            lonely.connect();
+            runFor(awaySeconds * 1000);
+            const double seconds = wall.elapsed() / 1000.0;
+            const double fraction = (cpuSeconds() - cpuBefore) / seconds;
+            const double runs = seconds * 1000.0 / 300.0; // one run per watchdog tick at most
+            row("module away: controller attempts per run", QString::asprintf("%d attempts in %.1f s, %.2f per 300 ms tick", attempts, seconds, attempts / runs),
+                "<= 1 (one candidate)", attempts / runs <= 1.05);
+            row("module away: controller CPU / one core", QString::asprintf("%.3f %%", fraction * 100), "(info)", true);
+        }
+
+        const QString program = tindraProgram();
+        if (!QFileInfo(program).isExecutable()) {
+            row("module away: Tindra CPU / one core", QStringLiteral("not run: %1 missing").arg(program), "<= 1 %", false);
+        } else {
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("TINDRA_DEFAULT_ENDPOINTS"), away.key());
+            if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess tindra;
+            tindra.setProcessEnvironment(env);
+            tindra.setStandardOutputFile(QProcess::nullDevice());
+            tindra.setStandardErrorFile(QProcess::nullDevice());
+            tindra.start(program, {});
+            if (!tindra.waitForStarted(10000)) {
+                row("module away: Tindra CPU / one core", QStringLiteral("did not start"), "<= 1 %", false);
+            } else {
+                QThread::msleep(3000); // past start-up and the first connect run
+                const double before = processCpuSeconds(tindra.processId());
+                QElapsedTimer wall;
+                wall.start();
+                QThread::msleep(awaySeconds * 1000);
+                const double used = processCpuSeconds(tindra.processId()) - before;
+                const double fraction = used / (wall.elapsed() / 1000.0);
+                tindra.terminate();
+                if (!tindra.waitForFinished(5000))
+                    tindra.kill();
+                row("module away: Tindra CPU / one core", QString::asprintf("%.2f %% over %d s (%s)", fraction * 100, awaySeconds,
+                                                                            qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM")))),
+                    "<= 1 %", before >= 0 && fraction <= 0.01);
+            }
+        }
+    }
     return 0;
 }
