@@ -566,6 +566,47 @@ private slots:
         QCOMPARE(rig.drain(), expected);
     }
 
+    // Every control of every tab lies wholly inside the page, from 300 px wide on.
+    void everyControlFitsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {300, 340, 380, 700})
+            QTest::addRow("%d px", width) << width;
+    }
+    void everyControlFitsTheWidth()
+    {
+        QFETCH(int, width);
+        Rig rig;
+        QVERIFY(rig.start(QSize(width, 1000)));
+        QCOMPARE(rig.page->width(), width); // no control holds the page wider
+        QVERIFY(rig.page->minimumSizeHint().width() <= 300);
+        const auto inside = [&](const char *name) {
+            auto *widget = rig.part<QWidget>(name);
+            if (!widget)
+                return QStringLiteral("%1 missing").arg(name);
+            const QRect box(widget->mapTo(rig.page.get(), QPoint(0, 0)), widget->size());
+            return rig.page->rect().contains(box) ? QString()
+                                                  : QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        };
+        const QList<QPair<int, QList<const char *>>> tabs{
+            {ColorTabsState::kPaletteTab,
+             {"palettePicker", "modeToggle", "paletteBrightnessSlider", "presetSwatch5", "memorySlot5"}},
+            {ColorTabsState::kCctTab, {"cctDial", "cctPreset2", "cctBrightnessSlider"}},
+            {ColorTabsState::kSingleTab, {"monoDial", "singleBrightnessSlider"}}};
+        for (const auto &[tab, names] : tabs) {
+            rig.state().selectTab(tab);
+            QTest::qWait(10);
+            for (const char *name : names) {
+                const QString problem = inside(name);
+                QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + problem));
+            }
+        }
+        // The wheel is as large as the room allows, up to its own size.
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * RgbDiskPicker::kMarkerMargin) - 1,
+                 qPrintable(QStringLiteral("diameter %1").arg(picker->diameter())));
+    }
+
     void modeToggleChangesShapeOnly()
     {
         Rig rig;
