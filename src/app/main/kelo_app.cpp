@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <QVBoxLayout>
 
 KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
@@ -29,6 +31,13 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
     _splash = new SplashLayer(this);
     _splash->raise();
     connect(_splash, &SplashLayer::painted, this, [this] {
+        // The start-up benchmark's probe: the steady clock at the first painted frame.
+        if (qEnvironmentVariableIsSet("TINDRA_STARTUP_PROBE") && !_firstFrameReported) {
+            _firstFrameReported = true;
+            const auto ns = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+            std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(ns));
+            std::fflush(stderr);
+        }
         // Removed right after the first frame that shows it.
         QTimer::singleShot(0, &_state, &KeloAppState::firstFrameDrawn);
     });

@@ -31,6 +31,7 @@ private:
     KeloAppState _state;
     AppShell *_shell = nullptr;
     SplashLayer *_splash = nullptr;
+    bool _firstFrameReported = false;
     QtTranslations _qtTranslations;
     QString _languageCode;
 };
