@@ -24,10 +24,9 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _shell = new AppShell(_state.controller(), _state.localeMode(),
-                          [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
-    layout->addWidget(_shell);
 
+    // The first frame is the splash alone; the shell with its four pages is built right
+    // after it, so the window shows up without waiting for them.
     _splash = new SplashLayer(this);
     _splash->raise();
     connect(_splash, &SplashLayer::painted, this, [this] {
@@ -39,7 +38,10 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
             std::fflush(stderr);
         }
         // Removed right after the first frame that shows it.
-        QTimer::singleShot(0, &_state, &KeloAppState::firstFrameDrawn);
+        QTimer::singleShot(0, this, [this] {
+            _ensureShell();
+            _state.firstFrameDrawn();
+        });
     });
 
     connect(&_state, &KeloAppState::changed, this, &KeloApp::_render);
@@ -54,6 +56,23 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
 KeloApp::~KeloApp() = default;
 
 bool KeloApp::isSplashVisible() const { return _splash && !_splash->isHidden(); }
+
+AppShell *KeloApp::shell()
+{
+    _ensureShell();
+    return _shell;
+}
+
+void KeloApp::_ensureShell()
+{
+    if (_shell)
+        return;
+    _shell = new AppShell(_state.controller(), _state.localeMode(),
+                          [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
+    layout()->addWidget(_shell);
+    if (_splash)
+        _splash->raise();
+}
 
 void KeloApp::resizeEvent(QResizeEvent *event)
 {
@@ -70,7 +89,8 @@ void KeloApp::_render()
         _qtTranslations.apply(language);
         AppLocalizations::setScope(this, language);
     }
-    _shell->setLocaleMode(_state.localeMode());
+    if (_shell)
+        _shell->setLocaleMode(_state.localeMode());
     setWindowTitle(AppLocalizations::of(this).t(QStringLiteral("app.title")));
     if (_splash && !_state.showSplash()) {
         _splash->hide();
