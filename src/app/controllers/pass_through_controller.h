@@ -178,6 +178,8 @@ private:
     qint64 _connectStartMs = 0;
     bool _reconnecting = false;
     int _endpointRotation = 0;
+    mutable std::optional<Endpoint> _preferred;
+    mutable bool _preferredLoaded = false;
     std::optional<Endpoint> _attempt;
     std::optional<Endpoint> _lastFailed;
     AttemptOutcome _lastFailure = AttemptOutcome::None;
