@@ -105,5 +105,7 @@ void Spinner::changeEvent(QEvent *event)
 void Spinner::_advance()
 {
     _angle = (_angle + kDegreesPerFrame) % 360;
-    update();
+    // Painted now, in the timer's own pass of the event loop, rather than posted as a
+    // request that costs the loop a second pass per frame.
+    repaint();
 }
