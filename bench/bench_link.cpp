@@ -289,7 +289,7 @@ int main(int argc, char *argv[])
         const bool lastDelivered = lastRgb == Protocol::rawRgb(lastColour[0], lastColour[1], lastColour[2]);
         row("palette drag: RGB frames/s vs 250/s", QString::asprintf("%.1f/s = %.3f", rxUs.size() / seconds, ratio), ">= 0.95", ratio >= 0.95);
         row("palette drag: min gap to previous write (send)", QString::asprintf("%.3f ms", minSendGapMs), ">= 4 ms", minSendGapMs >= 4.0);
-        row("palette drag: min gap on the wire (recv)", QString::asprintf("%.3f ms", minRxGapMs), "(info)", true);
+        row("palette drag: min gap as the simulator read it", QString::asprintf("%.3f ms", minRxGapMs), "(info: read time)", true);
         row("palette drag: last colour delivered", lastDelivered ? "yes" : "no", "yes", lastDelivered);
         row("palette drag: call-to-receipt latency", QString::asprintf("p50 %.2f ms  p99 %.2f ms", percentile(latenciesMs, 0.5), percentile(latenciesMs, 0.99)),
             "(vs 4 ms pacing)", true);
