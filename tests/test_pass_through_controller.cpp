@@ -3,6 +3,7 @@
 #include "fake_module.h"
 #include "manual_clock.h"
 #include "test_link.h"
+#include "services/clients/single_attempt_socket.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -109,6 +110,33 @@ private slots:
         const auto stored = EndpointPrefs::load();
         QVERIFY(stored.has_value());
         QCOMPARE(stored->key(), Endpoint(kLoopback, module.port()).key());
+    }
+
+    // The client's socket makes one attempt per connect: a refusal ends it with one error,
+    // a module that listens is connected and gets the bytes.
+    void singleAttemptSocketOutcomes()
+    {
+        SingleAttemptSocket refused;
+        QSignalSpy errors(&refused, &QAbstractSocket::errorOccurred);
+        refused.connectToHost(kLoopback, closedPort());
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kLinkTimeoutMs);
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+        QCOMPARE(refused.state(), QAbstractSocket::UnconnectedState);
+        QTest::qWait(50);
+        QCOMPARE(errors.size(), 1);
+
+        FakeModule module;
+        QVERIFY(module.listen());
+        SingleAttemptSocket socket;
+        QSignalSpy connected(&socket, &QTcpSocket::connected);
+        socket.connectToHost(kLoopback, module.port());
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, kLinkTimeoutMs);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.write(Protocol::speed(5));
+        QTRY_COMPARE(module.frames(), QList<QByteArray>{Protocol::speed(5)});
+        QCOMPARE(module.connectionCount(), 1);
+        module.send(hex("7E0011191A"));
+        QTRY_COMPARE(socket.bytesAvailable(), qint64(5));
     }
 
     void rotationAfterCompleteFailure()
