@@ -1,24 +1,44 @@
 // Link benchmarks against tindra-sim on loopback, in one run:
-//  1. palette drag: sendRgbFromProvider every 1 ms with a new colour for 2 s;
+//  1. palette drag: sendRgbFromProvider every 1 ms with a new colour for 2 s; then the
+//     same drag against a peer that stamps every frame with the kernel's receive time
+//     (SO_TIMESTAMPNS), with the event loop kept as busy as painting keeps it;
 //  2. 20-channel fader drag at 1 kHz for 2 s;
-//  3. cost of one immediate command beside a bare QTcpSocket::write of the same frame;
-//  4. idle link with polling: CPU time as a fraction of one core.
-// Usage: bench_link [--idle-seconds N]   (default 30)
+//  3. cost of one immediate command beside a bare QTcpSocket::write and flush of the same frame;
+//  4. idle link with polling: CPU time as a fraction of one core;
+//  5. module away: connect attempts per watchdog run and CPU time, of a bare controller and
+//     of the whole Tindra program (offscreen, spinner turning) retrying a closed port.
+// Usage: bench_link [--idle-seconds N] [--away-seconds N]   (defaults 30 and 10)
+// $TINDRA_PROGRAM names the program, else the build tree's src/host/Tindra.
 #include "controllers/pass_through_controller.h"
 #include "services/protocol.h"
 #include "bench_support.h"
 #include "sim_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
+#include <atomic>
 #include <map>
+#include <optional>
+#include <mutex>
+#include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using bench_support::percentile;
 using bench_support::runFor;
@@ -45,6 +65,141 @@ void row(const char *what, const QString &measured, const QString &goal, bool ok
     std::printf("%-44s %-34s %-16s %s\n", what, qPrintable(measured), qPrintable(goal), ok ? "ok" : "MISSED");
 }
 
+
+// A loopback peer on its own thread that reads every 9-byte frame with recvmsg and keeps
+// the kernel's receive time of the segment that completed it (SO_TIMESTAMPNS), so gaps
+// are measured as the bytes arrived, not as a busy event loop got round to reading them.
+class StampingPeer {
+public:
+    struct Frame {
+        qint64 ns;
+        QByteArray bytes;
+    };
+
+    ~StampingPeer()
+    {
+        _stop = true;
+        if (_listenFd >= 0)
+            ::shutdown(_listenFd, SHUT_RDWR);
+        if (_connFd >= 0)
+            ::shutdown(_connFd, SHUT_RDWR);
+        if (_thread.joinable())
+            _thread.join();
+        for (int fd : {_listenFd, _connFd.load()})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool listen()
+    {
+        _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (_listenFd < 0 || ::bind(_listenFd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(_listenFd, 1) != 0 || ::getsockname(_listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { _run(); });
+        return true;
+    }
+    quint16 port() const { return _port; }
+
+    std::vector<Frame> take()
+    {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_frames, {});
+    }
+
+private:
+    void _run()
+    {
+        const int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        _connFd = fd;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        QByteArray frame;
+        char data[9];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        while (!_stop) {
+            // At most the rest of the current frame, so each frame gets its own stamp.
+            iovec chunk{data, size_t(9 - frame.size())};
+            msghdr message{};
+            message.msg_iov = &chunk;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(fd, &message, 0);
+            if (n <= 0)
+                return;
+            qint64 ns = 0;
+            for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec stamp{};
+                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                    ns = qint64(stamp.tv_sec) * 1'000'000'000 + stamp.tv_nsec;
+                }
+            frame.append(data, int(n));
+            if (frame.size() == 9) {
+                std::lock_guard lock(_mutex);
+                _frames.push_back({ns, frame});
+                frame.clear();
+            }
+        }
+    }
+
+    int _listenFd = -1;
+    std::atomic<int> _connFd{-1};
+    quint16 _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+    std::mutex _mutex;
+    std::vector<Frame> _frames;
+};
+
+// Keeps the event thread as busy as a window repainting at 60 Hz: `busyMs` of work every
+// 16 ms, during which no timer fires and no socket is served.
+struct PaintLoad {
+    explicit PaintLoad(int busyMs)
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [busyMs] {
+            QElapsedTimer spin;
+            spin.start();
+            while (spin.elapsed() < busyMs) {
+            }
+        });
+        _timer.start(16);
+    }
+    QTimer _timer;
+};
+
+
+// CPU seconds (user + system) a process has used so far, from /proc; negative when unknown.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+QString tindraProgram()
+{
+    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,9 +207,12 @@ int main(int argc, char *argv[])
     const auto home = bench_support::isolatePreferences();
     QCoreApplication app(argc, argv);
     int idleSeconds = 30;
+    int awaySeconds = 10;
     const QStringList args = app.arguments();
     if (const int i = int(args.indexOf(QStringLiteral("--idle-seconds"))); i >= 0 && i + 1 < args.size())
         idleSeconds = args[i + 1].toInt();
+    if (const int i = int(args.indexOf(QStringLiteral("--away-seconds"))); i >= 0 && i + 1 < args.size())
+        awaySeconds = args[i + 1].toInt();
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);
@@ -131,10 +289,65 @@ int main(int argc, char *argv[])
         const bool lastDelivered = lastRgb == Protocol::rawRgb(lastColour[0], lastColour[1], lastColour[2]);
         row("palette drag: RGB frames/s vs 250/s", QString::asprintf("%.1f/s = %.3f", rxUs.size() / seconds, ratio), ">= 0.95", ratio >= 0.95);
         row("palette drag: min gap to previous write (send)", QString::asprintf("%.3f ms", minSendGapMs), ">= 4 ms", minSendGapMs >= 4.0);
-        row("palette drag: min gap on the wire (recv)", QString::asprintf("%.3f ms", minRxGapMs), "(info)", true);
+        row("palette drag: min gap as the simulator read it", QString::asprintf("%.3f ms", minRxGapMs), "(info: read time)", true);
         row("palette drag: last colour delivered", lastDelivered ? "yes" : "no", "yes", lastDelivered);
         row("palette drag: call-to-receipt latency", QString::asprintf("p50 %.2f ms  p99 %.2f ms", percentile(latenciesMs, 0.5), percentile(latenciesMs, 0.99)),
             "(vs 4 ms pacing)", true);
+    }
+
+    // 1b. The same drag, gaps as the peer's kernel received the frames.
+    {
+        StampingPeer peer;
+        if (!peer.listen()) {
+            std::fprintf(stderr, "stamping peer did not start\n");
+            return 1;
+        }
+        bench_support::freshPreferenceStore(); // no remembered endpoint: talk to the peer only
+        const Endpoint endpoint{QStringLiteral("127.0.0.1"), peer.port()};
+        PassThroughController wire(endpoint, endpoint);
+        if (QCoro::waitFor(wire.connect()) != PassThroughController::ConnectResult::Connected) {
+            std::fprintf(stderr, "could not connect to the stamping peer\n");
+            return 1;
+        }
+        runFor(200);
+        peer.take();
+        for (const int busyMs : {0, 3}) {
+            std::optional<PaintLoad> load;
+            if (busyMs > 0)
+                load.emplace(busyMs);
+            int i = 0;
+            QList<int> current{0, 0, 0};
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                ++i;
+                current = {i & 0xFF, (i >> 8) & 0xFF, 0x33};
+                wire.sendRgbFromProvider([&] { return current; });
+                if (i % 40 == 0)
+                    wire.cmdBrightness(i / 40 % 2 ? 90 : 91); // another frame now and then
+            });
+            tick.start(1);
+            runFor(2000);
+            tick.stop();
+            load.reset();
+            runFor(200);
+            const std::vector<StampingPeer::Frame> frames = peer.take();
+            std::vector<double> gapsMs;
+            for (size_t k = 1; k < frames.size(); ++k)
+                if (isRawRgb(frames[k].bytes))
+                    gapsMs.push_back((frames[k].ns - frames[k - 1].ns) / 1e6);
+            const double minGap = gapsMs.empty() ? 0 : *std::min_element(gapsMs.begin(), gapsMs.end());
+            const double p1 = percentile(gapsMs, 0.01);
+            const auto under = [&](double ms) {
+                return std::count_if(gapsMs.begin(), gapsMs.end(), [ms](double g) { return g < ms; });
+            };
+            const QString label = busyMs ? QStringLiteral("busy loop (%1 ms / 16 ms)").arg(busyMs) : QStringLiteral("quiet loop");
+            row(qPrintable(QStringLiteral("wire gaps, %1: 1st percentile").arg(label)),
+                QString::asprintf("%.3f ms (%zu RGB frames)", p1, gapsMs.size()), ">= 3.8 ms", p1 >= 3.8);
+            row(qPrintable(QStringLiteral("wire gaps, %1: minimum").arg(label)),
+                QString::asprintf("%.3f ms; %lld under 4 ms, %lld under 3 ms", minGap, (long long)under(4.0), (long long)under(3.0)),
+                ">= 3 ms", minGap >= 3.0);
+        }
     }
 
     // 2. Twenty faders dragged at 1 kHz.
@@ -215,8 +428,10 @@ int main(int argc, char *argv[])
         std::vector<double> bareNs, cmdNs, ratios;
         for (int b = 0; b < kBatches; ++b) {
             t.start();
-            for (int k = 0; k < kPerBatch; ++k)
+            for (int k = 0; k < kPerBatch; ++k) {
                 bare.write(frame);
+                bare.flush(); // the client flushes every frame, so the bare write does too
+            }
             const double bareBatch = double(t.nsecsElapsed());
             t.start();
             for (int k = 0; k < kPerBatch; ++k)
@@ -230,7 +445,7 @@ int main(int argc, char *argv[])
             ratios.push_back(cmdBatch / bareBatch);
         }
         const double ratio = percentile(ratios, 0.5);
-        row("immediate command vs bare socket write",
+        row("immediate command vs bare write + flush",
             QString::asprintf("%.0f ns vs %.0f ns (medians), ratio %.2f", percentile(cmdNs, 0.5), percentile(bareNs, 0.5), ratio),
             "<= 3", ratio <= 3.0);
     }
@@ -250,5 +465,71 @@ int main(int argc, char *argv[])
             fraction < 0.005);
     }
     sim.stop();
+
+    // 5. The module is away: one closed loopback port, the watchdog retrying.
+    {
+        bench_support::freshPreferenceStore();
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 closed = probe.serverPort();
+        probe.close();
+        const Endpoint away{QStringLiteral("127.0.0.1"), closed};
+        {
+            PassThroughController lonely(away, away);
+            int attempts = 0;
+            bool trying = false;
+            QObject::connect(&lonely, &PassThroughController::changed, [&] {
+                const bool now = lonely.attemptEndpoint().has_value();
+                attempts += now && !trying;
+                trying = now;
+            });
+            const double cpuBefore = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            lonely.connect();
+            runFor(awaySeconds * 1000);
+            const double seconds = wall.elapsed() / 1000.0;
+            const double fraction = (cpuSeconds() - cpuBefore) / seconds;
+            const double runs = seconds * 1000.0 / 300.0; // one run per watchdog tick at most
+            row("module away: controller attempts per run", QString::asprintf("%d attempts in %.1f s, %.2f per 300 ms tick", attempts, seconds, attempts / runs),
+                "<= 1 (one candidate)", attempts / runs <= 1.05);
+            row("module away: controller CPU / one core", QString::asprintf("%.3f %%", fraction * 100), "(info)", true);
+        }
+
+        const QString program = tindraProgram();
+        if (!QFileInfo(program).isExecutable()) {
+            row("module away: Tindra CPU / one core", QStringLiteral("not run: %1 missing").arg(program), "<= 1 %", false);
+        } else {
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("TINDRA_DEFAULT_ENDPOINTS"), away.key());
+            if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess tindra;
+            tindra.setProcessEnvironment(env);
+            tindra.setStandardOutputFile(QProcess::nullDevice());
+            tindra.setStandardErrorFile(QProcess::nullDevice());
+            tindra.start(program, {});
+            if (!tindra.waitForStarted(10000)) {
+                row("module away: Tindra CPU / one core", QStringLiteral("did not start"), "<= 1 %", false);
+            } else {
+                QThread::msleep(3000); // past start-up and the first connect run
+                const double before = processCpuSeconds(tindra.processId());
+                QElapsedTimer wall;
+                wall.start();
+                QThread::msleep(awaySeconds * 1000);
+                const double used = processCpuSeconds(tindra.processId()) - before;
+                const double fraction = used / (wall.elapsed() / 1000.0);
+                tindra.terminate();
+                if (!tindra.waitForFinished(5000))
+                    tindra.kill();
+                row("module away: Tindra CPU / one core", QString::asprintf("%.2f %% over %d s (%s)", fraction * 100, awaySeconds,
+                                                                            qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM")))),
+                    "<= 1 %", before >= 0 && fraction <= 0.01);
+            }
+        }
+    }
     return 0;
 }

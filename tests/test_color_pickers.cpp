@@ -83,6 +83,8 @@ private slots:
     void paletteMarkerIsPainted_data();
     void paletteMarkerIsPainted();
     void paletteRingHasDarkCentre();
+    void paletteShowsReportedColours_data();
+    void paletteShowsReportedColours();
     void paletteHaloShowsColourAtBrightness();
 
     void sharedReports_data();
@@ -266,6 +268,45 @@ void TestColorPickers::paletteMarkerIsPainted()
              qPrintable(describe(color) + QStringLiteral(": beside the marker is ") + describe(beside)));
 }
 
+void TestColorPickers::paletteShowsReportedColours_data()
+{
+    QTest::addColumn<bool>("ring");
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("fraction");
+    for (int step = 0; step < 8; ++step) {
+        const double degrees = step * 45.0;
+        for (const double fraction : {0.3, 0.6, 0.95})
+            QTest::addRow("disk, %g deg, %g R", degrees, fraction) << false << degrees << fraction;
+        QTest::addRow("ring, %g deg, mid-band", degrees) << true << degrees << color_tabs::palette::kRingMarkerFraction;
+    }
+}
+
+// At full brightness the colour painted under the pointer is the colour the picker
+// reports there: a user picks what they see.
+void TestColorPickers::paletteShowsReportedColours()
+{
+    QFETCH(bool, ring);
+    QFETCH(double, degrees);
+    QFETCH(double, fraction);
+    const auto mode = ring ? color_tabs::ColorPlateMode::Ring : color_tabs::ColorPlateMode::Disk;
+    // White puts the marker at the centre (and in ring mode at 3 o'clock, off every row's
+    // point but the first, which lies under it: that one is read past the marker).
+    PalettePicker picker(qRgb(255, 255, 255), 1.0, mode);
+    useBlackBackdrop(picker);
+    picker.resize(picker.sizeHint());
+    const QImage image = picker.grab().toImage();
+    const double radius = picker.diameter() / 2;
+    QPointF local = diskPoint(radius, degrees, fraction);
+    if (ring && degrees == 0)
+        local = diskPoint(radius, degrees, 0.76);
+    const QRgb shown = pixelAt(image, picker.contentRect().topLeft() + local);
+    const QList<QRgb> reports = tap(picker, local);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(near(shown, reports.first(), 5),
+             qPrintable(QStringLiteral("%1° at %2 R shows ").arg(degrees).arg(fraction) + describe(shown)
+                        + QStringLiteral(", reports ") + describe(reports.first())));
+}
+
 void TestColorPickers::paletteRingHasDarkCentre()
 {
     PalettePicker picker(qRgb(255, 0, 0), 1.0, color_tabs::ColorPlateMode::Ring);
@@ -277,10 +318,10 @@ void TestColorPickers::paletteRingHasDarkCentre()
         QVERIFY2(qRed(inside) <= 31 && qGreen(inside) <= 31 && qBlue(inside) <= 31,
                  qPrintable(QStringLiteral("at %1 R: ").arg(fraction) + describe(inside)));
     }
-    // The band shows the painted scale: pure red at 3 o'clock, blue at 5/7 of the turn.
+    // The band shows the HSV hue of its angle: pure red at 3 o'clock, blue at 240°.
     const QRgb red = pixelAt(image, origin + diskPoint(160, 2, 0.78));
     QVERIFY2(near(red, qRgb(255, 0, 0), 24), qPrintable(QStringLiteral("band at 3 o'clock: ") + describe(red)));
-    const QRgb blue = pixelAt(image, origin + diskPoint(160, 360.0 * 5 / 7, 0.94));
+    const QRgb blue = pixelAt(image, origin + diskPoint(160, 240, 0.94));
     QVERIFY2(near(blue, qRgb(0, 0, 255), 8), qPrintable(QStringLiteral("band at blue stop: ") + describe(blue)));
 }
 

@@ -12,6 +12,8 @@
 #include "ui/pages/color_tabs/brightness_slider.h"
 #include "ui/pages/color_tabs/cct_dial.h"
 #include "ui/pages/color_tabs/cct_preset_button.h"
+#include "ui/pages/color_tabs/dial.h"
+#include "ui/pages/color_tabs/dial_geometry.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/color_tabs/mono_dial.h"
@@ -460,6 +462,149 @@ private slots:
             QTest::qWait(20);
         }
         QVERIFY2(sawHeldBack, "no drag ended with its colour held back for pacing");
+    }
+
+    // Every new touch on the palette sends its colour, even the colour sent last: the
+    // fixture may show something else by now (power off) or the colour may be the only
+    // one there is (brightness 0 picks white everywhere).
+    void newTouchOnThePaletteAlwaysSends_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<bool>("powerOffBetween");
+        QTest::addColumn<int>("taps");
+        QTest::newRow("same spot after power off") << 100 << true << 2;
+        QTest::newRow("same spot twice") << 100 << false << 2;
+        QTest::newRow("three taps at brightness 0") << 0 << false << 3;
+    }
+    void newTouchOnThePaletteAlwaysSends()
+    {
+        QFETCH(int, brightness);
+        QFETCH(bool, powerOffBetween);
+        QFETCH(int, taps);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().onBrightnessChanged(brightness);
+        rig.drain();
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        const QPointF centre = picker->contentRect().center();
+        const QPoint spot = (centre + QPointF(-40, 60)).toPoint();
+        QList<QByteArray> expected;
+        for (int tap = 0; tap < taps; ++tap) {
+            if (tap > 0 && powerOffBetween) {
+                rig.controller->cmdPower(false); // the shell's power button
+                expected << Protocol::power(false);
+            }
+            const qint64 markBefore = rig.controller->lastColorCommandMs();
+            QTest::qWait(2); // a new colour command moves the mark the shell watches
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            const QRgb ring = rig.state().ringColor();
+            expected << Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
+            QTRY_VERIFY2_WITH_TIMEOUT(rig.controller->lastColorCommandMs() > markBefore,
+                                      qPrintable(QStringLiteral("tap %1 wrote no colour command").arg(tap)), kFrameTimeoutMs);
+        }
+        if (brightness == 0)
+            QCOMPARE(rig.state().ringColor(), qRgb(255, 255, 255));
+        QCOMPARE(rig.drain(), expected);
+    }
+
+    // Single, white mix or palette value at V, another kind of colour command, then V
+    // again: the fixture shows the other command's colour, so V is sent again.
+    void valueAfterAnotherColourCommandIsSentAgain_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("single 70, warm preset, single 70") << "single";
+        QTest::newRow("cct dial, single dial, same cct") << "cct";
+        QTest::newRow("palette pick, swatch, same pick") << "palette";
+    }
+    void valueAfterAnotherColourCommandIsSentAgain()
+    {
+        QFETCH(QString, scenario);
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *bar = rig.part<PillTabBar>("colorTabBar");
+        const auto showTab = [&](int tab) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center().toPoint());
+            QCOMPARE(rig.state().tabIndex(), tab);
+        };
+        const auto dialAt = [](QWidget *dial, double value) {
+            const QPointF local = dialPoint(screenAngle(value), kRingRadius);
+            return (static_cast<Dial *>(dial)->contentRect().topLeft() + local).toPoint();
+        };
+        QList<QByteArray> expected;
+        if (scenario == "single") {
+            showTab(ColorTabsState::kSingleTab);
+            auto *dial = rig.part<MonoDial>("monoDial");
+            QTest::mouseClick(dial, Qt::LeftButton, {}, dialAt(dial, 70));
+            showTab(ColorTabsState::kCctTab);
+            QTest::mouseClick(rig.part<CctPresetButton>("cctPreset0"), Qt::LeftButton);
+            showTab(ColorTabsState::kSingleTab);
+            QTest::mouseClick(dial, Qt::LeftButton, {}, dialAt(dial, 70));
+            expected = {Protocol::colorSingle(70), Protocol::colorTemperature(100, 0), Protocol::colorSingle(70)};
+        } else if (scenario == "cct") {
+            showTab(ColorTabsState::kCctTab);
+            auto *cct = rig.part<CctDial>("cctDial");
+            QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
+            showTab(ColorTabsState::kSingleTab);
+            auto *mono = rig.part<MonoDial>("monoDial");
+            QTest::mouseClick(mono, Qt::LeftButton, {}, dialAt(mono, 40));
+            showTab(ColorTabsState::kCctTab);
+            QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
+            expected = {Protocol::colorTemperature(70, 30), Protocol::colorSingle(40), Protocol::colorTemperature(70, 30)};
+        } else {
+            auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+            const QPoint spot = (picker->contentRect().center() + QPointF(50, -30)).toPoint();
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            const QRgb ring = rig.state().ringColor();
+            QTest::qWait(kPacingWaitMs);
+            QTest::mouseClick(rig.part<SwatchTile>("presetSwatch2"), Qt::LeftButton);
+            QTest::qWait(kPacingWaitMs);
+            QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
+            QCOMPARE(rig.state().ringColor(), ring);
+            const QByteArray pick = Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
+            expected = {pick, Protocol::ringColorStatic(0, 0, 255), pick};
+        }
+        QCOMPARE(rig.drain(), expected);
+    }
+
+    // Every control of every tab lies wholly inside the page, from 300 px wide on.
+    void everyControlFitsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {300, 340, 380, 700})
+            QTest::addRow("%d px", width) << width;
+    }
+    void everyControlFitsTheWidth()
+    {
+        QFETCH(int, width);
+        Rig rig;
+        QVERIFY(rig.start(QSize(width, 1000)));
+        QCOMPARE(rig.page->width(), width); // no control holds the page wider
+        QVERIFY(rig.page->minimumSizeHint().width() <= 300);
+        const auto inside = [&](const char *name) {
+            auto *widget = rig.part<QWidget>(name);
+            if (!widget)
+                return QStringLiteral("%1 missing").arg(name);
+            const QRect box(widget->mapTo(rig.page.get(), QPoint(0, 0)), widget->size());
+            return rig.page->rect().contains(box) ? QString()
+                                                  : QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        };
+        const QList<QPair<int, QList<const char *>>> tabs{
+            {ColorTabsState::kPaletteTab,
+             {"palettePicker", "modeToggle", "paletteBrightnessSlider", "presetSwatch5", "memorySlot5"}},
+            {ColorTabsState::kCctTab, {"cctDial", "cctPreset2", "cctBrightnessSlider"}},
+            {ColorTabsState::kSingleTab, {"monoDial", "singleBrightnessSlider"}}};
+        for (const auto &[tab, names] : tabs) {
+            rig.state().selectTab(tab);
+            QTest::qWait(10);
+            for (const char *name : names) {
+                const QString problem = inside(name);
+                QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + problem));
+            }
+        }
+        // The wheel is as large as the room allows, up to its own size.
+        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * RgbDiskPicker::kMarkerMargin) - 1,
+                 qPrintable(QStringLiteral("diameter %1").arg(picker->diameter())));
     }
 
     void modeToggleChangesShapeOnly()

@@ -3,6 +3,7 @@
 #include "fake_module.h"
 #include "manual_clock.h"
 #include "test_link.h"
+#include "services/clients/single_attempt_socket.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -107,6 +110,33 @@ private slots:
         const auto stored = EndpointPrefs::load();
         QVERIFY(stored.has_value());
         QCOMPARE(stored->key(), Endpoint(kLoopback, module.port()).key());
+    }
+
+    // The client's socket makes one attempt per connect: a refusal ends it with one error,
+    // a module that listens is connected and gets the bytes.
+    void singleAttemptSocketOutcomes()
+    {
+        SingleAttemptSocket refused;
+        QSignalSpy errors(&refused, &QAbstractSocket::errorOccurred);
+        refused.connectToHost(kLoopback, closedPort());
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kLinkTimeoutMs);
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+        QCOMPARE(refused.state(), QAbstractSocket::UnconnectedState);
+        QTest::qWait(50);
+        QCOMPARE(errors.size(), 1);
+
+        FakeModule module;
+        QVERIFY(module.listen());
+        SingleAttemptSocket socket;
+        QSignalSpy connected(&socket, &QTcpSocket::connected);
+        socket.connectToHost(kLoopback, module.port());
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, kLinkTimeoutMs);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.write(Protocol::speed(5));
+        QTRY_COMPARE(module.frames(), QList<QByteArray>{Protocol::speed(5)});
+        QCOMPARE(module.connectionCount(), 1);
+        module.send(hex("7E0011191A"));
+        QTRY_COMPARE(socket.bytesAvailable(), qint64(5));
     }
 
     void rotationAfterCompleteFailure()
@@ -424,6 +454,173 @@ private slots:
         clock.advanceMs(40);
         QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::brightness(10)});
         QVERIFY(controller->lastColorCommandMs() > 0);
+    }
+
+    // The end of a palette touch: the colour held back for pacing still goes out, and then
+    // the last ring colour is forgotten, so the next touch sends even the same colour.
+    void finishRgbBurstDeliversThenForgets_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addColumn<bool>("nextTouchBeforeSlot");
+        QTest::newRow("nothing held back") << false << false;
+        QTest::newRow("held back, slot comes") << true << false;
+        QTest::newRow("held back, next touch first") << true << true;
+    }
+    void finishRgbBurstDeliversThenForgets()
+    {
+        QFETCH(bool, heldBack);
+        QFETCH(bool, nextTouchBeforeSlot);
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
+        const QByteArray redFrame = hex("7EFF0503FF0000FFEF");
+        const QByteArray greenFrame = hex("7EFF050300FF00FFEF");
+        const auto red = [] { return QList<int>{255, 0, 0}; };
+        const auto green = [] { return QList<int>{0, 255, 0}; };
+
+        clock.advanceMs(10);
+        controller->sendRgbFromProvider(red); // written at once
+        QList<QByteArray> expected{redFrame};
+        if (heldBack) {
+            clock.advanceMs(1);
+            controller->sendRgbFromProvider(green); // waits for its slot
+        }
+        controller->finishRgbBurst();
+        if (heldBack && !nextTouchBeforeSlot) {
+            clock.advanceMs(4);
+            expected << greenFrame; // the last colour of the touch is not lost
+            clock.advanceMs(10);
+        }
+        // The next touch picks red again: it is written although red went out before.
+        controller->sendRgbFromProvider(red);
+        clock.advanceMs(10);
+        expected << redFrame;
+        QCOMPARE(drainToMarker(module, *controller), expected);
+        // Within one touch a repeat is still dropped.
+        controller->sendRgbFromProvider(red);
+        clock.advanceMs(10);
+        QVERIFY(drainToMarker(module, *controller).isEmpty());
+    }
+
+    // Each provider remembers what it wrote to drop repeats during a drag. A command that
+    // sets what the fixture shows makes those memories stale, so the repeat is written;
+    // brightness, speed, channel levels and the address leave them alone.
+    void outputCommandsClearTheOtherMemories_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("repeatWritten");
+        const QStringList clearing{"cmdColorTemperature", "cmdColorSingle", "cmdRingColorStatic", "cmdRgbMode",
+                                   "cmdCustom", "cmdPowerOff", "cmdPowerOn"};
+        const QStringList keeping{"cmdBrightness", "brightnessProvider", "cmdSpeed", "speedProvider",
+                                  "cmdChannelPwm", "pwmProvider", "cmdEncodePoints"};
+        for (const QString kind : {"single", "cct", "rgb"}) {
+            for (const QString &between : clearing)
+                QTest::newRow(qPrintable(kind + " after " + between)) << kind << between << true;
+            for (const QString &between : keeping)
+                QTest::newRow(qPrintable(kind + " after " + between)) << kind << between << false;
+        }
+        // One provider's write clears the others' memories.
+        QTest::newRow("single after rgb") << "single" << "rgbProvider" << true;
+        QTest::newRow("single after cct") << "single" << "cctProvider" << true;
+        QTest::newRow("cct after single") << "cct" << "singleProvider" << true;
+        QTest::newRow("cct after rgb") << "cct" << "rgbProvider" << true;
+        QTest::newRow("rgb after single") << "rgb" << "singleProvider" << true;
+        QTest::newRow("rgb after cct") << "rgb" << "cctProvider" << true;
+    }
+    void outputCommandsClearTheOtherMemories()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, between);
+        QFETCH(bool, repeatWritten);
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
+        PassThroughController &c = *controller;
+
+        // The value under test: a single level 70, a white mix 70/30 or red.
+        const std::map<QString, std::pair<std::function<void()>, QByteArray>> kinds{
+            {"single", {[&c] { c.sendColorSingleFromProvider([] { return 70; }); }, Protocol::colorSingle(70)}},
+            {"cct", {[&c] { c.sendCctFromProvider([] { return QList<int>{70, 30}; }); }, Protocol::colorTemperature(70, 30)}},
+            {"rgb", {[&c] { c.sendRgbFromProvider([] { return QList<int>{255, 0, 0}; }); }, Protocol::rawRgb(255, 0, 0)}},
+        };
+        const std::map<QString, std::pair<std::function<void()>, QByteArray>> others{
+            {"cmdColorTemperature", {[&c] { c.cmdColorTemperature(100, 0); }, Protocol::colorTemperature(100, 0)}},
+            {"cmdColorSingle", {[&c] { c.cmdColorSingle(20); }, Protocol::colorSingle(20)}},
+            {"cmdRingColorStatic", {[&c] { c.cmdRingColorStatic(0, 0, 255); }, Protocol::ringColorStatic(0, 0, 255)}},
+            {"cmdRgbMode", {[&c] { c.cmdRgbMode(12); }, Protocol::rgbMode(12)}},
+            {"cmdCustom", {[&c] { c.cmdCustom(1, 0, 0, 255, 1); }, Protocol::custom(1, 0, 0, 255, 1)}},
+            {"cmdPowerOff", {[&c] { c.cmdPower(false); }, Protocol::power(false)}},
+            {"cmdPowerOn", {[&c] { c.cmdPower(true); }, Protocol::power(true)}},
+            {"cmdBrightness", {[&c] { c.cmdBrightness(33); }, Protocol::brightness(33)}},
+            {"brightnessProvider", {[&c] { c.sendBrightnessFromProvider([] { return 34; }); }, Protocol::brightness(34)}},
+            {"cmdSpeed", {[&c] { c.cmdSpeed(35); }, Protocol::speed(35)}},
+            {"speedProvider", {[&c] { c.sendSpeedFromProvider([] { return 36; }); }, Protocol::speed(36)}},
+            {"cmdChannelPwm", {[&c] { c.cmdChannelPwm(3, 37); }, Protocol::channelPwm(3, 37)}},
+            {"pwmProvider", {[&c] { c.sendChannelPwmFromProvider(4, [] { return 38; }); }, Protocol::channelPwm(4, 38)}},
+            {"cmdEncodePoints", {[&c] { c.cmdEncodePoints(0, 39); }, Protocol::encodePoints(0, 39)}},
+            {"rgbProvider", {[&c] { c.sendRgbFromProvider([] { return QList<int>{0, 255, 0}; }); }, Protocol::rawRgb(0, 255, 0)}},
+            {"cctProvider", {[&c] { c.sendCctFromProvider([] { return QList<int>{10, 90}; }); }, Protocol::colorTemperature(10, 90)}},
+            {"singleProvider", {[&c] { c.sendColorSingleFromProvider([] { return 11; }); }, Protocol::colorSingle(11)}},
+        };
+        const auto &[send, frame] = kinds.at(kind);
+        const auto &[sendBetween, betweenFrame] = others.at(between);
+        // Steps 10 ms apart: the palette's 4 ms spacing never holds a frame back here.
+        clock.advanceMs(10);
+        send();
+        clock.advanceMs(10);
+        sendBetween();
+        clock.advanceMs(10);
+        send();
+        clock.advanceMs(10);
+        QList<QByteArray> expected{frame, betweenFrame};
+        if (repeatWritten)
+            expected << frame;
+        QCOMPARE(drainToMarker(module, c), expected);
+    }
+
+    // A frame dropped while the link is down is not remembered as written.
+    void droppedFramesAreNotRemembered_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("single") << 0 << Protocol::colorSingle(70);
+        QTest::newRow("cct") << 1 << Protocol::colorTemperature(70, 30);
+        QTest::newRow("rgb") << 2 << Protocol::rawRgb(255, 0, 0);
+    }
+    void droppedFramesAreNotRemembered()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, frame);
+        FakeModule module;
+        QVERIFY(module.listen());
+        PassThroughController controller(Endpoint{kLoopback, module.port()}, Endpoint{kLoopback, closedPort()});
+        ManualClock clock;
+        controller.setClock(clock);
+        const auto send = [&] {
+            if (kind == 0)
+                controller.sendColorSingleFromProvider([] { return 70; });
+            else if (kind == 1)
+                controller.sendCctFromProvider([] { return QList<int>{70, 30}; });
+            else
+                controller.sendRgbFromProvider([] { return QList<int>{255, 0, 0}; });
+        };
+        clock.advanceMs(10);
+        send(); // link down: dropped
+        QVERIFY(connectTo(controller, module));
+        controller._pollTimer->stop();
+        clock.advanceMs(10);
+        send();
+        clock.advanceMs(10);
+        QCOMPARE(drainToMarker(module, controller), QList<QByteArray>{frame});
     }
 
     void pwmChannelsArePacedIndependently()

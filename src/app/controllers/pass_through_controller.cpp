@@ -116,9 +116,23 @@ void PassThroughController::setActivePageIndex(int index)
     _notify();
 }
 
-std::optional<Endpoint> PassThroughController::_loadPreferredEndpoint() const { return EndpointPrefs::load(); }
+std::optional<Endpoint> PassThroughController::_loadPreferredEndpoint() const
+{
+    // Read once, then kept: this controller is what stores it, and a change from outside
+    // comes with reconnectNow. A module that stays away so costs no store reads.
+    if (!_preferredLoaded) {
+        _preferred = EndpointPrefs::load();
+        _preferredLoaded = true;
+    }
+    return _preferred;
+}
 
-void PassThroughController::_persistPreferredEndpoint(const Endpoint &endpoint) const { EndpointPrefs::save(endpoint); }
+void PassThroughController::_persistPreferredEndpoint(const Endpoint &endpoint) const
+{
+    EndpointPrefs::save(endpoint);
+    _preferred = endpoint;
+    _preferredLoaded = true;
+}
 
 QList<Endpoint> PassThroughController::_candidates(const std::optional<Endpoint> &preferred) const
 {
@@ -174,6 +188,8 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         }
         co_await client->close();
         client->deleteLater();
+        if (i + 1 == n)
+            break; // the pause is between candidates; the watchdog spaces the runs
         co_await QCoro::sleepFor(kCandidatePause);
         if (!self)
             co_return ConnectResult::Unreachable;
@@ -211,6 +227,7 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::reconne
 {
     QPointer<PassThroughController> self(this);
     _endpointRotation = 0;
+    _preferredLoaded = false; // the preferred endpoint may just have been stored
     if (_client->connected() || _client->hasSocket()) {
         PassThroughClient *previous = _client;
         _client = new PassThroughClient(this);

@@ -97,6 +97,10 @@ public:
     void sendRgb(int red, int green, int blue);
     void sendChannelPwmFromProvider(int channel, IntSource source);
     void stopRgbBurst();
+    // The palette touch ended: a colour still held back for pacing goes out when its slot
+    // comes, then the last ring colour is forgotten, so the next touch sends even the
+    // same colour again.
+    void finishRgbBurst();
 
     // The monotonic clock (intervals must not stall when the wall clock jumps); the
     // application's controller paces on it, so measurements can compare with lastSendUs().
@@ -113,9 +117,14 @@ public:
         bool logged;
         bool colour;
         bool query;
+        // Sets what the fixture shows (a colour command or power): once written, the
+        // de-duplication memories of the provider operations no longer describe it.
+        bool setsOutput;
         static Command of(const QString &name)
         {
-            return {name, _allowLog(name), _isColorCommand(name), name.startsWith(QLatin1String("query"))};
+            const bool colour = _isColorCommand(name);
+            return {name, _allowLog(name), colour, name.startsWith(QLatin1String("query")),
+                    colour || name.startsWith(QLatin1String("power"))};
         }
     };
 
@@ -132,7 +141,13 @@ private:
 
     void _notify() { emit changed(); }
     QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
-    void _sendFrame(const QByteArray &frame, const Command &command, bool notify = true);
+    // True when the frame was handed to the socket.
+    bool _sendFrame(const QByteArray &frame, const Command &command, bool notify = true);
+    bool _writeRgb(int red, int green, int blue);
+    void _sendRgbIfNew(const std::array<int, 3> &rgb);
+    // Forgets the last ring colour, single level and white mix written by the provider
+    // operations; the caller stores its own again after its write.
+    void _forgetOutputMemories();
     QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, Command command);
     Completion<bool> _waitForResponse(std::optional<int> replyCode);
     QCoro::Task<> _poll();
@@ -163,6 +178,8 @@ private:
     qint64 _connectStartMs = 0;
     bool _reconnecting = false;
     int _endpointRotation = 0;
+    mutable std::optional<Endpoint> _preferred;
+    mutable bool _preferredLoaded = false;
     std::optional<Endpoint> _attempt;
     std::optional<Endpoint> _lastFailed;
     AttemptOutcome _lastFailure = AttemptOutcome::None;
@@ -193,6 +210,9 @@ private:
     Clock *_clock = &Clock::monotonic();
     std::unique_ptr<OneShotTimer> _rgbTimer;
     std::array<int, 3> _lastRgb{-1, -1, -1};
+    // Set by finishRgbBurst while a palette frame is still held back: the ring colour is
+    // forgotten once that frame has gone out (or a new touch arrives first).
+    bool _forgetRgbAfterPending = false;
     std::unique_ptr<OneShotTimer> _brightnessTimer;
     IntSource _brightnessProvider;
     int _lastSentBrightness = -1;

@@ -5,6 +5,7 @@
 #include "services/protocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -71,7 +72,7 @@ QString PassThroughController::_toHex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-void PassThroughController::_sendFrame(const QByteArray &frame, const Command &command, bool notify)
+bool PassThroughController::_sendFrame(const QByteArray &frame, const Command &command, bool notify)
 {
     const QString &name = command.name;
     const bool logged = command.logged;
@@ -80,7 +81,7 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
             _logLines << QStringLiteral("SKIP %1 (not connected): %2").arg(name, _toHex(frame));
         if (notify)
             _notify();
-        return;
+        return false;
     }
     if (const auto error = _client->sendBytes(frame)) {
         if (logged)
@@ -88,11 +89,13 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
         if (notify)
             _notify();
         _maybeStartReconnect();
-        return;
+        return false;
     }
     _lastSendUs = _pacingNowUs();
     if (!command.query)
         _lastCommandSendUs = _lastSendUs;
+    if (command.setsOutput)
+        _forgetOutputMemories();
     emit frameWritten(frame, name);
     if (logged)
         _logLines << QStringLiteral("SEND %1 -> %2").arg(name, _toHex(frame));
@@ -101,6 +104,14 @@ void PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
         _lastColorCommandMs = lastSendMs();
     if (notify || colour)
         _notify();
+    return true;
+}
+
+void PassThroughController::_forgetOutputMemories()
+{
+    _lastRgb = {-1, -1, -1};
+    _lastSentSingle = -1;
+    _lastSentCct = {-1, -1};
 }
 
 void PassThroughController::cmdPower(bool on)
@@ -201,8 +212,8 @@ void PassThroughController::sendColorSingleFromProvider(IntSource source)
     const int level = std::clamp(source(), 0, 100);
     if (level == _lastSentSingle)
         return;
-    _lastSentSingle = level;
-    _sendFrame(Protocol::colorSingle(level), commands().colorSingle, false);
+    if (_sendFrame(Protocol::colorSingle(level), commands().colorSingle, false))
+        _lastSentSingle = level;
 }
 
 void PassThroughController::sendCctFromProvider(ListSource source)
@@ -213,21 +224,25 @@ void PassThroughController::sendCctFromProvider(ListSource source)
     const std::array<int, 2> cct{std::clamp(values[0], 0, 100), std::clamp(values[1], 0, 100)};
     if (cct == _lastSentCct)
         return;
-    _lastSentCct = cct;
-    _sendFrame(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false);
+    if (_sendFrame(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false))
+        _lastSentCct = cct;
 }
 
-void PassThroughController::sendRgb(int red, int green, int blue)
+void PassThroughController::sendRgb(int red, int green, int blue) { _writeRgb(red, green, blue); }
+
+bool PassThroughController::_writeRgb(int red, int green, int blue)
 {
     if (!isConnected())
-        return;
+        return false;
     const QByteArray frame = Protocol::rawRgb(red, green, blue);
     if (_client->sendBytes(frame))
-        return; // the client reported the refusal on its data source
+        return false; // the client reported the refusal on its data source
     _lastSendUs = _lastCommandSendUs = _pacingNowUs();
+    _forgetOutputMemories();
     emit frameWritten(frame, commands().rgb);
     _lastColorCommandMs = lastSendMs();
     _notify();
+    return true;
 }
 
 namespace {
@@ -245,17 +260,22 @@ std::optional<std::array<int, 3>> readRgb(const PassThroughController::ListSourc
 void PassThroughController::sendRgbFromProvider(ListSource source)
 {
     _rgbProvider = std::move(source);
+    if (std::exchange(_forgetRgbAfterPending, false))
+        _lastRgb = {-1, -1, -1}; // a new touch: the previous one's colour is no reason to hold back
     const qint64 sinceLastUs = _pacingNowUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
         _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
     }
     _rgbTimer->stop();
-    const auto rgb = readRgb(_rgbProvider);
-    if (rgb && *rgb != _lastRgb) {
-        _lastRgb = *rgb;
-        sendRgb((*rgb)[0], (*rgb)[1], (*rgb)[2]);
-    }
+    if (const auto rgb = readRgb(_rgbProvider))
+        _sendRgbIfNew(*rgb);
+}
+
+void PassThroughController::_sendRgbIfNew(const std::array<int, 3> &rgb)
+{
+    if (rgb != _lastRgb && _writeRgb(rgb[0], rgb[1], rgb[2]))
+        _lastRgb = rgb;
 }
 
 void PassThroughController::_fireRgbTimer()
@@ -268,16 +288,28 @@ void PassThroughController::_fireRgbTimer()
         _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
     }
-    const auto rgb = readRgb(_rgbProvider);
-    if (rgb && *rgb != _lastRgb) {
-        _lastRgb = *rgb;
-        sendRgb((*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    if (const auto rgb = readRgb(_rgbProvider))
+        _sendRgbIfNew(*rgb);
+    if (std::exchange(_forgetRgbAfterPending, false)) {
+        _rgbProvider = nullptr;
+        _lastRgb = {-1, -1, -1};
     }
 }
 
 void PassThroughController::stopRgbBurst()
 {
     _rgbTimer->stop();
+    _rgbProvider = nullptr;
+    _lastRgb = {-1, -1, -1};
+    _forgetRgbAfterPending = false;
+}
+
+void PassThroughController::finishRgbBurst()
+{
+    if (_rgbTimer->isActive() && _rgbProvider) {
+        _forgetRgbAfterPending = true;
+        return;
+    }
     _rgbProvider = nullptr;
     _lastRgb = {-1, -1, -1};
 }

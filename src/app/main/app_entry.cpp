@@ -5,13 +5,36 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <memory>
 
-KeloApp *createTindraRoot(QApplication &app)
+namespace {
+
+void setApplicationIcon()
 {
-    AppStyle::apply(app);
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/assets/icons/tindra-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    return new KeloApp;
+}
+
+} // namespace
+
+KeloApp *createTindraRoot(QApplication &app)
+{
+    AppStyle::apply(app);
+    auto *root = new KeloApp;
+    // A window system decodes every size of the icon when the window is created; the
+    // first frame does not wait for that: the icon follows it.
+    if (root->state().showSplash()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(&root->state(), &KeloAppState::changed, root, [root, once] {
+            if (root->state().showSplash())
+                return;
+            QObject::disconnect(*once);
+            setApplicationIcon();
+        });
+    } else {
+        setApplicationIcon();
+    }
+    return root;
 }

@@ -2,7 +2,6 @@
 
 #include "ui/theme.h"
 #include "ui/widgets/drag_scroll.h"
-#include "ui/widgets/icon_font.h"
 
 #include <QApplication>
 #include <QFont>
@@ -21,6 +20,6 @@ void AppStyle::apply(QApplication &app)
     font.setFamilies(theme::fontFamilies());
     app.setFont(font);
 
-    IconFont::ensureLoaded();
+    // The icon font is loaded by its first user (IconFont::font), after the splash's frame.
     DragScroll::install();
 }

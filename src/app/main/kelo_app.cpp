@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <QVBoxLayout>
 
 KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
@@ -22,15 +24,24 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _shell = new AppShell(_state.controller(), _state.localeMode(),
-                          [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
-    layout->addWidget(_shell);
 
+    // The first frame is the splash alone; the shell with its four pages is built right
+    // after it, so the window shows up without waiting for them.
     _splash = new SplashLayer(this);
     _splash->raise();
     connect(_splash, &SplashLayer::painted, this, [this] {
+        // The start-up benchmark's probe: the steady clock at the first painted frame.
+        if (qEnvironmentVariableIsSet("TINDRA_STARTUP_PROBE") && !_firstFrameReported) {
+            _firstFrameReported = true;
+            const auto ns = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+            std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(ns));
+            std::fflush(stderr);
+        }
         // Removed right after the first frame that shows it.
-        QTimer::singleShot(0, &_state, &KeloAppState::firstFrameDrawn);
+        QTimer::singleShot(0, this, [this] {
+            _ensureShell();
+            _state.firstFrameDrawn();
+        });
     });
 
     connect(&_state, &KeloAppState::changed, this, &KeloApp::_render);
@@ -45,6 +56,23 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
 KeloApp::~KeloApp() = default;
 
 bool KeloApp::isSplashVisible() const { return _splash && !_splash->isHidden(); }
+
+AppShell *KeloApp::shell()
+{
+    _ensureShell();
+    return _shell;
+}
+
+void KeloApp::_ensureShell()
+{
+    if (_shell)
+        return;
+    _shell = new AppShell(_state.controller(), _state.localeMode(),
+                          [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
+    layout()->addWidget(_shell);
+    if (_splash)
+        _splash->raise();
+}
 
 void KeloApp::resizeEvent(QResizeEvent *event)
 {
@@ -61,7 +89,8 @@ void KeloApp::_render()
         _qtTranslations.apply(language);
         AppLocalizations::setScope(this, language);
     }
-    _shell->setLocaleMode(_state.localeMode());
+    if (_shell)
+        _shell->setLocaleMode(_state.localeMode());
     setWindowTitle(AppLocalizations::of(this).t(QStringLiteral("app.title")));
     if (_splash && !_state.showSplash()) {
         _splash->hide();

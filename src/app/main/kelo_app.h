@@ -17,7 +17,8 @@ public:
     ~KeloApp() override;
 
     KeloAppState &state() { return _state; }
-    AppShell *shell() const { return _shell; }
+    // The shell is built after the first frame; asking for it earlier builds it now.
+    AppShell *shell();
     // The language the interface shows now ("en", "zh", …).
     QString languageCode() const { return _languageCode; }
     bool isSplashVisible() const;
@@ -27,10 +28,12 @@ protected:
 
 private:
     void _render();
+    void _ensureShell();
 
     KeloAppState _state;
     AppShell *_shell = nullptr;
     SplashLayer *_splash = nullptr;
+    bool _firstFrameReported = false;
     QtTranslations _qtTranslations;
     QString _languageCode;
 };

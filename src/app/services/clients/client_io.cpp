@@ -1,5 +1,6 @@
 #include "services/clients/client_io.h"
 
+#include "services/clients/single_attempt_socket.h"
 #include "services/completion.h"
 
 #include <QCoro/QCoroAbstractSocket>
@@ -49,7 +50,7 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
         co_return false;
     }
     QPointer<PassThroughClient> self(this);
-    auto *socket = new QTcpSocket(this);
+    auto *socket = new SingleAttemptSocket(this);
     Completion<bool> done;
     // The time-out's context is the application, not the socket, so the wait always ends
     // even when the client goes away meanwhile.
@@ -112,8 +113,12 @@ std::optional<QString> PassThroughClient::sendBytes(const QByteArray &bytes)
 {
     if (!_socket)
         return QStringLiteral("Socket not connected");
-    if (_socket->write(bytes) == bytes.size())
+    if (_socket->write(bytes) == bytes.size()) {
+        // Out now rather than on a later pass of the event loop: the controller paces
+        // frames by the moment it writes them, and that must be the moment they leave.
+        _socket->flush();
         return std::nullopt;
+    }
     const QString error = _socket->errorString().isEmpty() ? QStringLiteral("Write refused") : _socket->errorString();
     _connected = false;
     _data.addError(error);

@@ -50,7 +50,8 @@ public:
     bool hasSocket() const { return _socket != nullptr; }
     ByteBroadcast *onData() { return &_data; }
 
-    // Hands the bytes to the socket. Returns the error when there is no socket
+    // Hands the bytes to the socket and flushes them to the system at once. Returns the
+    // error when there is no socket
     // ("Socket not connected") or the socket refuses them.
     std::optional<QString> sendBytes(const QByteArray &bytes);
 

@@ -10,7 +10,12 @@ SquareControl::SquareControl(double side, int margin, QWidget *parent)
     : QWidget(parent), _side(side), _margin(margin)
 {
     setFocusPolicy(Qt::TabFocus);
-    setFixedSize(sizeHint());
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumSize(minimumSizeHint());
+    setMaximumSize(sizeHint());
+    resize(sizeHint());
 }
 
 QSize SquareControl::sizeHint() const
@@ -19,17 +24,36 @@ QSize SquareControl::sizeHint() const
     return {edge, edge};
 }
 
+QSize SquareControl::minimumSizeHint() const
+{
+    const int edge = static_cast<int>(std::ceil(std::min(_side, kMinimumSide))) + 2 * _margin;
+    return {edge, edge};
+}
+
+int SquareControl::heightForWidth(int width) const
+{
+    return std::clamp(width, minimumSizeHint().height(), sizeHint().height());
+}
+
+double SquareControl::side() const
+{
+    const double room = std::min(width(), height()) - 2.0 * _margin;
+    return std::clamp(room, 0.0, _side);
+}
+
 QRectF SquareControl::contentRect() const
 {
     const QPointF centre = QRectF(rect()).center();
-    return {centre.x() - _side / 2, centre.y() - _side / 2, _side, _side};
+    const double edge = side();
+    return {centre.x() - edge / 2, centre.y() - edge / 2, edge, edge};
 }
 
 void SquareControl::drawStaticLayer(QPainter &painter)
 {
     // The target's ratio, so a grab or print at another ratio stays crisp too.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    if (_staticLayer.isNull() || _staticLayer.devicePixelRatio() != ratio) {
+    if (_staticLayer.isNull() || _staticLayer.devicePixelRatio() != ratio
+        || _staticLayer.deviceIndependentSize() != QSizeF(size())) {
         _staticLayer = QPixmap(size() * ratio);
         _staticLayer.setDevicePixelRatio(ratio);
         _staticLayer.fill(Qt::transparent);
@@ -82,9 +106,10 @@ void SquareControl::keyStep(int dx, int dy, bool large)
 {
     if (_pointerHeld)
         return;  // the pointer leads while it is down
-    const double step = large ? _side / 10 : _side / 64;
+    const double edge = side();
+    const double step = large ? edge / 10 : edge / 64;
     const QPointF from = keyboardPoint();
-    const QPointF to(std::clamp(from.x() + dx * step, 0.0, _side), std::clamp(from.y() + dy * step, 0.0, _side));
+    const QPointF to(std::clamp(from.x() + dx * step, 0.0, edge), std::clamp(from.y() + dy * step, 0.0, edge));
     emit pointerDown();
     pointerAt(to);
     emit pointerUp();

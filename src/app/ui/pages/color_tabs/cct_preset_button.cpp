@@ -13,6 +13,8 @@ namespace color_tabs {
 
 namespace {
 constexpr int kLabelHeight = 18;
+// A narrow window squeezes the three buttons down to this width each; the labels still fit.
+constexpr int kMinimumWidth = 80;
 constexpr double kCircleEdgeWidth = 1;
 constexpr int kPercentPerUnit = 100;
 } // namespace
@@ -20,7 +22,10 @@ constexpr int kPercentPerUnit = 100;
 CctPresetButton::CctPresetButton(const QString &label, double fraction, QWidget *parent)
     : TapWidget(parent), _label(label), _fraction(fraction)
 {
-    setFixedSize(sizeHint());
+    setFixedHeight(sizeHint().height());
+    setMinimumWidth(kMinimumWidth);
+    setMaximumWidth(sizeHint().width());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     // The button holds no page: a tap finds the live one.
     connect(this, &TapWidget::tapped, this, [this] {

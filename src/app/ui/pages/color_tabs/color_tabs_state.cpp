@@ -155,8 +155,11 @@ void ColorTabsState::setPickerHeld(bool held)
         return;
     _interacting = held;
     // The release usually comes right after the last move, while that move's colour may
-    // still be waiting for its 4 ms slot.
+    // still be waiting for its 4 ms slot: it goes out, and then the controller forgets it,
+    // so that the next touch sends its colour even when it is the same one.
     _redraw(true);
+    if (!held)
+        _controller.finishRgbBurst();
 }
 
 void ColorTabsState::setInteracting(bool interacting)

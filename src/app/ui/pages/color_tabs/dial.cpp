@@ -42,7 +42,7 @@ void Dial::setCenterColor(QRgb color)
         return;
     _centerColor = color;
     const double r = kCenterDiscRadius + 1;
-    update(QRectF(kDialCenter.x() - r, kDialCenter.y() - r, 2 * r, 2 * r).toAlignedRect());
+    update(_toWidget(QRectF(kDialCenter.x() - r, kDialCenter.y() - r, 2 * r, 2 * r)).adjusted(-1, -1, 1, 1));
 }
 
 void Dial::_showValue(double value)
@@ -53,14 +53,28 @@ void Dial::_showValue(double value)
     // Arc and pointer live outside the centre disc: the square inscribed in the disc
     // never changes with the value.
     const double half = kCenterDiscRadius / std::sqrt(2.0) - 2;
-    const QRect inner =
-        QRectF(kDialCenter.x() - half, kDialCenter.y() - half, 2 * half, 2 * half).toAlignedRect();
+    const QRect inner = _toWidget(QRectF(kDialCenter.x() - half, kDialCenter.y() - half, 2 * half, 2 * half))
+                            .adjusted(1, 1, -1, -1);
     update(QRegion(rect()).subtracted(QRegion(inner)));
 }
 
 void Dial::pointerAt(QPointF local)
 {
-    _updateFromLocal(local);
+    // The geometry is in nominal units; a squeezed dial scales it down.
+    _updateFromLocal(local / scale());
+}
+
+QRect Dial::_toWidget(const QRectF &nominal) const
+{
+    const double s = scale();
+    const QPointF origin = contentRect().topLeft();
+    return QRectF(origin + nominal.topLeft() * s, nominal.size() * s).toAlignedRect();
+}
+
+void Dial::_toNominal(QPainter &painter) const
+{
+    painter.translate(contentRect().topLeft());
+    painter.scale(scale(), scale());
 }
 
 void Dial::keyStep(int dx, int dy, bool large)
@@ -85,6 +99,7 @@ void Dial::_updateFromLocal(QPointF local)
 
 void Dial::paintStaticLayer(QPainter &painter)
 {
+    _toNominal(painter);
     painter.setPen(QPen(kRingColor, kRingWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(kDialCenter, kRingRadius, kRingRadius);
@@ -110,6 +125,7 @@ void Dial::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     drawStaticLayer(painter);
+    _toNominal(painter);
 
     const QColor scale = QColor::fromRgba(scaleColor(_value));
     const double span = arcSpanDegrees(_value);

@@ -48,6 +48,10 @@ protected:
 
 private:
     void _updateFromLocal(QPointF local);
+    // A rectangle of the nominal geometry in widget pixels.
+    QRect _toWidget(const QRectF &nominal) const;
+    // Makes `painter` draw in the nominal geometry's units.
+    void _toNominal(QPainter &painter) const;
 
     double _value;
     QRgb _centerColor;

@@ -22,9 +22,11 @@ QString colorPlateModeToString(ColorPlateMode mode);
 // handling. Positions are in disk coordinates: origin at the top left of the diameter square.
 namespace palette {
 
-// The painted scale, spread evenly clockwise from 3 o'clock.
-inline constexpr std::array<QRgb, 8> kScale{0xFFFF0000, 0xFFFFA500, 0xFFFFFF00, 0xFF00FF00,
-                                            0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
+// The painted scale, spread evenly clockwise from 3 o'clock: the HSV hues 60° apart, so
+// that the sweep between them is the HSV hue itself and the colour under the pointer (at
+// full brightness) is the colour reported for it.
+inline constexpr std::array<QRgb, 7> kScale{0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
+                                            0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
 // Ring mode: a dark disc up to 0.72 R leaves a band of hues; the marker sits mid-band.
 inline constexpr double kRingInnerFraction = 0.72;
 inline constexpr double kRingMarkerFraction = 0.86;
