@@ -71,7 +71,8 @@ const char *const kAllKeys[] = {
     "monitor.saved", "monitor.save_failed", "tooltip.power", "tooltip.settings", "tooltip.address",
     "tooltip.temperature", "tooltip.battery", "a11y.navigation", "a11y.color_tabs",
     "a11y.color_picker", "a11y.disk_or_ring", "a11y.preset_color", "a11y.memory_slot",
-    "a11y.color_temperature", "a11y.single_level", "a11y.saved_slot", "a11y.dialog", "monitor.column.time", "monitor.column.command",
+    "a11y.color_temperature", "a11y.single_level", "a11y.saved_slot", "a11y.dialog", "a11y.effects", "a11y.presets", "a11y.play",
+    "a11y.stop", "a11y.play_order", "a11y.in_order", "a11y.shuffled", "monitor.column.time", "monitor.column.command",
     "monitor.column.values", "monitor.column.bytes",
     "preset.clear_all.title", "preset.clear_all.message", "preset.clear_all.cancel",
     "preset.clear_all.confirm",
@@ -200,8 +201,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 124);
-    QCOMPARE(std::size(kAllKeys), std::size_t(124));
+    QCOMPARE(table.size(), 131);
+    QCOMPARE(std::size(kAllKeys), std::size_t(131));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

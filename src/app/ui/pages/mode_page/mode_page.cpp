@@ -193,8 +193,25 @@ void ModePage::_redraw()
         _durationField->rewrite(s.durationText());
     _orderButton->setGlyph(s.shuffle() ? IconFont::kShuffle : IconFont::kRepeat);
     _playButton->setGlyph(s.running() ? IconFont::kStop : IconFont::kPlayArrow);
+    _nameButtons();
     _grid->setPresets(s.savedPresets());
     _grid->setPlayingSlot(s.isPlayingSlot(s.playlistIndex()) ? s.playlistIndex() : -1);
+}
+
+// The icon buttons' names and tooltips follow what they would do now.
+void ModePage::_nameButtons()
+{
+    if (!_playButton || !_orderButton || !_clearAllButton)
+        return;
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const auto name = [](QWidget *button, const QString &text) {
+        button->setAccessibleName(text);
+        button->setToolTip(text);
+    };
+    name(_clearAllButton, l10n.t(QStringLiteral("preset.clear_all.title")));
+    name(_orderButton, l10n.t(QStringLiteral("a11y.play_order")));
+    _orderButton->setAccessibleDescription(l10n.t(_state->shuffle() ? QStringLiteral("a11y.shuffled") : QStringLiteral("a11y.in_order")));
+    name(_playButton, l10n.t(_state->running() ? QStringLiteral("a11y.stop") : QStringLiteral("a11y.play")));
 }
 
 void ModePage::_retranslate()
@@ -204,6 +221,14 @@ void ModePage::_retranslate()
     _speedText->setText(l10n.t(QStringLiteral("common.speed")));
     _runTimeText->setText(l10n.t(QStringLiteral("mode.run_time")));
     _unitText->setText(l10n.t(QStringLiteral("unit.second")));
+    // Names a screen reader announces for the controls that show no text of their own.
+    _brightnessSlider->setAccessibleName(_brightnessText->text());
+    _speedSlider->setAccessibleName(_speedText->text());
+    _durationSlider->setAccessibleName(_runTimeText->text());
+    _durationField->setAccessibleName(_runTimeText->text() + QStringLiteral(" (") + _unitText->text() + QLatin1Char(')'));
+    _carousel->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
+    _grid->setAccessibleName(l10n.t(QStringLiteral("a11y.presets")));
+    _nameButtons();
     _carousel->invalidateCards();
     _grid->retranslate();
 }

@@ -46,6 +46,7 @@ private:
     void _build();
     void _redraw();
     void _retranslate();
+    void _nameButtons();
     QCoro::Task<> _confirmClearAll();
     QCoro::Task<> _editPreset(int slot);
 
