@@ -75,7 +75,15 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
     _createPacingTimers();
 }
 
-PassThroughController::~PassThroughController() = default;
+// A poll in flight is suspended in _sendAndWait on the reply wait. Completing the wait lets
+// that coroutine and the poll above it run to their end (they see _ending and touch nothing),
+// so their frames are freed instead of staying suspended for ever.
+PassThroughController::~PassThroughController()
+{
+    _ending = true;
+    if (_pendingReply && !_pendingReply->isCompleted())
+        _pendingReply->complete(false);
+}
 
 void PassThroughController::setClock(Clock &clock)
 {
@@ -235,6 +243,7 @@ void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &en
     _host = endpoint.host;
     _port = endpoint.port;
     _client = client;
+    _replies.reset();
     ByteBroadcast *source = client->onData();
     QObject::connect(source, &ByteBroadcast::chunk, this, &PassThroughController::_onData);
     const auto onLoss = [this] {
@@ -296,10 +305,10 @@ QCoro::Task<> PassThroughController::_poll()
     static const Command queryAddress = Command::of(QStringLiteral("queryAddress"));
     static const Command queryTempBattery = Command::of(QStringLiteral("queryTempBattery"));
     co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, queryAddress);
-    if (!self)
+    if (!self || _ending)
         co_return;
     co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, queryTempBattery);
-    if (!self)
+    if (!self || _ending)
         co_return;
     _polling = false;
     _lastPollMs = _nowMs();
@@ -322,7 +331,7 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
     const Completion<bool> reply = _waitForResponse(replyCode);
     _sendFrame(frame, command, true);
     co_await reply;
-    if (!self)
+    if (!self || _ending)
         co_return;
     _replyTimer.stop();
     _awaitedReplyCode.reset();
@@ -333,7 +342,12 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
 void PassThroughController::_onData(const QByteArray &chunk)
 {
     emit chunkReceived(chunk);
-    if (const auto reply = Protocol::decodeReply(chunk)) {
+    // Replies are cut out of the byte stream, not out of each read: a reply may be split
+    // across reads and one read may carry several.
+    for (const QByteArray &frame : _replies.feed(chunk)) {
+        const auto reply = Protocol::decodeReply(frame);
+        if (!reply)
+            continue;
         if (reply->temperature)
             _temperature = reply->temperature;
         if (reply->battery)
