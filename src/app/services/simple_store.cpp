@@ -11,6 +11,7 @@ const QString kHomeVariable = QStringLiteral("HOME");
 const QString kAppSupportDir = QStringLiteral("Library/Application Support");
 const QString kAppDir = QStringLiteral("kelo");
 const QString kFileName = QStringLiteral("kelo_prefs.json");
+constexpr qint64 kSequentialPieceBytes = 64 * 1024;
 
 } // namespace
 
@@ -42,8 +43,22 @@ nlohmann::ordered_json SimpleStore::_readAll()
     QFile file(_file());
     if (!file.open(QIODevice::ReadOnly))
         return empty;
-    // Files that do not report a size (pipes, devices) are read up to the cap as well.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // The size decides before anything is read: reading "up to the cap" would reserve the
+    // whole cap for every read of a file of a few bytes.
+    if (file.size() > kMaxFileBytes)
+        return empty;
+    QByteArray bytes;
+    if (file.isSequential()) {
+        // Pipes and devices report no size: read them in pieces, up to the cap.
+        while (bytes.size() <= kMaxFileBytes) {
+            const QByteArray piece = file.read(kSequentialPieceBytes);
+            if (piece.isEmpty())
+                break;
+            bytes += piece;
+        }
+    } else {
+        bytes = file.readAll();
+    }
     if (bytes.size() > kMaxFileBytes)
         return empty;
 
