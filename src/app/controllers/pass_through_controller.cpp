@@ -1,5 +1,6 @@
 #include "controllers/pass_through_controller.h"
 
+#include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/protocol.h"
 
@@ -25,17 +26,6 @@ constexpr qint64 kMaxPollGapMs = 3000;
 constexpr int kReplyTimeoutMs = 300;
 constexpr qint64 kRecvNotifyMs = 50;
 
-std::optional<Endpoint> parseEndpoint(const QString &text)
-{
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return std::nullopt;
-    bool ok = false;
-    const int port = text.mid(colon + 1).trimmed().toInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return Endpoint{text.left(colon).trimmed(), port};
-}
 
 } // namespace
 
@@ -43,9 +33,15 @@ std::array<Endpoint, 2> PassThroughController::defaultEndpoints()
 {
     const QString setting = qEnvironmentVariable("TINDRA_DEFAULT_ENDPOINTS");
     QList<Endpoint> parsed;
-    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (auto endpoint = parseEndpoint(part))
-            parsed << *endpoint;
+    // The same rules as the address typed in the settings: a blank host or a bad port is
+    // dropped with a warning rather than tried on every run; "[::1]:5000" is an IPv6 host.
+    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto endpoint = parseEndpointInput(part);
+        if (const Endpoint *valid = std::get_if<Endpoint>(&endpoint))
+            parsed << *valid;
+        else
+            qWarning("TINDRA_DEFAULT_ENDPOINTS: ignoring \"%s\", not host:port", qUtf8Printable(part));
+    }
     if (parsed.isEmpty())
         return {kBuiltInPrimary, kBuiltInSecondary};
     return {parsed.value(0), parsed.value(parsed.size() > 1 ? 1 : 0)};
