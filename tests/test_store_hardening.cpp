@@ -228,6 +228,7 @@ private slots:
         QRandomGenerator random = QRandomGenerator::securelySeeded();
         Snapshot before = read();
         int killedMidWrite = 0;
+        int ownerlessLocks = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             const qint64 first = (kill + 1) * kRoundsPerChild;
             QProcess child;
@@ -245,6 +246,13 @@ private slots:
             QVERIFY(child.waitForFinished(10000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
+            // QSettings guards its writes with a lock file; killed between creating it and
+            // writing its owner into it, the child leaves a lock nobody can tell stale until
+            // it is 30 s old, and the next writer waits that long. That wait is not what this
+            // test is about: such a lock is removed here and counted.
+            if (!ini.isEmpty() && QFileInfo(ini + QStringLiteral(".lock")).size() == 0
+                && QFile::remove(ini + QStringLiteral(".lock")))
+                ++ownerlessLocks;
             QString why;
             QVERIFY2(filesParse(ini, &why), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(why)));
             const Snapshot after = read();
@@ -274,7 +282,8 @@ private slots:
             QVERIFY2(after.locale.has_value(), qPrintable(QStringLiteral("kill %1: locale lost").arg(kill)));
             before = after;
         }
-        qInfo("%d kills, %d of them between two keys of one round", kKills, killedMidWrite);
+        qInfo("%d kills, %d of them between two keys of one round, %d ownerless lock files", kKills,
+              killedMidWrite, ownerlessLocks);
     }
 };
 
