@@ -106,7 +106,7 @@ private slots:
         QVERIFY(changed.size() >= 3);
         const auto stored = EndpointPrefs::load();
         QVERIFY(stored.has_value());
-        QCOMPARE(stored->key(), Endpoint(kLoopback, module.port()).key());
+        QCOMPARE(stored->key(), (Endpoint{kLoopback, module.port()}.key()));
     }
 
     void rotationAfterCompleteFailure()
