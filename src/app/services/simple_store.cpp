@@ -59,6 +59,12 @@ nlohmann::ordered_json SimpleStore::_readAll()
     } else {
         bytes = file.readAll();
     }
+    return decode(bytes);
+}
+
+nlohmann::ordered_json SimpleStore::decode(QByteArrayView bytes)
+{
+    const auto empty = nlohmann::ordered_json::object();
     if (bytes.size() > kMaxFileBytes)
         return empty;
 
@@ -87,8 +93,7 @@ void SimpleStore::_writeAll(const nlohmann::ordered_json &values)
     try {
         const QString path = _file();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const std::string text =
-            values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string text = encode(values);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return;
@@ -100,6 +105,11 @@ void SimpleStore::_writeAll(const nlohmann::ordered_json &values)
     } catch (const std::exception &) {
         // A lost write is the documented outcome; the caller is never told.
     }
+}
+
+std::string SimpleStore::encode(const nlohmann::ordered_json &values)
+{
+    return values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<QString> SimpleStore::getString(const QString &key)
