@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running Tindra needs.
+# Installs every Debian package that building, testing and running Tindra needs
+# (clang and its runtime for the sanitizer build and the fuzz targets, ccache to rebuild fast).
 # Idempotent and quiet when everything is already there; works as root or through sudo.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-noto-cjk
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()

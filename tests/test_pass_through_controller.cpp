@@ -109,7 +109,7 @@ private slots:
         QVERIFY(changed.size() >= 3);
         const auto stored = EndpointPrefs::load();
         QVERIFY(stored.has_value());
-        QCOMPARE(stored->key(), Endpoint(kLoopback, module.port()).key());
+        QCOMPARE(stored->key(), (Endpoint{kLoopback, module.port()}.key()));
     }
 
     // The client's socket makes one attempt per connect: a refusal ends it with one error,
@@ -239,16 +239,21 @@ private slots:
         controller->_pollTimer->stop();
 
         const Completion<bool> wait = controller->_waitForResponse(Protocol::kReplyAddress);
-        module.send(hex("7E0011FF55")); // temperature/battery: no end of an address wait
+        module.send(hex("7E0011FF55FFFFFFEF")); // temperature/battery: no end of an address wait
         QTRY_COMPARE(controller->battery().value_or(-1), 85);
         QVERIFY(!wait.isCompleted());
-        module.send(hex("7E001202")); // too short to carry an address, still the awaited code
+        QSignalSpy chunks(controller.get(), &PassThroughController::chunkReceived);
+        module.send(hex("7E001201")); // the first half of an address reply ends nothing yet
+        QTRY_COMPARE(chunks.size(), 1);
+        QVERIFY(!wait.isCompleted());
+        QVERIFY(!controller->address().has_value());
+        module.send(hex("2CFFFFFFEF"));
         QTRY_VERIFY(wait.isCompleted());
         QCOMPARE(wait.result(), std::optional<bool>(true));
-        QVERIFY(!controller->address().has_value());
+        QCOMPARE(controller->address().value_or(-1), 300);
 
         const Completion<bool> timedOut = controller->_waitForResponse(Protocol::kReplyTempBattery);
-        module.send(hex("7D0011191A")); // wrong start byte: ignored
+        module.send(hex("7D0011191AFFFFFFEF")); // wrong start byte: ignored
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY(timedOut.isCompleted());

@@ -1,5 +1,6 @@
 #include "controllers/pass_through_controller.h"
 
+#include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/protocol.h"
 
@@ -25,17 +26,6 @@ constexpr qint64 kMaxPollGapMs = 3000;
 constexpr int kReplyTimeoutMs = 300;
 constexpr qint64 kRecvNotifyMs = 50;
 
-std::optional<Endpoint> parseEndpoint(const QString &text)
-{
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return std::nullopt;
-    bool ok = false;
-    const int port = text.mid(colon + 1).trimmed().toInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return Endpoint{text.left(colon).trimmed(), port};
-}
 
 } // namespace
 
@@ -43,9 +33,15 @@ std::array<Endpoint, 2> PassThroughController::defaultEndpoints()
 {
     const QString setting = qEnvironmentVariable("TINDRA_DEFAULT_ENDPOINTS");
     QList<Endpoint> parsed;
-    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (auto endpoint = parseEndpoint(part))
-            parsed << *endpoint;
+    // The same rules as the address typed in the settings: a blank host or a bad port is
+    // dropped with a warning rather than tried on every run; "[::1]:5000" is an IPv6 host.
+    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto endpoint = parseEndpointInput(part);
+        if (const Endpoint *valid = std::get_if<Endpoint>(&endpoint))
+            parsed << *valid;
+        else
+            qWarning("TINDRA_DEFAULT_ENDPOINTS: ignoring \"%s\", not host:port", qUtf8Printable(part));
+    }
     if (parsed.isEmpty())
         return {kBuiltInPrimary, kBuiltInSecondary};
     return {parsed.value(0), parsed.value(parsed.size() > 1 ? 1 : 0)};
@@ -75,7 +71,15 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
     _createPacingTimers();
 }
 
-PassThroughController::~PassThroughController() = default;
+// A poll in flight is suspended in _sendAndWait on the reply wait. Completing the wait lets
+// that coroutine and the poll above it run to their end (they see _ending and touch nothing),
+// so their frames are freed instead of staying suspended for ever.
+PassThroughController::~PassThroughController()
+{
+    _ending = true;
+    if (_pendingReply && !_pendingReply->isCompleted())
+        _pendingReply->complete(false);
+}
 
 void PassThroughController::setClock(Clock &clock)
 {
@@ -252,6 +256,7 @@ void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &en
     _host = endpoint.host;
     _port = endpoint.port;
     _client = client;
+    _replies.reset();
     ByteBroadcast *source = client->onData();
     QObject::connect(source, &ByteBroadcast::chunk, this, &PassThroughController::_onData);
     const auto onLoss = [this] {
@@ -313,10 +318,10 @@ QCoro::Task<> PassThroughController::_poll()
     static const Command queryAddress = Command::of(QStringLiteral("queryAddress"));
     static const Command queryTempBattery = Command::of(QStringLiteral("queryTempBattery"));
     co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, queryAddress);
-    if (!self)
+    if (!self || _ending)
         co_return;
     co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, queryTempBattery);
-    if (!self)
+    if (!self || _ending)
         co_return;
     _polling = false;
     _lastPollMs = _nowMs();
@@ -339,7 +344,7 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
     const Completion<bool> reply = _waitForResponse(replyCode);
     _sendFrame(frame, command, true);
     co_await reply;
-    if (!self)
+    if (!self || _ending)
         co_return;
     _replyTimer.stop();
     _awaitedReplyCode.reset();
@@ -350,7 +355,12 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
 void PassThroughController::_onData(const QByteArray &chunk)
 {
     emit chunkReceived(chunk);
-    if (const auto reply = Protocol::decodeReply(chunk)) {
+    // Replies are cut out of the byte stream, not out of each read: a reply may be split
+    // across reads and one read may carry several.
+    for (const QByteArray &frame : _replies.feed(chunk)) {
+        const auto reply = Protocol::decodeReply(frame);
+        if (!reply)
+            continue;
         if (reply->temperature)
             _temperature = reply->temperature;
         if (reply->battery)

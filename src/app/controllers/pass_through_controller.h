@@ -4,6 +4,7 @@
 #include "services/clock.h"
 #include "services/completion.h"
 #include "services/endpoint.h"
+#include "services/reply_stream.h"
 
 #include <QHash>
 #include <QList>
@@ -190,12 +191,15 @@ private:
     std::optional<int> _address;
     std::optional<int> _temperature;
     std::optional<int> _battery;
+    ReplyStream _replies;
     std::optional<Completion<bool>> _pendingReply;
     std::optional<int> _awaitedReplyCode;
     QTimer _replyTimer;
     qint64 _lastRecvNotifyMs = 0;
     QTimer _recvNotifyTimer;
     int _activePageIndex = 0;
+    // Set by the destructor: coroutines resumed from there end without touching members.
+    bool _ending = false;
 
     // command state
     int _brightness = 100;

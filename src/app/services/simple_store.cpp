@@ -11,6 +11,7 @@ const QString kHomeVariable = QStringLiteral("HOME");
 const QString kAppSupportDir = QStringLiteral("Library/Application Support");
 const QString kAppDir = QStringLiteral("kelo");
 const QString kFileName = QStringLiteral("kelo_prefs.json");
+constexpr qint64 kSequentialPieceBytes = 64 * 1024;
 
 } // namespace
 
@@ -42,8 +43,28 @@ nlohmann::ordered_json SimpleStore::_readAll()
     QFile file(_file());
     if (!file.open(QIODevice::ReadOnly))
         return empty;
-    // Files that do not report a size (pipes, devices) are read up to the cap as well.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // The size decides before anything is read: reading "up to the cap" would reserve the
+    // whole cap for every read of a file of a few bytes.
+    if (file.size() > kMaxFileBytes)
+        return empty;
+    QByteArray bytes;
+    if (file.isSequential()) {
+        // Pipes and devices report no size: read them in pieces, up to the cap.
+        while (bytes.size() <= kMaxFileBytes) {
+            const QByteArray piece = file.read(kSequentialPieceBytes);
+            if (piece.isEmpty())
+                break;
+            bytes += piece;
+        }
+    } else {
+        bytes = file.readAll();
+    }
+    return decode(bytes);
+}
+
+nlohmann::ordered_json SimpleStore::decode(QByteArrayView bytes)
+{
+    const auto empty = nlohmann::ordered_json::object();
     if (bytes.size() > kMaxFileBytes)
         return empty;
 
@@ -72,8 +93,7 @@ void SimpleStore::_writeAll(const nlohmann::ordered_json &values)
     try {
         const QString path = _file();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const std::string text =
-            values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string text = encode(values);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return;
@@ -85,6 +105,11 @@ void SimpleStore::_writeAll(const nlohmann::ordered_json &values)
     } catch (const std::exception &) {
         // A lost write is the documented outcome; the caller is never told.
     }
+}
+
+std::string SimpleStore::encode(const nlohmann::ordered_json &values)
+{
+    return values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<QString> SimpleStore::getString(const QString &key)

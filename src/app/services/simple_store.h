@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -24,6 +25,11 @@ public:
 
     // Where the file lives now (creates its directory, as every access does).
     static QString filePath() { return _file(); }
+
+    // The file's content and the values it holds, both ways. Anything that is not one JSON
+    // object within the size and depth limits decodes as no values.
+    static nlohmann::ordered_json decode(QByteArrayView bytes);
+    static std::string encode(const nlohmann::ordered_json &values);
 
 private:
     static QString _appSupportOrTemp();

@@ -8,6 +8,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
 constexpr std::chrono::milliseconds kCloseWait{300};
 }
@@ -75,9 +81,29 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _socket = socket;
+    _setDeadPeerTimeouts();
     _connected = true;
     _subscribe();
     co_return true;
+}
+
+// Failures are ignored like the no-delay option's: the link then works as before, only a
+// dead peer goes unnoticed for longer.
+void PassThroughClient::_setDeadPeerTimeouts()
+{
+    _socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int fd = int(_socket->socketDescriptor());
+    if (fd < 0)
+        return;
+    const auto set = [fd](int level, int option, int value) {
+        ::setsockopt(fd, level, option, &value, sizeof value);
+    };
+    set(IPPROTO_TCP, TCP_USER_TIMEOUT, int(kUserTimeout.count()));
+    set(IPPROTO_TCP, TCP_KEEPIDLE, int(kKeepAliveIdle.count()));
+    set(IPPROTO_TCP, TCP_KEEPINTVL, int(kKeepAliveInterval.count()));
+    set(IPPROTO_TCP, TCP_KEEPCNT, kKeepAliveCount);
+#endif
 }
 
 void PassThroughClient::_subscribe()

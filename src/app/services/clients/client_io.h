@@ -36,6 +36,16 @@ private:
 class PassThroughClient : public QObject {
     Q_OBJECT
 public:
+    // A module that loses power or its network never closes the connection. The kernel is
+    // told to give up on it: data unacknowledged for kUserTimeout ends the connection (the
+    // poll writes every second, so this is what notices a dead peer), and keep-alive probes
+    // after kKeepAliveIdle of silence, kKeepAliveCount of them kKeepAliveInterval apart,
+    // cover a link with nothing to write.
+    static constexpr std::chrono::milliseconds kUserTimeout{4000};
+    static constexpr std::chrono::seconds kKeepAliveIdle{2};
+    static constexpr std::chrono::seconds kKeepAliveInterval{1};
+    static constexpr int kKeepAliveCount = 2;
+
     explicit PassThroughClient(QObject *parent = nullptr);
     ~PassThroughClient() override;
 
@@ -48,6 +58,8 @@ public:
 
     bool connected() const { return _connected; }
     bool hasSocket() const { return _socket != nullptr; }
+    // The connected socket's descriptor, -1 without one.
+    qintptr socketDescriptor() const { return _socket ? _socket->socketDescriptor() : -1; }
     ByteBroadcast *onData() { return &_data; }
 
     // Hands the bytes to the socket and flushes them to the system at once. Returns the
@@ -60,6 +72,7 @@ public:
     QCoro::Task<std::optional<QString>> close();
 
 private:
+    void _setDeadPeerTimeouts();
     void _subscribe();
     void _unsubscribe();
 

@@ -1,0 +1,300 @@
+#include "services/channel_prefs.h"
+#include "services/endpoint_prefs.h"
+#include "services/locale_prefs.h"
+#include "services/log_filter_prefs.h"
+#include "services/memory_key_value_store.h"
+#include "services/qsettings_key_value_store.h"
+#include "services/simple_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINDRA_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TINDRA_ASAN 1
+#endif
+
+// ---------------------------------------------------------------- allocation watch
+// The largest single heap request while a watch is on. Under AddressSanitizer its allocator
+// hooks report every allocation; otherwise malloc and realloc are taken over here and
+// handed on to the C library's own.
+namespace {
+std::atomic<bool> watching{false};
+std::atomic<size_t> largestRequest{0};
+
+void noteRequest(size_t size)
+{
+    if (!watching.load(std::memory_order_relaxed))
+        return;
+    size_t seen = largestRequest.load(std::memory_order_relaxed);
+    while (size > seen && !largestRequest.compare_exchange_weak(seen, size)) {
+    }
+}
+} // namespace
+
+#ifdef TINDRA_ASAN
+#include <sanitizer/allocator_interface.h>
+namespace {
+void onAlloc(const volatile void *, size_t size) { noteRequest(size); }
+void onFree(const volatile void *) {}
+bool installAllocationWatch() { return __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree) != 0; }
+} // namespace
+#else
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_realloc(void *ptr, size_t size);
+void *malloc(size_t size)
+{
+    noteRequest(size);
+    return __libc_malloc(size);
+}
+void *realloc(void *ptr, size_t size)
+{
+    noteRequest(size);
+    return __libc_realloc(ptr, size);
+}
+}
+namespace {
+bool installAllocationWatch() { return true; }
+} // namespace
+#endif
+
+// ---------------------------------------------------------------- the writer child
+namespace {
+
+constexpr int kChannels = 20;
+const char *const kWriterVariable = "TINDRA_TEST_PREF_WRITER";
+const char *const kIniVariable = "TINDRA_TEST_PREF_INI";
+const QStringList kLocaleNames{"auto", "zh", "en", "es", "ja"};
+
+// Round r gives every key a value that names r: channel colours carry r itself, the
+// endpoint carries it in host and port, the locale and the flags follow it.
+QRgb colourOf(qint64 round) { return QRgb(quint32(round)); }
+Endpoint endpointOf(qint64 round) { return Endpoint{QStringLiteral("r%1.example").arg(round), int(round % 60000) + 1}; }
+
+void useStore(const QString &ini)
+{
+    if (ini.isEmpty()) {
+        // The platform store fails: every value goes to the fallback file.
+        auto failing = std::make_shared<MemoryKeyValueStore>();
+        failing->setFailOnObtain(true);
+        KeyValueStore::registerStore(failing);
+    } else {
+        KeyValueStore::registerStore(std::make_shared<QSettingsKeyValueStore>(ini));
+    }
+}
+
+// Writes rounds first, first + 1, … for ever, key after key in a fixed order, and says
+// "ready" once the first round is down. Ends only by the parent's SIGKILL.
+[[noreturn]] void runWriter(qint64 first)
+{
+    useStore(qEnvironmentVariable(kIniVariable));
+    for (qint64 round = first;; ++round) {
+        for (int channel = 1; channel <= kChannels; ++channel)
+            ChannelColorPrefs::save(channel, colourOf(round));
+        EndpointPrefs::save(endpointOf(round));
+        LocalePrefs::save(*localeModeFromName(kLocaleNames[int(round % kLocaleNames.size())]));
+        LogFilterPrefs::setShowRecv(round % 2 == 0);
+        if (round == first) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+class TestStoreHardening : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _home;
+    QByteArray _savedHome;
+
+    struct Snapshot {
+        QList<qint64> channels; // the round each channel colour names
+        std::optional<Endpoint> endpoint;
+        std::optional<LocaleMode> locale;
+    };
+
+    static Snapshot read()
+    {
+        Snapshot s;
+        for (int channel = 1; channel <= kChannels; ++channel) {
+            const auto colour = ChannelColorPrefs::load(channel);
+            s.channels << (colour ? qint64(*colour) : -1);
+        }
+        s.endpoint = EndpointPrefs::load();
+        s.locale = LocalePrefs::load();
+        return s;
+    }
+
+    // Every store file is whole: the fallback file is one JSON object, the INI reads back.
+    static bool filesParse(const QString &ini, QString *why)
+    {
+        QFile file(SimpleStore::filePath());
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                *why = QStringLiteral("fallback file unreadable");
+                return false;
+            }
+            const QByteArray text = file.readAll();
+            const auto parsed = nlohmann::json::parse(text.cbegin(), text.cend(), nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_object()) {
+                *why = QStringLiteral("fallback file is not a JSON object: ") + QString::fromUtf8(text.left(80));
+                return false;
+            }
+        }
+        if (!ini.isEmpty() && QFile::exists(ini)) {
+            QSettings settings(ini, QSettings::IniFormat);
+            if (settings.status() != QSettings::NoError) {
+                *why = QStringLiteral("INI file does not read back");
+                return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(_home.isValid());
+        _savedHome = qgetenv("HOME");
+        qputenv("HOME", _home.path().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", _savedHome);
+        KeyValueStore::registerStore(nullptr);
+    }
+
+    // A preference file of a few dozen bytes is read without reserving the size cap.
+    void smallFileReadAllocatesLittle()
+    {
+        KeyValueStore::registerStore(nullptr);
+        QFile::remove(SimpleStore::filePath());
+        SimpleStore::setString(QStringLiteral("locale_mode"), QStringLiteral("ja"));
+        QVERIFY(QFileInfo(SimpleStore::filePath()).size() < 100);
+        QVERIFY2(installAllocationWatch(), "allocator hooks unavailable");
+        largestRequest = 0;
+        watching = true;
+        const auto value = SimpleStore::getString(QStringLiteral("locale_mode"));
+        watching = false;
+        QCOMPARE(value.value_or(QString()), QStringLiteral("ja"));
+        constexpr size_t kLimit = 64 * 1024;
+        QVERIFY2(largestRequest.load() < kLimit,
+                 qPrintable(QStringLiteral("largest allocation %1 bytes").arg(largestRequest.load())));
+        QVERIFY(largestRequest.load() > 0); // the watch saw the read's own allocations
+    }
+
+    void killedWriterLeavesOldOrNewValues_data()
+    {
+        QTest::addColumn<bool>("platform");
+        QTest::newRow("fallback file") << false;
+        QTest::newRow("platform store (INI)") << true;
+    }
+
+    // A child writes every preference in rounds and is killed with SIGKILL at random
+    // moments. After each kill every file parses, and each key holds the value it had
+    // before the child started or one the child wrote; keys are written in order, so the
+    // rounds along the key order never rise and span at most two neighbouring rounds.
+    void killedWriterLeavesOldOrNewValues()
+    {
+        QFETCH(bool, platform);
+        const QString ini = platform ? _home.filePath(QStringLiteral("settings.ini")) : QString();
+        QFile::remove(SimpleStore::filePath());
+        if (!ini.isEmpty())
+            QFile::remove(ini);
+        useStore(ini);
+
+        constexpr int kKills = 30;
+        constexpr qint64 kRoundsPerChild = 1'000'000;
+        QRandomGenerator random = QRandomGenerator::securelySeeded();
+        Snapshot before = read();
+        int killedMidWrite = 0;
+        int ownerlessLocks = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            const qint64 first = (kill + 1) * kRoundsPerChild;
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kWriterVariable), QString::number(first));
+            env.insert(QString::fromLatin1(kIniVariable), ini);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+            QVERIFY2(child.waitForReadyRead(30000), "the writer never got going");
+            // A random moment within the next rounds, some of them while a file is written.
+            QThread::usleep(random.bounded(40'000));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+            // QSettings guards its writes with a lock file; killed between creating it and
+            // writing its owner into it, the child leaves a lock nobody can tell stale until
+            // it is 30 s old, and the next writer waits that long. That wait is not what this
+            // test is about: such a lock is removed here and counted.
+            if (!ini.isEmpty() && QFileInfo(ini + QStringLiteral(".lock")).size() == 0
+                && QFile::remove(ini + QStringLiteral(".lock")))
+                ++ownerlessLocks;
+            QString why;
+            QVERIFY2(filesParse(ini, &why), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(why)));
+            const Snapshot after = read();
+            const auto fromChild = [&](qint64 round) { return round >= first && round < first + kRoundsPerChild; };
+            QList<qint64> childRounds;
+            for (int i = 0; i < kChannels; ++i) {
+                const qint64 round = after.channels[i];
+                QVERIFY2(round == before.channels[i] || fromChild(round),
+                         qPrintable(QStringLiteral("kill %1: channel %2 holds %3").arg(kill).arg(i + 1).arg(round)));
+                if (fromChild(round))
+                    childRounds << round;
+            }
+            // The child's first round is complete before it says ready.
+            QVERIFY2(childRounds.size() == kChannels, qPrintable(QStringLiteral("kill %1").arg(kill)));
+            for (int i = 1; i < childRounds.size(); ++i)
+                QVERIFY2(childRounds[i] <= childRounds[i - 1] && childRounds[0] - childRounds[i] <= 1,
+                         qPrintable(QStringLiteral("kill %1: channel rounds out of order").arg(kill)));
+            if (childRounds.first() != childRounds.last())
+                ++killedMidWrite;
+            QVERIFY2(after.endpoint.has_value(), qPrintable(QStringLiteral("kill %1: endpoint lost").arg(kill)));
+            const qint64 endpointRound = after.endpoint->host.mid(1).section(QLatin1Char('.'), 0, 0).toLongLong();
+            // Host and port are two keys, host first: the port is the host's round or the one before.
+            const int port = after.endpoint->port;
+            QVERIFY2(fromChild(endpointRound) && childRounds.last() - endpointRound <= 1 && endpointRound <= childRounds.last()
+                         && (port == endpointOf(endpointRound).port || port == endpointOf(endpointRound - 1).port),
+                     qPrintable(QStringLiteral("kill %1: endpoint %2").arg(kill).arg(after.endpoint->key())));
+            QVERIFY2(after.locale.has_value(), qPrintable(QStringLiteral("kill %1: locale lost").arg(kill)));
+            before = after;
+        }
+        qInfo("%d kills, %d of them between two keys of one round, %d ownerless lock files", kKills,
+              killedMidWrite, ownerlessLocks);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (const QByteArray first = qgetenv(kWriterVariable); !first.isEmpty())
+        runWriter(first.toLongLong());
+    QCoreApplication app(argc, argv);
+    TestStoreHardening test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_store_hardening.moc"
