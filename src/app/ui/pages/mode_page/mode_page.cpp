@@ -233,6 +233,13 @@ void ModePage::_retranslate()
     _grid->retranslate();
 }
 
+void ModePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The language scope may have been set above this page after it was built.
+    _retranslate();
+}
+
 void ModePage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

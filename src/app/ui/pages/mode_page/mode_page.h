@@ -40,6 +40,7 @@ public:
     void stopPlaylistPublic();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
