@@ -4,6 +4,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "manual_clock.h"
 #include "test_link.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
@@ -431,6 +432,10 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start());
+        // The link's pacing on a clock of the test's own: the moves of the drag all fall in
+        // the 4 ms after its first frame, however long each takes to handle.
+        ManualClock clock;
+        rig.controller->setClock(clock);
         auto *picker = rig.part<RgbDiskPicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const double radius = picker->diameter() / 2 - 4;
@@ -440,28 +445,20 @@ private slots:
             return (centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint();
         };
 
-        // The final move must fall inside the 4 ms after the previous frame, so that its
-        // colour waits for its slot while the pointer is released; repeat until it did.
-        bool sawHeldBack = false;
-        for (int attempt = 0; attempt < 10 && !sawHeldBack; ++attempt) {
-            QTest::mousePress(picker, Qt::LeftButton, {}, rimPoint(0));
-            for (int step = 1; step < 30; ++step)
-                QTest::mouseMove(picker, rimPoint(step));
-            const qint64 beforeLastMove = PassThroughController::_nowUs();
-            QTest::mouseMove(picker, rimPoint(30 + attempt));
-            sawHeldBack = rig.controller->lastSendUs() < beforeLastMove;
-            QTest::mouseRelease(picker, Qt::LeftButton, {}, rimPoint(30 + attempt));
-            QVERIFY(!rig.state().interacting());
+        QTest::mousePress(picker, Qt::LeftButton, {}, rimPoint(0));
+        const qint64 firstFrameUs = rig.controller->lastSendUs();
+        for (int step = 1; step <= 30; ++step)
+            QTest::mouseMove(picker, rimPoint(step));
+        // Only the press's frame went out; the last colour waits for its slot.
+        QCOMPARE(rig.controller->lastSendUs(), firstFrameUs);
+        QTest::mouseRelease(picker, Qt::LeftButton, {}, rimPoint(30));
+        QVERIFY(!rig.state().interacting());
+        clock.advanceMs(5);
 
-            const QRgb last = rig.state().ringColor();
-            const QList<QByteArray> frames = rig.drain();
-            QVERIFY2(!frames.isEmpty() && isRgbFrame(frames.last()) && rgbOfFrame(frames.last()) == last,
-                     qPrintable(QStringLiteral("attempt %1: last colour %2, frames %3")
-                                    .arg(attempt).arg(describe(last), hexList(frames))));
-            // The next drag starts well clear of this one's frames.
-            QTest::qWait(20);
-        }
-        QVERIFY2(sawHeldBack, "no drag ended with its colour held back for pacing");
+        const QRgb last = rig.state().ringColor();
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(!frames.isEmpty() && isRgbFrame(frames.last()) && rgbOfFrame(frames.last()) == last,
+                 qPrintable(QStringLiteral("last colour %1, frames %2").arg(describe(last), hexList(frames))));
     }
 
     // Every new touch on the palette sends its colour, even the colour sent last: the

@@ -44,6 +44,7 @@ constexpr int kFrameTimeoutMs = 5000;
 constexpr int kSettleTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
 constexpr int kRgbModeCode = 0x03;
+constexpr int kSpeedCode = 0x02;
 constexpr QSize kPageSize{380, 680};
 
 QByteArray marker() { return Protocol::channelPwm(20, 0); }
@@ -453,8 +454,12 @@ private slots:
         QTRY_VERIFY(!module.framesWithCode(kRgbModeCode).isEmpty());
         page->state().togglePlay();
         QVERIFY(page->state().running());
+        const qsizetype speedFrames = module.framesWithCode(kSpeedCode).size();
         shell.selectPage(2);
         QVERIFY(!page->state().running());
+        // The Custom page's send of its program ends with speed; let it finish before the
+        // shell goes, so no send is left waiting on a pause.
+        QTRY_VERIFY_WITH_TIMEOUT(module.framesWithCode(kSpeedCode).size() > speedFrames, 10000);
     }
 };
 

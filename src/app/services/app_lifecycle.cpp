@@ -4,9 +4,10 @@
 
 AppLifecycle::AppLifecycle()
 {
-    if (qGuiApp) {
+    // Only a GUI application has a state to follow; a console one (tests) has none.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         _state = QGuiApplication::applicationState();
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::setState);
+        connect(gui, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::setState);
     }
 }
 
