@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.has_value());
         FUZZ_CHECK(custom_codec::encodePresets(*again) == stored);
     }
-    if (const auto slots = custom_codec::decodeSlots(text)) {
-        const QString stored = custom_codec::encodeSlots(*slots);
+    if (const auto slotList = custom_codec::decodeSlots(text)) {
+        const QString stored = custom_codec::encodeSlots(*slotList);
         const auto again = custom_codec::decodeSlots(stored);
         FUZZ_CHECK(again.has_value());
         FUZZ_CHECK(custom_codec::encodeSlots(*again) == stored);

@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto slots = mode_page::preset_codec::decode(text);
-    if (!slots)
+    const auto slotList = mode_page::preset_codec::decode(text);
+    if (!slotList)
         return 0;
-    const QString stored = mode_page::preset_codec::encode(*slots);
+    const QString stored = mode_page::preset_codec::encode(*slotList);
     const auto again = mode_page::preset_codec::decode(stored);
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(mode_page::preset_codec::encode(*again) == stored);
