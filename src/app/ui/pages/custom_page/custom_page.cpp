@@ -249,8 +249,12 @@ void CustomPage::_redraw()
     for (int slot = 0; slot < _slotButtons.size(); ++slot) {
         const std::optional<SavedCustomConfig> &saved = state.savedSlots()[size_t(slot)];
         _slotButtons[slot]->setSlot(saved, saved ? l10n.t(modeLabelKey(saved->mode)) : QString());
-        _slotButtons[slot]->setAccessibleName(
-            l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(slot + 1)));
-        _slotButtons[slot]->setAccessibleDescription(saved ? _slotButtons[slot]->modeLabel() : QString());
+        // Only a real change is passed on: each setter notifies assistive tools.
+        const QString name = l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(slot + 1));
+        const QString description = saved ? _slotButtons[slot]->modeLabel() : QString();
+        if (_slotButtons[slot]->accessibleName() != name)
+            _slotButtons[slot]->setAccessibleName(name);
+        if (_slotButtons[slot]->accessibleDescription() != description)
+            _slotButtons[slot]->setAccessibleDescription(description);
     }
 }

@@ -204,13 +204,19 @@ void ModePage::_nameButtons()
     if (!_playButton || !_orderButton || !_clearAllButton)
         return;
     const AppLocalizations l10n = AppLocalizations::of(this);
+    // Called at every redraw (drags included): only a real change is passed on, as each
+    // setter notifies assistive tools.
     const auto name = [](QWidget *button, const QString &text) {
-        button->setAccessibleName(text);
-        button->setToolTip(text);
+        if (button->accessibleName() != text) {
+            button->setAccessibleName(text);
+            button->setToolTip(text);
+        }
     };
     name(_clearAllButton, l10n.t(QStringLiteral("preset.clear_all.title")));
     name(_orderButton, l10n.t(QStringLiteral("a11y.play_order")));
-    _orderButton->setAccessibleDescription(l10n.t(_state->shuffle() ? QStringLiteral("a11y.shuffled") : QStringLiteral("a11y.in_order")));
+    const QString order = l10n.t(_state->shuffle() ? QStringLiteral("a11y.shuffled") : QStringLiteral("a11y.in_order"));
+    if (_orderButton->accessibleDescription() != order)
+        _orderButton->setAccessibleDescription(order);
     name(_playButton, l10n.t(_state->running() ? QStringLiteral("a11y.stop") : QStringLiteral("a11y.play")));
 }
 
