@@ -87,6 +87,42 @@ private slots:
         QTRY_VERIFY(fired);
         QVERIFY(clock.nowUs() >= before + 1000);
     }
+
+    // A shot that expired while the loop was busy is not delivered once the timer has been
+    // started again or stopped; a shot is never delivered early; and the callback may end
+    // the timer itself.
+    void monotonicTimersDropReplacedShotsAndNeverFireEarly()
+    {
+        Clock &clock = Clock::monotonic();
+        int fired = 0;
+        auto timer = clock.createTimer([&] { ++fired; });
+
+        timer->start(1);
+        QThread::msleep(5); // expires, undelivered
+        timer->start(60'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(fired, 0);
+        QVERIFY(timer->isActive());
+
+        timer->start(1);
+        QThread::msleep(5);
+        timer->stop();
+        QCoreApplication::processEvents();
+        QCOMPARE(fired, 0);
+        QVERIFY(!timer->isActive());
+
+        const qint64 startedUs = clock.nowUs();
+        qint64 firedAfterUs = -1;
+        std::unique_ptr<OneShotTimer> selfEnding;
+        selfEnding = clock.createTimer([&] {
+            firedAfterUs = clock.nowUs() - startedUs;
+            selfEnding.reset();
+        });
+        selfEnding->start(4);
+        QTRY_VERIFY(firedAfterUs >= 0);
+        QVERIFY2(firedAfterUs >= 4000, qPrintable(QString::number(firedAfterUs)));
+        QVERIFY(!selfEnding);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClock)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -94,6 +96,16 @@ bool SimProcess::waitFor(const Match &match, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     size_t checked = 0;
+    // With an application, the wait runs a local event loop that wakes on the program's output,
+    // so the caller's own timers and sockets keep their timing while it waits (a blocking
+    // read would hold them back by up to a slice).
+    const bool haveEventLoop = QCoreApplication::instance() != nullptr;
+    QEventLoop loop;
+    QTimer slice;
+    slice.setSingleShot(true);
+    QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&_process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&_process, &QProcess::finished, &loop, &QEventLoop::quit);
     while (true) {
         _readOutput();
         for (; checked < _events.size(); ++checked) {
@@ -102,9 +114,13 @@ bool SimProcess::waitFor(const Match &match, int timeoutMs)
         }
         if (deadline.hasExpired() || _process.state() == QProcess::NotRunning)
             return false;
-        // Keeps sockets and timers of the caller alive too while waiting.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollSliceMs);
-        _process.waitForReadyRead(int(std::min<qint64>(kPollSliceMs, deadline.remainingTime())));
+        const int waitMs = int(std::min<qint64>(kPollSliceMs, deadline.remainingTime()));
+        if (haveEventLoop) {
+            slice.start(waitMs);
+            loop.exec();
+        } else {
+            _process.waitForReadyRead(waitMs);
+        }
     }
 }
 

@@ -3,8 +3,15 @@
 #include "services/completion.h"
 
 #include <QCoro/QCoroTask>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,6 +33,70 @@ private:
     QTimer _timer;
 };
 
+#ifdef __linux__
+// The event loop rounds every timer wait up to a whole millisecond, which makes a 4 ms
+// pause last 4.5 ms on average; a frame sequence of short pauses adds that up. A kernel
+// timer wakes the loop through its descriptor when it expires, to the microsecond.
+class KernelOneShot final : public OneShotTimer {
+public:
+    static std::unique_ptr<OneShotTimer> create(std::function<void()> onTimeout)
+    {
+        const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        return std::unique_ptr<OneShotTimer>(new KernelOneShot(fd, std::move(onTimeout)));
+    }
+    ~KernelOneShot() override
+    {
+        _notifier.setEnabled(false);
+        ::close(_fd);
+    }
+    void start(int intervalMs) override
+    {
+        // A zero value would disarm the kernel timer: the shortest shot is one microsecond.
+        _drain(); // an expiry not yet delivered belongs to the shot this one replaces
+        const qint64 ns = std::max<qint64>(qint64(intervalMs) * 1'000'000, 1'000);
+        itimerspec spec{};
+        spec.it_value.tv_sec = time_t(ns / 1'000'000'000);
+        spec.it_value.tv_nsec = long(ns % 1'000'000'000);
+        _active = ::timerfd_settime(_fd, 0, &spec, nullptr) == 0;
+    }
+    void stop() override
+    {
+        const itimerspec disarm{};
+        ::timerfd_settime(_fd, 0, &disarm, nullptr);
+        _drain();
+        _active = false;
+    }
+    bool isActive() const override { return _active; }
+
+private:
+    KernelOneShot(int fd, std::function<void()> onTimeout)
+        : _fd(fd), _notifier(fd, QSocketNotifier::Read), _onTimeout(std::move(onTimeout))
+    {
+        QObject::connect(&_notifier, &QSocketNotifier::activated, [this] {
+            // Re-armed or stopped since the kernel marked it: nothing has expired.
+            if (!_drain() || !_active)
+                return;
+            _active = false;
+            // The callback may end this timer's owner, and this timer with it.
+            const std::function<void()> onTimeout = _onTimeout;
+            onTimeout();
+        });
+    }
+    bool _drain()
+    {
+        quint64 expirations = 0;
+        return ::read(_fd, &expirations, sizeof expirations) == sizeof expirations && expirations > 0;
+    }
+
+    int _fd;
+    bool _active = false;
+    QSocketNotifier _notifier;
+    std::function<void()> _onTimeout;
+};
+#endif
+
 class MonotonicClock final : public Clock {
 public:
     qint64 nowUs() const override
@@ -36,6 +107,10 @@ public:
     }
     std::unique_ptr<OneShotTimer> createTimer(std::function<void()> onTimeout) override
     {
+#ifdef __linux__
+        if (auto timer = KernelOneShot::create(onTimeout))
+            return timer;
+#endif
         return std::make_unique<PreciseOneShot>(std::move(onTimeout));
     }
 };
