@@ -431,6 +431,15 @@ private slots:
         QTRY_VERIFY(label.isSweeping());
         QCOMPARE(label.sweepDurationMs(), geometry::sweep::durationMs(label.overflow()));
         QTRY_VERIFY(label.offset() > 0);
+        // Hidden, it waits rather than moving unseen; shown again, it goes on.
+        label.hide();
+        QVERIFY(label.isSweepPaused());
+        const double hiddenAt = label.offset();
+        QTest::qWait(100);
+        QCOMPARE(label.offset(), hiddenAt);
+        label.show();
+        QVERIFY(!label.isSweepPaused());
+        QTRY_VERIFY(label.offset() != hiddenAt);
         // Wide enough: it stops and shows the text centred.
         label.resize(int(label.overflow()) + 70, 20);
         QVERIFY(!label.isSweeping());

@@ -39,7 +39,12 @@ void AutoScrollText::setTextColor(QColor color)
 
 bool AutoScrollText::isSweeping() const
 {
-    return _animController && _animController->state() == QAbstractAnimation::Running;
+    return _animController && _animController->state() != QAbstractAnimation::Stopped;
+}
+
+bool AutoScrollText::isSweepPaused() const
+{
+    return _animController && _animController->state() == QAbstractAnimation::Paused;
 }
 
 QSize AutoScrollText::sizeHint() const
@@ -109,6 +114,23 @@ void AutoScrollText::_setup()
     _animController->setDuration(2 * _durationMs);
     _offset = 0;
     _animController->start();
+    if (!isVisible())
+        _animController->pause();
+}
+
+// A sweep nobody sees would still wake the loop at the animation rate: it waits while hidden.
+void AutoScrollText::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_animController && _animController->state() == QAbstractAnimation::Paused)
+        _animController->resume();
+}
+
+void AutoScrollText::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (_animController && _animController->state() == QAbstractAnimation::Running)
+        _animController->pause();
 }
 
 void AutoScrollText::paintEvent(QPaintEvent *)

@@ -24,7 +24,9 @@ public:
 
     // The overflow (text width minus available width), 0 when the text fits.
     double overflow() const { return _overflow; }
+    // Running, or paused while the widget is hidden.
     bool isSweeping() const;
+    bool isSweepPaused() const;
     int sweepDurationMs() const { return _durationMs; }
     double offset() const { return _offset; }
 
@@ -33,6 +35,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void _layout();
