@@ -421,6 +421,40 @@ private slots:
         QCOMPARE(grid->tile(1)->geometry().left() - tile.right() - 1, geometry::grid::kSpacing);
     }
 
+    // A tile keeps its drawn face between repaints; every change must still show: after
+    // each one it looks exactly like a tile made afresh in that state.
+    void presetTileShowsEachChange()
+    {
+        const ModePreset first{1, 40, 200, 30, 0xFFFF0000, 0xFF0000FF, 2};
+        const ModePreset second{5, 90, 120, 75, 0xFF00FF00, 0xFFFFFF00, 7};
+        auto fresh = [](const std::optional<ModePreset> &preset, double highlight, int width) {
+            PresetTile tile(0);
+            tile.resize(width, 120);
+            tile.setPreset(preset);
+            tile.setHighlight(highlight);
+            return tile.grab().toImage();
+        };
+        // Shown, as in the grid: a hidden widget is laid out afresh for every picture taken.
+        PresetTile tile(0);
+        tile.resize(110, 120);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        const QImage empty = tile.grab().toImage();
+        QCOMPARE(empty, fresh(std::nullopt, 0, 110));
+        tile.setPreset(first);
+        QCOMPARE(tile.grab().toImage(), fresh(first, 0, 110));
+        tile.setPreset(second);
+        QCOMPARE(tile.grab().toImage(), fresh(second, 0, 110));
+        tile.setHighlight(0.5);
+        QCOMPARE(tile.grab().toImage(), fresh(second, 0.5, 110));
+        tile.resize(130, 120);
+        QCOMPARE(tile.grab().toImage(), fresh(second, 0.5, 130));
+        tile.resize(110, 120);
+        tile.setHighlight(0);
+        tile.setPreset(std::nullopt);
+        QCOMPARE(tile.grab().toImage(), empty);
+    }
+
     void overflowingLabelSweeps()
     {
         AutoScrollText label;

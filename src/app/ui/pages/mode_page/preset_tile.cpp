@@ -82,6 +82,7 @@ void PresetTile::setHighlight(double share)
     if (share == _highlight)
         return;
     _highlight = share;
+    _face = QPixmap();
     update();
 }
 
@@ -113,6 +114,7 @@ void PresetTile::retranslate()
     }
     _name->setVisible(_preset.has_value());
     _layoutName();
+    _face = QPixmap();
     update();
 }
 
@@ -120,6 +122,7 @@ void PresetTile::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _layoutName();
+    _face = QPixmap();
 }
 
 void PresetTile::_layoutName()
@@ -131,9 +134,24 @@ void PresetTile::_layoutName()
     _name->setGeometry(int(kPadding), int(top), std::max(0, int(width() - 2 * kPadding)), int(std::ceil(nameHeight)));
 }
 
+// A tile changes only with its preset, size, language or highlight, while the grid around it
+// scrolls and repaints often: its face is drawn once into a picture and copied after that.
 void PresetTile::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (_face.isNull() || _face.devicePixelRatio() != ratio) {
+        _face = QPixmap(size() * ratio);
+        _face.setDevicePixelRatio(ratio);
+        _face.fill(Qt::transparent);
+        QPainter facePainter(&_face);
+        _paintFace(facePainter);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, _face);
+}
+
+void PresetTile::_paintFace(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient gradient(area.topLeft(), area.bottomRight());

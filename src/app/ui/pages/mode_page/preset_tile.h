@@ -2,9 +2,12 @@
 
 #include "ui/pages/mode_page/mode_preset.h"
 
+#include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
 #include <optional>
+
+class QPainter;
 
 namespace mode_page {
 
@@ -37,6 +40,7 @@ protected:
 
 private:
     void _layoutName();
+    void _paintFace(QPainter &painter) const;
 
     int _slot;
     std::optional<ModePreset> _preset;
@@ -45,6 +49,7 @@ private:
     AutoScrollText *_name = nullptr;
     QStringList _detail;
     QList<QStaticText> _detailText;
+    QPixmap _face; // null when it must be drawn again
 };
 
 } // namespace mode_page
