@@ -48,9 +48,9 @@ constexpr double kIconAccentOpacity = 0.70;
 // Input.
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
-constexpr int kCacheLimit = 8;
+constexpr int kCacheLimit = 6;
 // Cards either side of the position whose pictures are drawn ahead of need.
-constexpr int kPrefetchReach = 2;
+constexpr int kPrefetchReach = 1;
 
 QFont textFont(int px, QFont::Weight weight)
 {
