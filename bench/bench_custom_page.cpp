@@ -2,7 +2,8 @@
 //  1. a tap on a mode button with a program of 16 colours: 16 custom-colour frames, then
 //     brightness, then speed, in that order at the simulator; no two custom frames written
 //     closer than 4 ms; the whole send written within 16 x 4 + 10 ms of the tap; beside it
-//     the floor of this machine: 17 plain 4 ms sleeps on the same timers;
+//     the floor of this machine: 17 plain 4 ms sleeps on the same timers, and 16 bare
+//     kernel sleeps;
 //  2. 50 rapid mode taps while such a send runs: exactly one further send;
 //  3. one repaint of the page at 380 x 800 with a full grid and four filled slots, the
 //     highlighted tile moving;
@@ -281,6 +282,18 @@ int main(int argc, char *argv[])
             floorMs.push_back((nowUs() - t0) / 1000.0);
         }
         row("  floor: 17 plain 4 ms timer sleeps", floorMs, "ms", "(reference)", true);
+        // The same pauses without Qt: what the kernel alone gives on this machine, stalls
+        // included. A worst case above the goal here is the machine's, not the page's.
+        std::vector<double> kernelMs;
+        for (int run = 0; run < kSendRuns; ++run) {
+            const qint64 t0 = nowUs();
+            for (int i = 0; i < kPositionCount; ++i) {
+                const timespec pause{0, CustomPageState::kFramePauseMs * 1'000'000L};
+                clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+            }
+            kernelMs.push_back((nowUs() - t0) / 1000.0);
+        }
+        row("  floor: 16 kernel sleeps of 4 ms, no event loop", kernelMs, "ms", "(reference)", true);
     }
 
     // 2. 50 rapid taps during a send.
