@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 // Where the build puts the program relative to tests/ and bench/ executables.
@@ -99,13 +101,15 @@ bool SimProcess::waitFor(const Match &match, int timeoutMs)
     // With an application, the wait runs a local event loop that wakes on the program's output,
     // so the caller's own timers and sockets keep their timing while it waits (a blocking
     // read would hold them back by up to a slice).
-    const bool haveEventLoop = QCoreApplication::instance() != nullptr;
-    QEventLoop loop;
+    std::optional<QEventLoop> loop;
     QTimer slice;
-    slice.setSingleShot(true);
-    QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&_process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-    QObject::connect(&_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (QCoreApplication::instance()) {
+        loop.emplace();
+        slice.setSingleShot(true);
+        QObject::connect(&slice, &QTimer::timeout, &*loop, &QEventLoop::quit);
+        QObject::connect(&_process, &QProcess::readyReadStandardOutput, &*loop, &QEventLoop::quit);
+        QObject::connect(&_process, &QProcess::finished, &*loop, &QEventLoop::quit);
+    }
     while (true) {
         _readOutput();
         for (; checked < _events.size(); ++checked) {
@@ -115,9 +119,9 @@ bool SimProcess::waitFor(const Match &match, int timeoutMs)
         if (deadline.hasExpired() || _process.state() == QProcess::NotRunning)
             return false;
         const int waitMs = int(std::min<qint64>(kPollSliceMs, deadline.remainingTime()));
-        if (haveEventLoop) {
+        if (loop) {
             slice.start(waitMs);
-            loop.exec();
+            loop->exec();
         } else {
             _process.waitForReadyRead(waitMs);
         }
