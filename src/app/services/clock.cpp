@@ -36,7 +36,8 @@ private:
 #ifdef __linux__
 // The event loop rounds every timer wait up to a whole millisecond, which makes a 4 ms
 // pause last 4.5 ms on average; a frame sequence of short pauses adds that up. A kernel
-// timer wakes the loop through its descriptor when it expires, to the microsecond.
+// timer wakes the loop through its descriptor when it expires, to the microsecond. Setting
+// it again (to start or stop) clears an expiry not yet read, so a replaced shot never fires.
 class KernelOneShot final : public OneShotTimer {
 public:
     static std::unique_ptr<OneShotTimer> create(std::function<void()> onTimeout)
@@ -54,7 +55,6 @@ public:
     void start(int intervalMs) override
     {
         // A zero value would disarm the kernel timer: the shortest shot is one microsecond.
-        _drain(); // an expiry not yet delivered belongs to the shot this one replaces
         const qint64 ns = std::max<qint64>(qint64(intervalMs) * 1'000'000, 1'000);
         itimerspec spec{};
         spec.it_value.tv_sec = time_t(ns / 1'000'000'000);
@@ -65,7 +65,6 @@ public:
     {
         const itimerspec disarm{};
         ::timerfd_settime(_fd, 0, &disarm, nullptr);
-        _drain();
         _active = false;
     }
     bool isActive() const override { return _active; }
@@ -76,7 +75,7 @@ private:
     {
         QObject::connect(&_notifier, &QSocketNotifier::activated, [this] {
             // Re-armed or stopped since the kernel marked it: nothing has expired.
-            if (!_drain() || !_active)
+            if (!_takeExpiry() || !_active)
                 return;
             _active = false;
             // The callback may end this timer's owner, and this timer with it.
@@ -84,7 +83,8 @@ private:
             onTimeout();
         });
     }
-    bool _drain()
+    // Reads (and so clears) the expiry count: true when the armed shot has expired.
+    bool _takeExpiry()
     {
         quint64 expirations = 0;
         return ::read(_fd, &expirations, sizeof expirations) == sizeof expirations && expirations > 0;
