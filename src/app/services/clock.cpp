@@ -56,10 +56,10 @@ public:
     {
         // A zero value would disarm the kernel timer: the shortest shot is one microsecond.
         const qint64 ns = std::max<qint64>(qint64(intervalMs) * 1'000'000, 1'000);
-        itimerspec spec{};
-        spec.it_value.tv_sec = time_t(ns / 1'000'000'000);
-        spec.it_value.tv_nsec = long(ns % 1'000'000'000);
-        _active = ::timerfd_settime(_fd, 0, &spec, nullptr) == 0;
+        itimerspec shot{};
+        shot.it_value.tv_sec = time_t(ns / 1'000'000'000);
+        shot.it_value.tv_nsec = long(ns % 1'000'000'000);
+        _active = ::timerfd_settime(_fd, 0, &shot, nullptr) == 0;
     }
     void stop() override
     {
