@@ -25,11 +25,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <time.h>
 #include <vector>
 
 using bench_support::percentile;
 using bench_support::runFor;
+using bench_support::threadCpuMs;
+using bench_support::timeRepaints;
+using bench_support::Timings;
 using channels::ChannelFaderH;
 
 namespace {
@@ -60,32 +62,6 @@ void mouse(QWidget *widget, QEvent::Type type, QPointF local)
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Timings {
-    std::vector<double> wallMs;
-    std::vector<double> cpuMs;
-};
-
-Timings timeRepaints(int samples, const std::function<void(int)> &step, const std::function<void()> &render)
-{
-    Timings t;
-    for (int i = 0; i < samples; ++i) {
-        step(i);
-        const qint64 t0 = LinkClock::_nowUs();
-        const double c0 = threadCpuMs();
-        render();
-        t.cpuMs.push_back(threadCpuMs() - c0);
-        t.wallMs.push_back((LinkClock::_nowUs() - t0) / 1000.0);
-    }
-    return t;
 }
 
 void repaintRow(const char *what, const Timings &t, bool withGoal)

@@ -34,11 +34,12 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
-#include <time.h>
 #include <vector>
 
 using bench_support::percentile;
 using bench_support::runFor;
+using bench_support::timeRepaints;
+using bench_support::Timings;
 
 namespace {
 
@@ -83,35 +84,6 @@ QPointF around(QPointF centre, double radius, int step)
 {
     const double angle = step * 2 * std::numbers::pi / 100.0;
     return centre + radius * QPointF(std::cos(angle), std::sin(angle));
-}
-
-// CPU time of this thread: on a shared machine the wall time of a repaint also holds the
-// time other processes had the core.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Timings {
-    std::vector<double> wallMs;
-    std::vector<double> cpuMs;
-};
-
-// Times `render` after each of `samples` calls of `step`.
-Timings timeRepaints(int samples, const std::function<void(int)> &step, const std::function<void()> &render)
-{
-    Timings t;
-    for (int i = 0; i < samples; ++i) {
-        step(i);
-        const qint64 t0 = LinkClock::_nowUs();
-        const double c0 = threadCpuMs();
-        render();
-        t.cpuMs.push_back(threadCpuMs() - c0);
-        t.wallMs.push_back((LinkClock::_nowUs() - t0) / 1000.0);
-    }
-    return t;
 }
 
 void repaintRow(const char *what, const Timings &t)

@@ -42,6 +42,8 @@
 
 using bench_support::percentile;
 using bench_support::runFor;
+using bench_support::timeRepaints;
+using bench_support::Timings;
 using namespace custom_page;
 
 namespace {
@@ -58,13 +60,6 @@ constexpr int kSettleMs = 150;
 constexpr int kSimWaitMs = 5000;
 
 qint64 nowUs() { return PassThroughController::_nowUs(); }
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 void header()
 {
@@ -101,25 +96,6 @@ struct Write {
     qint64 atUs;
     QString command;
 };
-
-struct Timings {
-    std::vector<double> wallMs;
-    std::vector<double> cpuMs;
-};
-
-Timings timeRepaints(int samples, const std::function<void(int)> &step, const std::function<void()> &render)
-{
-    Timings t;
-    for (int i = 0; i < samples; ++i) {
-        step(i);
-        const qint64 t0 = nowUs();
-        const double c0 = threadCpuMs();
-        render();
-        t.cpuMs.push_back(threadCpuMs() - c0);
-        t.wallMs.push_back((nowUs() - t0) / 1000.0);
-    }
-    return t;
-}
 
 void repaintRow(const char *what, const Timings &t)
 {

@@ -36,12 +36,13 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 using bench_support::percentile;
 using bench_support::runFor;
+using bench_support::timeRepaints;
+using bench_support::Timings;
 using namespace mode_page;
 
 namespace {
@@ -60,13 +61,6 @@ constexpr double kRssGoalMb = 10;
 
 qint64 nowUs() { return Clock::monotonic().nowUs(); }
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 // Resident size after handing freed heap back, so only memory in use is counted.
 double rssMb()
 {
@@ -83,11 +77,12 @@ void header()
     std::printf("%-48s %6s %10s %10s %-22s %s\n", "benchmark", "n", "median", "p99", "goal", "");
 }
 
-void repaintRow(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu)
+void repaintRow(const char *what, const Timings &t)
 {
-    const double p99 = percentile(wall, 0.99);
-    std::printf("%-48s %6zu %7.3f ms %7.3f ms %-22s %s (cpu p99 %.3f ms)\n", what, wall.size(), percentile(wall, 0.5),
-                p99, "p99 <= 4 ms", p99 <= kFrameGoalMs ? "ok" : "MISSED", percentile(cpu, 0.99));
+    const double p99 = percentile(t.wallMs, 0.99);
+    std::printf("%-48s %6zu %7.3f ms %7.3f ms %-22s %s (cpu p99 %.3f ms)\n", what, t.wallMs.size(),
+                percentile(t.wallMs, 0.5), p99, "p99 <= 4 ms", p99 <= kFrameGoalMs ? "ok" : "MISSED",
+                percentile(t.cpuMs, 0.99));
 }
 
 void valueRow(const char *what, size_t n, const QString &value, const char *goal, bool ok)
@@ -95,26 +90,17 @@ void valueRow(const char *what, size_t n, const QString &value, const char *goal
     std::printf("%-48s %6zu %21s %-22s %s\n", what, n, qPrintable(value), goal, ok ? "ok" : "MISSED");
 }
 
-struct Timings {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-};
-
-Timings timeRepaints(int samples, const std::function<void(int)> &step, QWidget &page)
+// Whole-page frames; the event loop turns between them, as it does in the application.
+Timings timePageRepaints(int samples, const std::function<void(int)> &step, QWidget &page)
 {
     QImage image(kRenderSize, QImage::Format_ARGB32_Premultiplied);
-    Timings t;
-    for (int i = 0; i < samples; ++i) {
-        step(i);
-        // The event loop turns between frames, as it does in the application.
-        QCoreApplication::processEvents();
-        const qint64 t0 = nowUs();
-        const double c0 = threadCpuMs();
-        page.render(&image);
-        t.cpu.push_back(threadCpuMs() - c0);
-        t.wall.push_back((nowUs() - t0) / 1000.0);
-    }
-    return t;
+    return timeRepaints(
+        samples,
+        [&](int i) {
+            step(i);
+            QCoreApplication::processEvents();
+        },
+        [&] { page.render(&image); });
 }
 
 void mouse(QWidget *widget, QEvent::Type type, QPointF local)
@@ -247,44 +233,37 @@ int main(int argc, char *argv[])
                                      page->findChild<QWidget *>(QStringLiteral("durationField")), grid};
         for (QWidget *part : parts) {
             QImage image(part->size(), QImage::Format_ARGB32_Premultiplied);
-            std::vector<double> wall, cpu;
-            for (int i = 0; i < 100; ++i) {
-                const qint64 t0 = nowUs();
-                const double c0 = threadCpuMs();
-                part->render(&image);
-                cpu.push_back(threadCpuMs() - c0);
-                wall.push_back((nowUs() - t0) / 1000.0);
-            }
+            const Timings t = timeRepaints(100, [](int) {}, [&] { part->render(&image); });
             std::printf("  part %-43s %6zu %7.3f ms %7.3f ms (cpu median %.3f ms)\n", qPrintable(part->objectName()),
-                        wall.size(), percentile(wall, 0.5), percentile(wall, 0.99), percentile(cpu, 0.5));
+                        t.wallMs.size(), percentile(t.wallMs, 0.5), percentile(t.wallMs, 0.99), percentile(t.cpuMs, 0.5));
         }
     }
     // 1. Repaints.
     runFor(300);
     motion.beginDrag();
-    Timings drag = timeRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.04 : -0.04); }, window);
+    Timings drag = timePageRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.04 : -0.04); }, window);
     motion.endDrag(0);
     runFor(600);
-    repaintRow("carousel drag frame (whole page)", drag.wall, drag.cpu);
+    repaintRow("carousel drag frame (whole page)", drag);
     motion.beginDrag();
-    Timings fling = timeRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.35 : -0.35); }, window);
+    Timings fling = timePageRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.35 : -0.35); }, window);
     motion.endDrag(0);
     runFor(600);
-    repaintRow("carousel fling frame, 0.35 page/frame", fling.wall, fling.cpu);
-    Timings scrub = timeRepaints(2 * kCatalogueSize, [&](int i) {
+    repaintRow("carousel fling frame, 0.35 page/frame", fling);
+    Timings scrub = timePageRepaints(2 * kCatalogueSize, [&](int i) {
         state.scrubSelector(i < kCatalogueSize ? i : 2 * kCatalogueSize - 1 - i);
     }, window);
     runFor(600);
-    repaintRow("selector scrub frame, 182 positions and back", scrub.wall, scrub.cpu);
+    repaintRow("selector scrub frame, 182 positions and back", scrub);
     state.togglePlay();
     runFor(300);
     QScrollBar *bar = grid->verticalScrollBar();
-    Timings gridScroll = timeRepaints(kRepaintSamples, [&](int i) {
+    Timings gridScroll = timePageRepaints(kRepaintSamples, [&](int i) {
         const int span = std::max(1, bar->maximum());
         const int travel = (i * 6) % (2 * span);
         bar->setValue(travel <= span ? travel : 2 * span - travel);
     }, window);
-    repaintRow("preset grid scroll frame, 50 tiles + glow", gridScroll.wall, gridScroll.cpu);
+    repaintRow("preset grid scroll frame, 50 tiles + glow", gridScroll);
     state.stopPlaylistPublic();
     runFor(600);
 

@@ -41,6 +41,8 @@ namespace g = fader_geometry;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
@@ -51,14 +53,6 @@ constexpr QSize kPageSize{380, 680};
 constexpr int kPwmCode = 0x07;
 
 QByteArray marker() { return Protocol::channelPwm(255, 255); }
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }
 

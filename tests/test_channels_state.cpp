@@ -24,18 +24,12 @@ using channels::ChannelsPageState;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
 constexpr int kPwmCode = 0x07;
 constexpr int kChannels = ChannelsPageState::kChannelCount;
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }
 

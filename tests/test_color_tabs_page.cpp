@@ -40,6 +40,8 @@ using namespace color_tabs;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kLongPressWaitMs = 3000;
 constexpr QSize kPageSize{380, 680};
@@ -51,14 +53,6 @@ constexpr int kDragSteps = 10;
 constexpr int kPacingWaitMs = 20;
 
 QByteArray sentinelFrame() { return Protocol::channelPwm(20, 0); }
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QString describe(QRgb c) { return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 

@@ -37,6 +37,8 @@ using namespace custom_page;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kLongPressWaitMs = 3000;
 constexpr QSize kPageSize{380, 680};
@@ -45,14 +47,6 @@ const QString kPresetsKey = QString::fromLatin1(CustomPageState::kPresetsKey);
 const QString kSlotsKey = QString::fromLatin1(CustomPageState::kSlotsKey);
 
 QByteArray markerFrame() { return Protocol::channelPwm(20, 0); }
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QList<QByteArray> programFrames(int modeIndex, const QList<QRgb> &colors, int brightness, int speed)
 {

@@ -40,6 +40,8 @@ using namespace mode_page;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kSettleTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
@@ -48,14 +50,6 @@ constexpr int kSpeedCode = 0x02;
 constexpr QSize kPageSize{380, 680};
 
 QByteArray marker() { return Protocol::channelPwm(20, 0); }
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QList<QByteArray> effectFrames(int code, int speed, int brightness)
 {

@@ -25,18 +25,12 @@ using namespace mode_page;
 
 namespace {
 
+using test_link::hexList;
+
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
 
 QByteArray marker() { return Protocol::channelPwm(20, 0); }
-
-QString hexList(const QList<QByteArray> &frames)
-{
-    QStringList out;
-    for (const QByteArray &frame : frames)
-        out << QString::fromLatin1(frame.toHex(' '));
-    return out.join(QStringLiteral(" | "));
-}
 
 QList<QByteArray> effectFrames(int code, int speed, int brightness)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/pass_through_controller.h"
+#include "services/clock.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
 #include "sim_process.h"
@@ -12,7 +13,9 @@
 #include <QCoro/QCoroTask>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <time.h>
 #include <vector>
 
 // Small helpers shared by the benchmarks.
@@ -25,6 +28,35 @@ inline double percentile(std::vector<double> samples, double p)
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, size_t(p * double(samples.size() - 1) + 0.5))];
+}
+
+// CPU time of this thread: on a shared machine the wall time of a repaint also holds the
+// time other processes had the core.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Timings {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
+// Times `render` after each of `samples` calls of `step`: wall and thread CPU time.
+inline Timings timeRepaints(int samples, const std::function<void(int)> &step, const std::function<void()> &render)
+{
+    Timings t;
+    for (int i = 0; i < samples; ++i) {
+        step(i);
+        const qint64 t0 = Clock::monotonic().nowUs();
+        const double c0 = threadCpuMs();
+        render();
+        t.cpuMs.push_back(threadCpuMs() - c0);
+        t.wallMs.push_back((Clock::monotonic().nowUs() - t0) / 1000.0);
+    }
+    return t;
 }
 
 // Runs the event loop, sleeping while idle, for ms milliseconds.

@@ -3,6 +3,9 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 
+#include <QList>
+#include <QStringList>
+
 #include <memory>
 
 // Link set-ups shared by the tests: loopback only.
@@ -24,5 +27,14 @@ bool connectTo(PassThroughController &controller, FakeModule &module);
 // A controller connected to the module (its primary endpoint; the secondary refuses), or
 // null when it could not connect.
 std::unique_ptr<PassThroughController> linkedController(FakeModule &module);
+
+// Frames as hex, one frame per " | "-separated group: readable in a failed comparison.
+inline QString hexList(const QList<QByteArray> &frames)
+{
+    QStringList out;
+    for (const QByteArray &frame : frames)
+        out << QString::fromLatin1(frame.toHex(' '));
+    return out.join(QStringLiteral(" | "));
+}
 
 } // namespace test_link

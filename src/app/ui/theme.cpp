@@ -11,6 +11,15 @@ QStringList fontFamilies()
             QStringLiteral("DejaVu Sans")};
 }
 
+QFont font(int px, QFont::Weight weight)
+{
+    QFont f;
+    f.setFamilies(fontFamilies());
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
 QPalette palette()
 {
     QPalette p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 
 // The one dark look of the application: colours, fonts and metrics that every widget and
@@ -44,6 +45,8 @@ constexpr double kTileRadius = 10;
 
 // The interface font's families, with CJK fallbacks.
 QStringList fontFamilies();
+// The interface font at a pixel size and weight.
+QFont font(int px, QFont::Weight weight = QFont::Normal);
 
 // The palette of the whole application; widgets and dialogs inherit it.
 QPalette palette();

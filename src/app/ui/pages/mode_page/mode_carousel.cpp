@@ -52,15 +52,6 @@ constexpr int kCacheLimit = 6;
 // Cards either side of the position whose pictures are drawn ahead of need.
 constexpr int kPrefetchReach = 1;
 
-QFont textFont(int px, QFont::Weight weight)
-{
-    QFont font;
-    font.setFamilies(theme::fontFamilies());
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(parent), _motion(motion)
@@ -200,8 +191,8 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
 
     const AppLocalizations l10n = AppLocalizations::of(this);
     const QRectF content = frame.adjusted(kContentInset, kContentInset, -kContentInset, -kContentInset);
-    const QFont labelFont = textFont(kLabelPx, QFont::DemiBold);
-    const QFont subtitleFont = textFont(kSubtitlePx, QFont::Medium);
+    const QFont labelFont = theme::font(kLabelPx, QFont::DemiBold);
+    const QFont subtitleFont = theme::font(kSubtitlePx, QFont::Medium);
     const QFont iconFont = IconFont::font(kIconPx);
     const double labelHeight = QFontMetricsF(labelFont).height();
     const double subtitleHeight = QFontMetricsF(subtitleFont).height();

@@ -28,19 +28,10 @@ constexpr int kPlusPx = 26;
 constexpr double kPadding = 6;
 constexpr double kLineGap = 1;
 
-QFont tileFont(int px, QFont::Weight weight)
-{
-    QFont f;
-    f.setFamilies(theme::fontFamilies());
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
 // The two fonts of a tile and their line heights, resolved once.
 struct TileFonts {
-    QFont name = tileFont(kNamePx, QFont::DemiBold);
-    QFont detail = tileFont(kDetailPx, QFont::Normal);
+    QFont name = theme::font(kNamePx, QFont::DemiBold);
+    QFont detail = theme::font(kDetailPx, QFont::Normal);
     double nameHeight = QFontMetricsF(name).height();
     double detailHeight = QFontMetricsF(detail).height();
 };
