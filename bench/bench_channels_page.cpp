@@ -27,6 +27,7 @@
 #include <functional>
 #include <vector>
 
+using bench_support::mouse;
 using bench_support::percentile;
 using bench_support::runFor;
 using bench_support::threadCpuMs;
@@ -56,14 +57,6 @@ void header()
 }
 
 // Sends a mouse event straight to `widget`, as the window system would deliver it.
-void mouse(QWidget *widget, QEvent::Type type, QPointF local)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 void repaintRow(const char *what, const Timings &t, bool withGoal)
 {
     const double p99 = percentile(t.wallMs, 0.99);
@@ -172,9 +165,7 @@ int main(int argc, char *argv[])
     const auto home = bench_support::isolatePreferences();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString pngDir;
-    if (const int i = int(args.indexOf(QStringLiteral("--png"))); i >= 0 && i + 1 < args.size())
-        pngDir = args[i + 1];
+    const QString pngDir = bench_support::pngDirArgument(args);
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);

@@ -36,6 +36,7 @@
 #include <numbers>
 #include <vector>
 
+using bench_support::mouse;
 using bench_support::percentile;
 using bench_support::runFor;
 using bench_support::timeRepaints;
@@ -71,14 +72,6 @@ void row(const char *what, const std::vector<double> &ms, const char *note)
 }
 
 // Sends a mouse event straight to `widget`, as the window system would deliver it.
-void mouse(QWidget *widget, QEvent::Type type, QPointF local)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // A point on a circle of `radius` round `centre`, at `step` hundredths of a turn.
 QPointF around(QPointF centre, double radius, int step)
 {
@@ -144,9 +137,7 @@ int main(int argc, char *argv[])
     const auto home = bench_support::isolatePreferences();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString pngDir;
-    if (const int i = int(args.indexOf(QStringLiteral("--png"))); i >= 0 && i + 1 < args.size())
-        pngDir = args[i + 1];
+    const QString pngDir = bench_support::pngDirArgument(args);
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);

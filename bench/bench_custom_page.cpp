@@ -40,6 +40,7 @@
 #include <time.h>
 #include <vector>
 
+using bench_support::mouse;
 using bench_support::percentile;
 using bench_support::runFor;
 using bench_support::timeRepaints;
@@ -84,14 +85,6 @@ void tap(QWidget *widget)
     }
 }
 
-void mouse(QWidget *widget, QEvent::Type type, QPointF local)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 struct Write {
     qint64 atUs;
     QString command;
@@ -129,9 +122,7 @@ int main(int argc, char *argv[])
     const auto home = bench_support::isolatePreferences();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString pngDir;
-    if (const int i = int(args.indexOf(QStringLiteral("--png"))); i >= 0 && i + 1 < args.size())
-        pngDir = args[i + 1];
+    const QString pngDir = bench_support::pngDirArgument(args);
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);

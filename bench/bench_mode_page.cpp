@@ -39,6 +39,7 @@
 #include <unistd.h>
 #include <vector>
 
+using bench_support::mouse;
 using bench_support::percentile;
 using bench_support::runFor;
 using bench_support::timeRepaints;
@@ -103,14 +104,6 @@ Timings timePageRepaints(int samples, const std::function<void(int)> &step, QWid
         [&] { page.render(&image); });
 }
 
-void mouse(QWidget *widget, QEvent::Type type, QPointF local)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // The simulator's effect frames after event index `from`: (receive time, code).
 std::vector<std::pair<qint64, int>> effectFrames(SimProcess &sim, size_t from)
 {
@@ -155,9 +148,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     IconFont::ensureLoaded();
     const QStringList args = app.arguments();
-    QString pngDir;
-    if (const int i = int(args.indexOf(QStringLiteral("--png"))); i >= 0 && i + 1 < args.size())
-        pngDir = args[i + 1];
+    const QString pngDir = bench_support::pngDirArgument(args);
 
     SimProcess sim;
     const auto link = bench_support::linkToSim(sim);

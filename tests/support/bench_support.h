@@ -6,10 +6,14 @@
 #include "services/memory_key_value_store.h"
 #include "sim_process.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <QCoro/QCoroTask>
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +61,22 @@ inline Timings timeRepaints(int samples, const std::function<void(int)> &step, c
         t.wallMs.push_back((Clock::monotonic().nowUs() - t0) / 1000.0);
     }
     return t;
+}
+
+// One left-button mouse event at `local` in `widget`, delivered at once.
+inline void mouse(QWidget *widget, QEvent::Type type, QPointF local)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The folder given after "--png" on the command line, empty when there is none.
+inline QString pngDirArgument(const QStringList &args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--png"));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
 
 // Runs the event loop, sleeping while idle, for ms milliseconds.
