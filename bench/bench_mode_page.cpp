@@ -19,7 +19,7 @@
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/pages/mode_page/mode_selector.h"
 #include "ui/pages/mode_page/preset_grid.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QApplication>

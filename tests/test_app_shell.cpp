@@ -1,4 +1,4 @@
-#include "ui/app_shell.h"
+#include "ui/shell/app_shell.h"
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
@@ -6,13 +6,13 @@
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
-#include "ui/app_shell_style.h"
-#include "ui/bottom_navigation.h"
-#include "ui/page_scroller.h"
-#include "ui/settings_sheet.h"
-#include "ui/status_chip.h"
-#include "ui/status_strip.h"
-#include "ui/top_bar_button.h"
+#include "ui/shell/app_shell_style.h"
+#include "ui/shell/bottom_navigation.h"
+#include "ui/shell/page_scroller.h"
+#include "ui/shell/settings_sheet.h"
+#include "ui/shell/status_chip.h"
+#include "ui/shell/status_strip.h"
+#include "ui/shell/top_bar_button.h"
 #include "ui/widgets/spinner.h"
 
 #include <QCoro/QCoroTimer>

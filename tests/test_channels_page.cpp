@@ -11,7 +11,7 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
-#include "ui/app_shell.h"
+#include "ui/shell/app_shell.h"
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"

@@ -3,7 +3,7 @@
 #include "fake_module.h"
 #include "services/locale_prefs.h"
 #include "services/memory_key_value_store.h"
-#include "ui/app_shell.h"
+#include "ui/shell/app_shell.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -8,10 +8,10 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "test_link.h"
-#include "ui/link_monitor/link_log_model.h"
-#include "ui/link_monitor/link_monitor.h"
-#include "ui/link_status_text.h"
-#include "ui/settings_sheet.h"
+#include "ui/shell/link_monitor/link_log_model.h"
+#include "ui/shell/link_monitor/link_monitor.h"
+#include "ui/shell/link_status_text.h"
+#include "ui/shell/settings_sheet.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
-#include "ui/app_shell.h"
+#include "ui/shell/app_shell.h"
 #include "ui/pages/mode_page/auto_scroll_text.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_carousel.h"

@@ -1,6 +1,6 @@
 #include "main/app_style.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/drag_scroll.h"
 
 #include <QApplication>

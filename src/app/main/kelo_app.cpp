@@ -3,7 +3,7 @@
 #include "services/app_lifecycle.h"
 
 #include "main/splash_layer.h"
-#include "ui/app_shell.h"
+#include "ui/shell/app_shell.h"
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "ui/widgets/dialog_frame.h"
 
 #include "services/localization.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/widgets/digits_field.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QRegularExpressionValidator>
 

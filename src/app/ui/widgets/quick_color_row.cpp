@@ -1,6 +1,6 @@
 #include "ui/widgets/quick_color_row.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/widgets/rgb_info.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/widgets/swatch_tile.h"
 
 #include "ui/widgets/long_press_filter.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "services/localization.h"
 #include "ui/pages/channels_page/channels_page_state.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"

@@ -3,7 +3,7 @@
 #include "ui/pages/channels_page/channel_color_dialog.h"
 #include "ui/pages/channels_page/fader_geometry.h"
 #include "ui/pages/channels_page/knob_painter.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/long_press_filter.h"
 

@@ -4,7 +4,7 @@
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/channels_page/fader_geometry.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 // Sizes of the Color page and its private controls, named once, on the application's theme.
 namespace color_tabs::style {

@@ -2,7 +2,7 @@
 
 #include "ui/pages/custom_page/custom_page_style.h"
 #include "ui/pages/custom_page/grid_geometry.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/long_press_filter.h"
 
 #include <QAbstractScrollArea>

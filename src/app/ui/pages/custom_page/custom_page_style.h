@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 // Sizes and colours of the Custom page and its private controls, named once.
 namespace custom_page::style {

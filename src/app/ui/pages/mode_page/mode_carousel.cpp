@@ -6,7 +6,7 @@
 #include "ui/pages/mode_page/mode_geometry.h"
 #include "ui/pages/mode_page/mode_paint.h"
 #include "ui/pages/mode_page/mode_texts.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QApplication>

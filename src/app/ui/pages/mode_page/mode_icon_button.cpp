@@ -1,6 +1,6 @@
 #include "ui/pages/mode_page/mode_icon_button.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QPainter>

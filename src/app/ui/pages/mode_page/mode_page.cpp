@@ -11,7 +11,7 @@
 #include "ui/pages/mode_page/mode_selector.h"
 #include "ui/pages/mode_page/preset_dialogs.h"
 #include "ui/pages/mode_page/preset_grid.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/value_slider.h"

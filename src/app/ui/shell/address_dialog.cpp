@@ -1,7 +1,7 @@
-#include "ui/address_dialog.h"
+#include "ui/shell/address_dialog.h"
 
 #include "services/localization.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "ui/top_bar_button.h"
+#include "ui/shell/top_bar_button.h"
 
-#include "ui/app_shell_style.h"
+#include "ui/shell/app_shell_style.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ui/status_chip.h"
+#include "ui/shell/status_chip.h"
 
-#include "ui/app_shell_style.h"
+#include "ui/shell/app_shell_style.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QMouseEvent>

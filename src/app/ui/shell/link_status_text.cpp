@@ -1,4 +1,4 @@
-#include "ui/link_status_text.h"
+#include "ui/shell/link_status_text.h"
 
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"

@@ -1,7 +1,7 @@
-#include "ui/bottom_navigation.h"
+#include "ui/shell/bottom_navigation.h"
 
 #include "services/localization.h"
-#include "ui/app_shell_style.h"
+#include "ui/shell/app_shell_style.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/link_monitor/link_log_model.h"
+#include "ui/shell/link_monitor/link_log_model.h"
 
 #include "services/frame_description.h"
 

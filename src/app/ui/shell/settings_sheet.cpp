@@ -1,13 +1,13 @@
-#include "ui/settings_sheet.h"
+#include "ui/shell/settings_sheet.h"
 
 #include "controllers/pass_through_controller.h"
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/localization.h"
-#include "ui/link_status_text.h"
+#include "ui/shell/link_status_text.h"
 #include "services/log_filter_prefs.h"
-#include "ui/app_shell_style.h"
-#include "ui/theme.h"
+#include "ui/shell/app_shell_style.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/in_window_combo_box.h"
 

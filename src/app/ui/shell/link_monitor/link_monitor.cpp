@@ -1,10 +1,10 @@
-#include "ui/link_monitor/link_monitor.h"
+#include "ui/shell/link_monitor/link_monitor.h"
 
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
 #include "services/log_filter_prefs.h"
-#include "ui/link_monitor/link_log_model.h"
-#include "ui/theme.h"
+#include "ui/shell/link_monitor/link_log_model.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/accessibility.h"
+#include "ui/theme/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QVariant>

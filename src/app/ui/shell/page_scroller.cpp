@@ -1,6 +1,6 @@
-#include "ui/page_scroller.h"
+#include "ui/shell/page_scroller.h"
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QEvent>
 #include <QScrollBar>

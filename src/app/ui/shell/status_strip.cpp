@@ -1,11 +1,11 @@
-#include "ui/status_strip.h"
+#include "ui/shell/status_strip.h"
 
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
-#include "ui/app_shell_style.h"
+#include "ui/shell/app_shell_style.h"
 #include "ui/widgets/long_press_filter.h"
-#include "ui/link_status_text.h"
-#include "ui/status_chip.h"
+#include "ui/shell/link_status_text.h"
+#include "ui/shell/status_chip.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/spinner.h"
 

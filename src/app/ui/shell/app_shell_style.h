@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 // Colours and sizes of the shell's frame: the top bar, the status strip, the bottom
 // navigation and the settings sheet, on the application's theme.
