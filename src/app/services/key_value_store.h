@@ -24,6 +24,8 @@ public:
     virtual void setString(const QString &key, const QString &value) = 0;
     virtual void setInt(const QString &key, qint64 value) = 0;
     virtual void setBool(const QString &key, bool value) = 0;
+    // Removes the key, whatever its type; nothing happens when it is absent.
+    virtual void erase(const QString &key) = 0;
 
     // False when the platform side cannot be reached right now; obtain() then fails.
     virtual bool isReachable() const { return true; }

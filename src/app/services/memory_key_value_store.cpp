@@ -49,3 +49,10 @@ void MemoryKeyValueStore::setBool(const QString &key, bool value)
 {
     _write(key, value);
 }
+
+void MemoryKeyValueStore::erase(const QString &key)
+{
+    if (_failOnWrite)
+        throw KeyValueStoreError("write refused");
+    _values.remove(key);
+}

@@ -15,6 +15,7 @@ public:
     void setString(const QString &key, const QString &value) override;
     void setInt(const QString &key, qint64 value) override;
     void setBool(const QString &key, bool value) override;
+    void erase(const QString &key) override;
     bool isReachable() const override { return !_failOnObtain; }
 
     void setFailOnObtain(bool fail) { _failOnObtain = fail; }

@@ -131,6 +131,12 @@ bool writeBool(const QString &key, bool value, Write policy, const QString &file
     return write(key, policy, fileText, [&](KeyValueStore &store) { store.setBool(key, value); });
 }
 
+void erase(const QString &key)
+{
+    usePlatformStore([&](KeyValueStore &store) { store.erase(key); });
+    SimpleStore::erase(key);
+}
+
 std::optional<qint64> parseDecimal(const QString &text)
 {
     const bool signed_ = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));

@@ -56,6 +56,9 @@ bool writeString(const QString &key, const QString &value, Write policy);
 bool writeInt(const QString &key, qint64 value, Write policy, const QString &fileText);
 bool writeBool(const QString &key, bool value, Write policy, const QString &fileText);
 
+// Removes the key from both places, so that no stale copy answers a later read.
+void erase(const QString &key);
+
 // Text forms used by several keys.
 std::optional<qint64> parseDecimal(const QString &text);  // optional sign, ASCII digits
 std::optional<qint64> parseHex(const QString &text);      // hex digits only, no prefix

@@ -40,11 +40,21 @@ QVariant QSettingsKeyValueStore::_read(const QString &key)
 
 void QSettingsKeyValueStore::_write(const QString &key, const QVariant &value)
 {
+    _commit([&](QSettings &settings) { settings.setValue(key, value); });
+}
+
+void QSettingsKeyValueStore::erase(const QString &key)
+{
+    _commit([&](QSettings &settings) { settings.remove(key); });
+}
+
+void QSettingsKeyValueStore::_commit(const std::function<void(QSettings &)> &change)
+{
     if (_settings->status() != QSettings::NoError || !_settings->isWritable()) {
         _reopen();
         throw KeyValueStoreError("preferences are not writable");
     }
-    _settings->setValue(key, value);
+    change(*_settings);
     _settings->sync();
     if (_settings->status() != QSettings::NoError) {
         _reopen();

@@ -3,6 +3,7 @@
 #include "services/key_value_store.h"
 
 #include <QSettings>
+#include <functional>
 #include <memory>
 
 // The platform store over QSettings (INI on Linux, the user defaults on macOS).
@@ -22,11 +23,13 @@ public:
     void setString(const QString &key, const QString &value) override;
     void setInt(const QString &key, qint64 value) override;
     void setBool(const QString &key, bool value) override;
+    void erase(const QString &key) override;
     bool isReachable() const override;
 
 private:
     QVariant _read(const QString &key);
     void _write(const QString &key, const QVariant &value);
+    void _commit(const std::function<void(QSettings &)> &change);
     void _reopen();
 
     QString _iniPath;

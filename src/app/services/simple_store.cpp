@@ -131,3 +131,14 @@ void SimpleStore::setString(const QString &key, const QString &value)
         // Out of memory is the only way here; the update is lost like a failed write.
     }
 }
+
+void SimpleStore::erase(const QString &key)
+{
+    try {
+        auto values = _readAll();
+        if (values.erase(key.toStdString()) > 0)
+            _writeAll(values);
+    } catch (const std::exception &) {
+        // As in setString: the update is lost.
+    }
+}

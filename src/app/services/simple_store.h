@@ -17,6 +17,8 @@ public:
     static std::optional<QString> getString(const QString &key);
     // Sets key to value, keeping every other member of the file as it was.
     static void setString(const QString &key, const QString &value);
+    // Removes key, keeping every other member; the file is not rewritten when key is absent.
+    static void erase(const QString &key);
 
     // A preference file is a few KiB; a larger one is not ours and reads as empty.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;

@@ -1,6 +1,7 @@
 #include "ui/shell/app_shell.h"
 
 #include "controllers/pass_through_controller.h"
+#include "services/locale_prefs.h"
 #include "services/localization.h"
 #include "ui/theme/accessibility.h"
 #include "ui/shell/address_dialog.h"
@@ -9,6 +10,10 @@
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/page_scroller.h"
 #include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/channels_page/channels_page_state.h"
+#include "ui/pages/custom_page/custom_page_state.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/pages/mode_page/mode_page.h"
@@ -281,7 +286,19 @@ void AppShell::_openConnectionSettings()
         this);
     _settingsSheet->setController(&_controller);
     connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
+    connect(_settingsSheet, &SettingsSheet::storedStateReplaced, this, &AppShell::_reloadStoredState);
     _settingsSheet->open();
+}
+
+// Every page shows what a backup put into the stores; the language follows at once.
+void AppShell::_reloadStoredState()
+{
+    _modePage->state().reloadStored();
+    _customPage->state().reloadStored();
+    _channelsPage->state().reloadStored();
+    const LocaleMode mode = LocalePrefs::load().value_or(LocaleMode::Auto);
+    if (mode != _localeMode && _onLocaleChanged)
+        _onLocaleChanged(mode);
 }
 
 LinkMonitor *AppShell::linkMonitor() const { return _linkMonitor; }

@@ -90,6 +90,7 @@ private:
     void _onPowerPressed();
     QCoro::Task<> _initChannelsOnce();
     void _openConnectionSettings();
+    void _reloadStoredState();
     void _showSetAddressDialog();
     void _addShortcuts();
     void _retranslate();

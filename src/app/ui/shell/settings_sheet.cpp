@@ -4,6 +4,7 @@
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/localization.h"
+#include "ui/shell/backup_section.h"
 #include "ui/shell/link_status_text.h"
 #include "services/log_filter_prefs.h"
 #include "ui/shell/app_shell_style.h"
@@ -113,6 +114,10 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
     languageRow->addStretch(1);
     languageRow->addWidget(_selector);
     layout->addLayout(languageRow);
+
+    _backup = new BackupSection(_panel);
+    connect(_backup, &BackupSection::stateReplaced, this, &SettingsSheet::storedStateReplaced);
+    layout->addWidget(_backup);
 
     _rise = new QVariantAnimation(this);
     _rise->setDuration(kRiseMs);
@@ -270,6 +275,9 @@ void SettingsSheet::setController(PassThroughController *controller)
         close();
     });
     _panelLayout->addWidget(_monitorButton);
+    // The backup rows stay last.
+    _panelLayout->removeWidget(_backup);
+    _panelLayout->addWidget(_backup);
 
     connect(controller, &PassThroughController::changed, this, &SettingsSheet::_showLinkState);
     _retranslate();

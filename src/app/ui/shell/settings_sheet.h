@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class BackupSection;
 class PassThroughController;
 class QComboBox;
 class QLabel;
@@ -41,6 +42,7 @@ public:
     QPushButton *connectButton() const { return _connectButton; }
     QLabel *endpointError() const { return _endpointError; }
     QPushButton *monitorButton() const { return _monitorButton; }
+    BackupSection *backupSection() const { return _backup; }
 
     QComboBox *languageSelector() const { return _selector; }
     QWidget *panel() const { return _panel; }
@@ -54,6 +56,8 @@ public:
 signals:
     // The user asked for the link monitor (the sheet closes).
     void monitorRequested();
+    // An import or a restore replaced the stored state.
+    void storedStateReplaced();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -86,6 +90,7 @@ private:
     QPushButton *_connectButton = nullptr;
     QLabel *_endpointError = nullptr;
     QPushButton *_monitorButton = nullptr;
+    BackupSection *_backup = nullptr;
     double _riseProgress = 1.0;
 
     bool _showRecv = true;

@@ -38,6 +38,10 @@ public:
     static constexpr char16_t kDelete = 0xe872;
     static constexpr char16_t kAdd = 0xe145;
     static constexpr char16_t kClose = 0xe5cd;
+    static constexpr char16_t kBackup = 0xe864;
+    static constexpr char16_t kSearch = 0xe8b6;
+    static constexpr char16_t kStar = 0xe838;
+    static constexpr char16_t kStarBorder = 0xe83a;
     static constexpr char16_t kMonitor = 0xe9e4;  // "monitor_heart": the link monitor
 
     static constexpr const char *kFamily = "Material Icons";

@@ -94,6 +94,12 @@ QCoro::Task<> ChannelsPageState::sendAllChannelsPublic()
     }
 }
 
+void ChannelsPageState::reloadStored()
+{
+    _applyConventionalDefaults();
+    _loadSavedColors();
+}
+
 void ChannelsPageState::_applyConventionalDefaults()
 {
     for (int channel = 1; channel <= kChannelCount; ++channel)

@@ -50,6 +50,10 @@ public:
     // Replaces colours by stored ones, channel after channel, then redraws.
     void _loadSavedColors();
 
+    // Shows the colours the stores hold now (after a backup replaced them): the conventional
+    // colour where none is stored.
+    void reloadStored();
+
 signals:
     void changed();
 

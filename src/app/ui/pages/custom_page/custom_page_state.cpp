@@ -66,6 +66,15 @@ CustomPageState::CustomPageState(PassThroughController &controller, QObject *par
 
 CustomPageState::~CustomPageState() = default;
 
+void CustomPageState::reloadStored()
+{
+    _presets = defaultPresets();
+    _savedSlots = SavedSlots{};
+    _loadPresets();
+    _loadSavedSlots();
+    _redraw();
+}
+
 // ---- controls
 
 void CustomPageState::chooseMode(int code)

@@ -58,6 +58,9 @@ public:
     // A long press on a slot button: the slot is emptied and the slots stored.
     void longPressSlot(int slot);
 
+    // Shows what the stores hold now (after a backup replaced them); sends nothing.
+    void reloadStored();
+
     // Sends the whole program; the shell calls it when the page is shown.
     QCoro::Task<> sendAllCustomColorsPublic();
 

@@ -350,6 +350,18 @@ void ModePageState::clearAllPresets()
 
 // --- Persistence ------------------------------------------------------------------------
 
+void ModePageState::reloadStored()
+{
+    _stopPlaylist();
+    _savedPresets = PresetSlots{};
+    _shuffle = false;
+    _restorePresets();
+    _restoreDuration();
+    _restoreShuffle();
+    _setPlaylistIndex(0);
+    _redraw();
+}
+
 void ModePageState::_restorePresets()
 {
     const std::optional<QString> text = prefs::readString(kPresetsKey, prefs::FileRead::OnFailureOrMissing);

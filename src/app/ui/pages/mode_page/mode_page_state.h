@@ -95,6 +95,10 @@ public:
     void setPresetWeight(int slot, int weight);
     void clearAllPresets();
 
+    // Shows what the stores hold now (after a backup replaced them): stops the playlist and
+    // reads the presets, duration and shuffle again; sends nothing.
+    void reloadStored();
+
     // Called by the shell.
     QCoro::Task<> sendCurrentModePublic();
     void stopPlaylistPublic() { _stopPlaylist(); }

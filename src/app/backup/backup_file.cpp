@@ -1,0 +1,128 @@
+#include "backup/backup_file.h"
+
+#include "backup/backup_keys.h"
+#include "ui/pages/custom_page/custom_codec.h"
+#include "ui/pages/mode_page/favorite_effects.h"
+#include "ui/pages/mode_page/preset_codec.h"
+
+#include <algorithm>
+
+namespace backup {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Nothing of ours nests deeper; the limit keeps hostile nesting cheap.
+constexpr int kMaxDepth = 16;
+
+Problem problem(const char *key, const QString &detail = {})
+{
+    return {QString::fromLatin1(key), detail};
+}
+
+bool hasType(const json &value, ValueType type)
+{
+    switch (type) {
+    case ValueType::Text:
+        return value.is_string();
+    case ValueType::Integer:
+        return value.is_number_integer();
+    case ValueType::Boolean:
+        return value.is_boolean();
+    }
+    return false;
+}
+
+std::string stringMember(const json &object, const char *name)
+{
+    const auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+QByteArray encode(const Values &values, const QDateTime &created)
+{
+    json file = json::object();
+    file["format"] = kFormat;
+    file["version"] = kVersion;
+    file["created"] = created.toUTC().toString(Qt::ISODate).toStdString();
+    file["values"] = values.is_object() ? values : json::object();
+    return QByteArray::fromStdString(file.dump(2));
+}
+
+std::variant<Values, Problem> decode(QByteArrayView bytes)
+{
+    if (bytes.size() > kMaxFileBytes)
+        return problem("backup.error.too_large");
+    bool tooDeep = false;
+    const auto watchDepth = [&tooDeep](int depth, json::parse_event_t, json &) {
+        if (depth > kMaxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    json file;
+    try {
+        file = json::parse(bytes.begin(), bytes.end(), watchDepth, true);
+    } catch (const json::exception &) {
+        return problem(tooDeep ? "backup.error.format" : "backup.error.damaged");
+    }
+    if (tooDeep || !file.is_object() || stringMember(file, "format") != kFormat)
+        return problem("backup.error.format");
+    const auto version = file.find("version");
+    if (version == file.end() || !version->is_number_integer() || version->get<qint64>() < 1)
+        return problem("backup.error.format");
+    if (version->get<qint64>() > kVersion)
+        return problem("backup.error.version", QString::number(version->get<qint64>()));
+    const auto values = file.find("values");
+    if (values == file.end() || !values->is_object())
+        return problem("backup.error.format");
+
+    Values checked = json::object();
+    for (const auto &[key, value] : values->items()) {
+        const KeySpec *spec = specFor(key);
+        const QString name = QString::fromStdString(key);
+        if (!spec)
+            return problem("backup.error.unknown_key", name);
+        if (!hasType(value, spec->type))
+            return problem("backup.error.value", name);
+        if (const QString why = spec->problem(value); !why.isEmpty())
+            return problem("backup.error.value", name + QStringLiteral(": ") + why);
+        checked[key] = value;
+    }
+    return checked;
+}
+
+Summary summarize(const Values &values)
+{
+    Summary summary;
+    const auto text = [&values](const QString &key) -> std::optional<QString> {
+        const auto it = values.find(key.toStdString());
+        if (it == values.end() || !it->is_string())
+            return std::nullopt;
+        return QString::fromStdString(it->get<std::string>());
+    };
+    const auto has = [&values](const char *key) { return values.contains(key); };
+
+    if (const auto presets = text(QStringLiteral("mode_saved_presets")))
+        if (const auto slotList = mode_page::preset_codec::decode(*presets))
+            summary.presets = int(std::count_if(slotList->begin(), slotList->end(), [](const auto &slot) { return slot.has_value(); }));
+    if (const auto favorites = text(mode_page::favorite_effects::kKey))
+        summary.favorites = int(mode_page::favorite_effects::decode(*favorites).value_or(std::vector<int>{}).size());
+    if (const auto colors = text(QStringLiteral("custom.presets.v1")))
+        if (const auto list = custom_codec::decodePresets(*colors))
+            summary.customColors = int(std::count_if(list->begin(), list->end(), [](const auto &c) { return c.has_value(); }));
+    if (const auto slotText = text(QStringLiteral("custom.saved_slots.v1")))
+        if (const auto list = custom_codec::decodeSlots(*slotText))
+            summary.customSlots = int(std::count_if(list->begin(), list->end(), [](const auto &s) { return s.has_value(); }));
+    for (const auto &[key, value] : values.items())
+        if (key.rfind("channel_color_", 0) == 0)
+            ++summary.channelColors;
+    summary.playlist = has("mode_playlist_duration_sec") || has("mode_playlist_shuffle");
+    summary.language = has("locale_mode");
+    summary.endpoint = has("preferred_host") || has("preferred_port");
+    return summary;
+}
+
+} // namespace backup
