@@ -4,6 +4,7 @@
 #include "services/clock.h"
 #include "services/localization.h"
 #include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/effect_search_panel.h"
 #include "ui/pages/mode_page/mode_carousel.h"
 #include "ui/pages/mode_page/mode_colors.h"
 #include "ui/pages/mode_page/mode_icon_button.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace mode_page;
@@ -136,6 +138,20 @@ void ModePage::_build()
     connect(_grid, &PresetGrid::slotTapped, _state, &ModePageState::tapSlot);
     connect(_grid, &PresetGrid::slotLongPressed, this, [this](int slot) { _editPreset(slot); });
 
+    // Over the carousel's top right corner; the panel covers the carousel while open.
+    _searchButton = new ModeIconButton(IconFont::kSearch, this);
+    _searchButton->setObjectName(QStringLiteral("searchButton"));
+    connect(_searchButton, &TapWidget::tapped, this, &ModePage::openSearch);
+    _searchPanel = new EffectSearchPanel(this);
+    connect(_searchPanel, &EffectSearchPanel::chosen, _state, &ModePageState::tapSelector);
+    connect(_searchPanel, &EffectSearchPanel::closed, this, [this] { _searchButton->setFocus(Qt::OtherFocusReason); });
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (isVisible())
+            openSearch();
+    });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, kTopMargin, 0, 0);
     layout->setSpacing(kRowGap);
@@ -166,6 +182,25 @@ void ModePage::_build()
     controls->addSpacing(kGridTopGap);
     controls->addWidget(_grid, 1);
     layout->addLayout(controls, 1);
+}
+
+void ModePage::openSearch()
+{
+    // A dialog of this page holds the keyboard; the search waits for it.
+    if (_dialogOpen || !isVisible())
+        return;
+    const QRect area = _carousel->geometry().adjusted(kSideMargin, 0, -kSideMargin, 0);
+    _searchPanel->open(area);
+}
+
+void ModePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QRect carousel = _carousel->geometry();
+    _searchButton->move(carousel.right() - kSideMargin - ModeIconButton::kSide, carousel.top());
+    _searchButton->raise();
+    if (_searchPanel->isVisible())
+        _searchPanel->setGeometry(carousel.adjusted(kSideMargin, 0, -kSideMargin, 0));
 }
 
 void ModePage::setAnimated(bool animated)
@@ -234,6 +269,8 @@ void ModePage::_retranslate()
     _durationField->setAccessibleName(_runTimeText->text() + QStringLiteral(" (") + _unitText->text() + QLatin1Char(')'));
     _carousel->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
     _grid->setAccessibleName(l10n.t(QStringLiteral("a11y.presets")));
+    _searchButton->setAccessibleName(l10n.t(QStringLiteral("mode.search")));
+    _searchButton->setToolTip(_searchButton->accessibleName());
     _nameButtons();
     _carousel->invalidateCards();
     _grid->retranslate();

@@ -11,6 +11,7 @@ class ValueSlider;
 
 namespace mode_page {
 class CarouselMotion;
+class EffectSearchPanel;
 class ModeCarousel;
 class ModeIconButton;
 class ModePageState;
@@ -31,6 +32,11 @@ public:
 
     mode_page::ModePageState &state() const { return *_state; }
     mode_page::CarouselMotion &carouselMotion() const { return *_motion; }
+    // The effect search over the carousel (Ctrl+F or the search button).
+    void openSearch();
+    mode_page::EffectSearchPanel *searchPanel() const { return _searchPanel; }
+    mode_page::ModeIconButton *searchButton() const { return _searchButton; }
+
     // Off: moves, knob glides and highlights change at once (tests).
     void setAnimated(bool animated);
 
@@ -41,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -69,5 +76,7 @@ private:
     mode_page::ModeIconButton *_playButton = nullptr;
     ValueSlider *_durationSlider = nullptr;
     mode_page::PresetGrid *_grid = nullptr;
+    mode_page::ModeIconButton *_searchButton = nullptr;
+    mode_page::EffectSearchPanel *_searchPanel = nullptr;
     bool _dialogOpen = false;
 };
