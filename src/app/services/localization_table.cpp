@@ -175,6 +175,29 @@ constexpr Row kRows[] = {
 
     {"channels.reset_to_conventional", "恢复默认颜色", "Reset to conventional colors",
      "Restablecer colores estándar", "標準色に戻す"},
+
+    {"monitor.value.level", "级别", "level", "nivel", "レベル"},
+    {"monitor.value.speed", "速度", "speed", "velocidad", "速度"},
+    {"monitor.value.effect", "效果", "effect", "efecto", "エフェクト"},
+    {"monitor.value.on", "开", "on", "encendido", "オン"},
+    {"monitor.value.off", "关", "off", "apagado", "オフ"},
+    {"monitor.value.warm", "暖", "warm", "cálido", "暖色"},
+    {"monitor.value.cold", "冷", "cold", "frío", "寒色"},
+    {"monitor.value.mode", "模式", "mode", "modo", "モード"},
+    {"monitor.value.count", "数量", "count", "cantidad", "個数"},
+    {"monitor.value.channel", "通道", "channel", "canal", "チャンネル"},
+    {"monitor.value.address", "地址", "address", "dirección", "アドレス"},
+    {"monitor.value.temperature", "温度", "temperature", "temperatura", "温度"},
+    {"monitor.value.battery", "电量", "battery", "batería", "バッテリー"},
+    {"monitor.value.code", "代码", "code", "código", "コード"},
+    {"monitor.value.unrecognised", "无法识别", "unrecognised", "no reconocido", "認識できません"},
+    {"monitor.value.sent", "已发送", "sent", "enviado", "送信"},
+    {"monitor.value.received", "已接收", "received", "recibido", "受信"},
+    {"monitor.file.look_in", "位置：", "Look in:", "Buscar en:", "場所:"},
+    {"monitor.file.name", "文件名：", "File name:", "Nombre de archivo:", "ファイル名:"},
+    {"monitor.file.type", "文件类型：", "Files of type:", "Tipo de archivo:", "ファイルの種類:"},
+    {"monitor.file.text_filter", "文本文件 (*.txt)", "Text files (*.txt)", "Archivos de texto (*.txt)",
+     "テキストファイル (*.txt)"},
 };
 
 localization_internal::TextTable buildTable()
