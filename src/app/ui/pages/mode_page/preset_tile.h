@@ -13,12 +13,18 @@ namespace mode_page {
 
 class AutoScrollText;
 
+// The text colour of a tile with this preset's colours: light or dark, whichever keeps its
+// worst contrast over the tile's gradient higher.
+QColor tileTextColor(const ModePreset &preset);
+
 // One slot of the preset grid: an empty slot with a "+", or a preset's gradient with its
 // name (sliding when too long), mode, speed and brightness, duration and weight. The
 // playing slot gets a wide vivid border and an inner white frame. Input goes to the grid.
 class PresetTile : public QWidget {
     Q_OBJECT
 public:
+    // The colour of the tile's texts, chosen for its colours.
+    QColor textColor() const { return _textColor; }
     explicit PresetTile(int slot, QWidget *parent = nullptr);
 
     int slot() const { return _slot; }
@@ -46,6 +52,7 @@ private:
     std::optional<ModePreset> _preset;
     double _highlight = 0;
     QRgb _vivid = 0xFFFFFFFF;  // the playing highlight of this preset's effect
+    QColor _textColor = Qt::white;  // light or dark, whichever reads on the tile's colours
     AutoScrollText *_name = nullptr;
     QStringList _detail;
     QList<QStaticText> _detailText;
