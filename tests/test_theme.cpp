@@ -82,6 +82,15 @@ private slots:
             const QColor middle = QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2,
                                                    (a.blueF() + b.blueF()) / 2);
             const double worst = worstContrast(text, {a, b, middle});
+            if (mode_page::tileTextNeedsHalo(preset)) {
+                // A gradient from dark to light: neither colour reads everywhere, so the
+                // texts stand on a halo, and against it they read.
+                for (const QColor &ground : {a, b, middle}) {
+                    const QColor halo = compositeOver(haloFor(text), ground);
+                    QVERIFY2(contrastRatio(text, halo) >= kMinTextContrast, qPrintable(QString::number(effect.code)));
+                }
+                continue;
+            }
             QVERIFY2(worst >= kMinTextContrast,
                      qPrintable(QStringLiteral("effect %1 (%2 → %3): %4:1 with %5")
                                     .arg(effect.code)

@@ -3,6 +3,7 @@
 #include "ui/theme/theme.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +82,18 @@ void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &t
     }
     painter.setPen(colour);
     painter.drawText(rect, flags, text);
+}
+
+void drawStaticText(QPainter &painter, const QPointF &at, const QStaticText &text, const QColor &colour, bool halo)
+{
+    if (halo) {
+        painter.setPen(haloFor(colour));
+        for (const QPointF offset : {QPointF(-kHaloOffset, 0), QPointF(kHaloOffset, 0), QPointF(0, -kHaloOffset),
+                                     QPointF(0, kHaloOffset)})
+            painter.drawStaticText(at + offset, text);
+    }
+    painter.setPen(colour);
+    painter.drawStaticText(at, text);
 }
 
 } // namespace theme

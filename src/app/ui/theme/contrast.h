@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QPainter;
+class QStaticText;
 
 // Readability of text on a ground, as the web's accessibility guidelines measure it: the
 // relative luminance of sRGB colours and the contrast ratio between two of them (1 to 21).
@@ -32,5 +33,6 @@ QColor compositeOver(const QColor &top, const QColor &ground);
 bool needsHalo(const QColor &text, std::initializer_list<QColor> grounds);
 // Draws `text` in `colour`, over a halo when `halo` is set.
 void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &text, const QColor &colour, bool halo);
+void drawStaticText(QPainter &painter, const QPointF &at, const QStaticText &text, const QColor &colour, bool halo);
 
 } // namespace theme

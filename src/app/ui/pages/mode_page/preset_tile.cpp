@@ -55,6 +55,13 @@ QColor tileTextColor(const ModePreset &preset)
     return theme::readableTextOn({a, b, mix(a, b, 0.5)});
 }
 
+bool tileTextNeedsHalo(const ModePreset &preset)
+{
+    const QColor a = QColor::fromRgba(preset.colorA);
+    const QColor b = QColor::fromRgba(preset.colorB);
+    return theme::needsHalo(tileTextColor(preset), {a, b, mix(a, b, 0.5)});
+}
+
 PresetTile::PresetTile(int slot, QWidget *parent) : QWidget(parent), _slot(slot)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -71,7 +78,9 @@ void PresetTile::setPreset(const std::optional<ModePreset> &preset)
     _preset = preset;
     _vivid = vividHighlight(activeColorForMode(_preset ? _preset->modeId : 0));
     _textColor = _preset ? tileTextColor(*_preset) : QColor(Qt::white);
+    _textHalo = _preset && tileTextNeedsHalo(*_preset);
     _name->setTextColor(_textColor);
+    _name->setTextHalo(_textHalo);
     retranslate();
 }
 
@@ -186,11 +195,10 @@ void PresetTile::_paintFace(QPainter &painter) const
     }
     const double detailHeight = fonts().detailHeight;
     painter.setFont(fonts().detail);
-    painter.setPen(_textColor);
     double y = _name->geometry().bottom() + 1 + kLineGap;
     for (const QStaticText &line : std::as_const(_detailText)) {
         const double x = (width() - line.size().width()) / 2;
-        painter.drawStaticText(QPointF(x, y), line);
+        theme::drawStaticText(painter, QPointF(x, y), line, _textColor, _textHalo);
         y += detailHeight + kLineGap;
     }
 }
