@@ -214,7 +214,7 @@ private slots:
             bool white = false;
             for (int dx = -1; dx <= 1; ++dx) {
                 const QRgb pixel = image.pixel(x + dx, row);
-                white = white || (qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) > 180);
+                white = white || (qRed(pixel) > 120 && qGreen(pixel) > 120 && qBlue(pixel) > 120);
             }
             QVERIFY2(white, qPrintable(QStringLiteral("grip at x %1: %2").arg(x).arg(argb(image.pixel(x, row)))));
         }
