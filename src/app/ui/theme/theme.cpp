@@ -105,7 +105,6 @@ QComboBox {
     min-height: @innerpx; padding: 0 10px 0 @padpx; font-size: @bodypx;
 }
 QComboBox:hover { background: @hover; }
-QComboBox::drop-down { border: none; background: transparent; width: 24px; }
 QComboBox QAbstractItemView {
     background: @surfaceHigh; color: @text; border: 1px solid @edge; outline: none;
     selection-background-color: @primary; selection-color: @white;
