@@ -1,4 +1,5 @@
 #include "ui/shell/app_shell.h"
+#include "ui/theme/theme.h"
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
@@ -15,9 +16,11 @@
 #include "ui/shell/top_bar_button.h"
 #include "ui/widgets/spinner.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -134,6 +137,8 @@ private slots:
     {
         Spinner::setAnimationsEnabled(false);
         SettingsSheet::setAnimationsEnabled(false);
+        // As the program runs: the stock widgets in the theme's style.
+        qApp->setStyleSheet(theme::styleSheet());
     }
 
     void init()
@@ -471,6 +476,64 @@ private slots:
         const QString png = qEnvironmentVariable("TINDRA_SHELL_PNG");
         if (!png.isEmpty())
             root->grab().save(png);
+    }
+
+    // In a narrow window every chip is either shown whole or not at all, in every language;
+    // the battery chip stays (the chips drop their icons and the connect button its word
+    // first), and no navigation label runs past its item.
+    void topAndBottomBarsFitNarrowWindows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("windowWidth");
+        for (const char *language : {"zh", "en", "es", "ja"})
+            for (const int width : {300, 380, 700})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(language)).arg(width)))
+                    << QString::fromLatin1(language) << width;
+    }
+    void topAndBottomBarsFitNarrowWindows()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, windowWidth);
+        FakeModule module;
+        module.answerQueries = false;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        auto root = makeRoot(*controller, QSize(windowWidth, kWindowSize.height()));
+        AppLocalizations::setScope(root.get(), language);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        StatusStrip *strip = shell->statusStrip();
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnected(), kLinkTimeoutMs);
+        module.send(hex("7EFF111950FFFFFFEF"));  // 25 degrees, 80 %
+        module.send(hex("7EFF120100FFFFFFEF"));  // address 256
+        QTRY_COMPARE_WITH_TIMEOUT(strip->addressChip()->text(), QStringLiteral("A256"), kUiTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->batteryChip()->isVisible(), kUiTimeoutMs);
+        QCoreApplication::processEvents();
+
+        const QRect row(strip->chipRow()->viewport()->mapTo(shell, QPoint()), strip->chipRow()->viewport()->size());
+        for (StatusChip *chip : {strip->addressChip(), strip->temperatureChip(), strip->batteryChip()}) {
+            QVERIFY2(chip->isVisible(), qPrintable(chip->text()));
+            const QRect place(chip->mapTo(shell, QPoint()), chip->size());
+            QVERIFY2(row.contains(place), qPrintable(QStringLiteral("%1 at %2..%3, room %4..%5")
+                                                         .arg(chip->text())
+                                                         .arg(place.left())
+                                                         .arg(place.right())
+                                                         .arg(row.left())
+                                                         .arg(row.right())));
+            QCOMPARE(chip->width(), chip->sizeHint().width());
+        }
+        // The connect button keeps its words where there is room for them.
+        if (windowWidth >= 380)
+            QVERIFY(!strip->connectButton()->text().isEmpty());
+        QVERIFY(!strip->connectButton()->accessibleName().isEmpty());
+
+        BottomNavigation *navigation = shell->navigation();
+        for (int i = 0; i < navigation->count(); ++i) {
+            const int advance = QFontMetrics(navigation->labelFont(i)).horizontalAdvance(navigation->labelAt(i));
+            QVERIFY2(advance <= navigation->itemRect(i).width() - 4,
+                     qPrintable(QStringLiteral("%1: %2 in %3").arg(navigation->labelAt(i)).arg(advance).arg(navigation->itemRect(i).width())));
+        }
     }
 };
 

@@ -16,6 +16,8 @@
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/channels_page/fader_geometry.h"
+#include "ui/pages/channels_page/knob_painter.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/drag_scroll.h"
@@ -194,6 +196,30 @@ private slots:
             for (const int level : {0, 51, 128, 255})
                 QTest::addRow("page %d level %d", width, level) << width << level;
     }
+    // At level 0 the knob's left wing reaches past the track area into the label column's
+    // empty end: its three white grip lines are all drawn, not cut away.
+    void knobAtLevelZeroIsWhole()
+    {
+        Rig rig;
+        QVERIFY(rig.start(QSize(300, 680), false));
+        ChannelFaderH *f = rig.fader(1);
+        f->setValue(0);
+        const QImage image = f->grab().toImage();
+        const double knobLeft = g::kTrackLeft + g::knobRect(0, f->trackWidth()).left();
+        QVERIFY(knobLeft < g::kLabelWidth);
+        const auto shape = channels::KnobPainterRectTrapezoid::shape(QSizeF(g::kKnobWidth, g::kKnobHeight));
+        const int row = int(g::kKnobTop + g::kKnobHeight / 2);
+        for (const double grip : shape.leftGrips) {
+            const int x = int(std::floor(knobLeft + grip));
+            bool white = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb pixel = image.pixel(x + dx, row);
+                white = white || (qRed(pixel) > 120 && qGreen(pixel) > 120 && qBlue(pixel) > 120);
+            }
+            QVERIFY2(white, qPrintable(QStringLiteral("grip at x %1: %2").arg(x).arg(argb(image.pixel(x, row)))));
+        }
+    }
+
     void fillAndKnobOnTheGrabbedRow()
     {
         QFETCH(int, pageWidth);
@@ -490,6 +516,37 @@ private slots:
         QTRY_COMPARE(argb(rig.fader(6)->color()), argb(0xFF0000FF));
         QCOMPARE(argb(rig.fader(11)->color()), argb(0xFF00FF00));
         QCOMPARE(argb(rig.fader(7)->color()), argb(0xFFFF00FF));
+    }
+
+    // With the theme's style, "Reset to conventional colors" is a link whose first letter
+    // lines up with the R badge under it.
+    void resetLinkLinesUpWithTheRBadge()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.page->setStyleSheet(theme::styleSheet());
+        DialogFrame *dialog = rig.longPressKnob(6);
+        QVERIFY(dialog);
+        auto *readouts = dialog->findChild<RgbInfo *>();
+        auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetToConventional"));
+        QVERIFY(readouts && reset);
+        QWidget *card = dialog->card();
+        const QImage image = card->grab().toImage();
+        const auto leftmost = [&](QWidget *part, QRgb colour) {
+            const QRect area(part->mapTo(card, QPoint()), part->size());
+            for (int x = area.left(); x <= area.right(); ++x)
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    const QRgb p = image.pixel(x, y);
+                    if (qAbs(qRed(p) - qRed(colour)) + qAbs(qGreen(p) - qGreen(colour)) + qAbs(qBlue(p) - qBlue(colour)) < 60)
+                        return x;
+                }
+            return -1;
+        };
+        const int text = leftmost(reset, theme::kAccentLight);
+        const int badge = leftmost(readouts, 0xFFE53935);
+        QVERIFY(text >= 0 && badge >= 0);
+        QVERIFY2(qAbs(text - badge) <= 2, qPrintable(QStringLiteral("text at %1, badge at %2").arg(text).arg(badge)));
+        dialog->done(DialogFrame::kDismissed);
     }
 
     // Long press on the knob of channel 6 (stored blue), reset, OK: yellow is shown and stored.

@@ -16,6 +16,7 @@
 #include "ui/pages/color_tabs/dial.h"
 #include "ui/pages/color_tabs/dial_geometry.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_style.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/palette_picker.h"
@@ -592,6 +593,22 @@ private slots:
                 QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + problem));
             }
         }
+        // Swatches in a row never touch: at least the row's least gap apart.
+        rig.state().selectTab(ColorTabsState::kPaletteTab);
+        QTest::qWait(10);
+        for (const char *row : {"presetSwatch%1", "memorySlot%1"}) {
+            for (int i = 0;; ++i) {
+                auto *left = rig.part<QWidget>(QString::fromLatin1(row).arg(i));
+                auto *right = rig.part<QWidget>(QString::fromLatin1(row).arg(i + 1));
+                if (!left || !right)
+                    break;
+                const int gap = right->mapTo(rig.page.get(), QPoint()).x() - left->mapTo(rig.page.get(), QPoint(left->width(), 0)).x();
+                QVERIFY2(gap >= color_tabs::style::kSwatchMinGap,
+                         qPrintable(QStringLiteral("%1 and %2: %3 px apart").arg(left->objectName(), right->objectName()).arg(gap)));
+                QCOMPARE(left->width(), left->height());
+            }
+        }
+
         // The wheel is as large as the room allows, up to its own size.
         auto *picker = rig.part<RgbDiskPicker>("palettePicker");
         QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * RgbDiskPicker::kMarkerMargin) - 1,

@@ -14,6 +14,7 @@
 #include "ui/pages/custom_page/custom_codec.h"
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/pages/custom_page/custom_page_state.h"
+#include "ui/pages/custom_page/custom_page_style.h"
 #include "ui/pages/custom_page/grid_geometry.h"
 #include "ui/pages/custom_page/mode_button.h"
 #include "ui/pages/custom_page/slot_button.h"
@@ -63,7 +64,7 @@ struct Rig {
     std::unique_ptr<PassThroughController> controller;
     std::unique_ptr<CustomPage> page;
 
-    bool start()
+    bool start(QSize size = kPageSize)
     {
         if (!module.listen())
             return false;
@@ -71,7 +72,7 @@ struct Rig {
         if (!controller)
             return false;
         page = std::make_unique<CustomPage>(*controller);
-        page->resize(kPageSize);
+        page->resize(size);
         page->show();
         return QTest::qWaitForWindowExposed(page.get());
     }
@@ -411,6 +412,30 @@ private slots:
         QCOMPARE(custom_codec::encodePresets(rig.state().presets()), custom_codec::encodePresets(defaultPresets()));
         QVERIFY(!rig.dialog());
         QCOMPARE(rig.drain(), QList<QByteArray>{});
+    }
+
+    // In a wide, tall window (700 x 900, the page gets 780 px of it) the grid's cells stop
+    // growing, so the modes, the sliders and the first saved slots are in view without
+    // scrolling; the grid stays centred.
+    void wideWindowKeepsTheControlsInView()
+    {
+        Rig rig;
+        QVERIFY(rig.start(QSize(700, 780)));
+        QCoreApplication::processEvents();
+        auto *scroll = rig.part<QScrollArea>(QStringLiteral("customScroll"));
+        const int fold = scroll->viewport()->height();
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const QRectF first = grid::cellRect(0, rig.grid()->width());
+        QVERIFY2(first.width() <= style::kGridMaxCellSide, qPrintable(QString::number(first.width())));
+        const QRectF last = grid::cellRect(3, rig.grid()->width());
+        QVERIFY(qAbs(first.left() - (rig.grid()->width() - last.right())) <= 1);
+        const QString lastMode = QStringLiteral("customMode%1").arg(kModeCodes.back());
+        for (const QString &name : {lastMode, QStringLiteral("customSpeed"), QStringLiteral("customSlot0"), QStringLiteral("customSlot1")}) {
+            auto *part = rig.part<QWidget>(name);
+            QVERIFY2(part, qPrintable(name));
+            const int bottom = part->mapTo(scroll->viewport(), QPoint(0, part->height())).y();
+            QVERIFY2(bottom <= fold, qPrintable(QStringLiteral("%1 ends at %2 below %3").arg(name).arg(bottom).arg(fold)));
+        }
     }
 };
 

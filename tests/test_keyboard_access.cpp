@@ -261,7 +261,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h->controller->address().has_value(), kLinkTimeoutMs);
         QTest::mouseClick(h->shell->statusStrip()->addressChip(), Qt::LeftButton);
         QPointer<AddressDialog> dialog;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = h->shell->findChild<AddressDialog *>()) && dialog->isVisible(), kUiTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = h->shell->window()->findChild<AddressDialog *>()) && dialog->isVisible(), kUiTimeoutMs);
         QVERIFY(!dialog->field()->text().isEmpty());
         QCOMPARE(dialog->field()->selectedText(), dialog->field()->text());
         dialog->reject();

@@ -12,8 +12,14 @@
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/link_status_text.h"
 #include "ui/shell/settings_sheet.h"
+#include "ui/theme/theme.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +230,75 @@ private slots:
         again->open();
         QVERIFY(!again->showReceivedSwitch()->isChecked());
         QVERIFY(!again->showQueriesSwitch()->isChecked());
+    }
+
+    // In every language the values column speaks it, every column title is whole, the
+    // columns fit the window's own width without a sideways scroll, and "Save…" opens in
+    // the documents folder with the file dialog's words translated.
+    void monitorSpeaksTheLanguageAndFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"zh", "en", "es", "ja"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void monitorSpeaksTheLanguageAndFits()
+    {
+        QFETCH(QString, language);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        QWidget host;
+        host.setStyleSheet(theme::styleSheet());
+        AppLocalizations::setScope(&host, language);
+        host.resize(380, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *monitor = new LinkMonitor(*controller, &host);
+        monitor->open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        const AppLocalizations texts = AppLocalizations::of(monitor);
+        const auto word = [&](const char *key) { return texts.t(QLatin1String(key)); };
+
+        controller->sendBrightnessFromProvider([] { return 42; });
+        QTRY_VERIFY_WITH_TIMEOUT(column(*monitor->model(), LinkLogModel::CommandColumn).contains("reply"),
+                                 kLinkTimeoutMs);
+        const QStringList values = column(*monitor->model(), LinkLogModel::ArgumentsColumn);
+        QVERIFY2(values.contains(word("monitor.value.level") + QStringLiteral(" 42")), qPrintable(values.join('|')));
+        QVERIFY2(values.join('|').contains(word("monitor.value.temperature")), qPrintable(values.join('|')));
+        if (language != QLatin1String("en"))
+            QVERIFY2(!values.join('|').contains(QStringLiteral("temperature")), qPrintable(values.join('|')));
+
+        QTableView *table = monitor->table();
+        QHeaderView *header = table->horizontalHeader();
+        QCoreApplication::processEvents();
+        QVERIFY2(header->length() <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(header->length()).arg(table->viewport()->width())));
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QFont titleFont = header->font();
+        titleFont.setBold(true);
+        for (int c = 0; c < LinkLogModel::ColumnCount; ++c) {
+            const QString title = monitor->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int needed = QFontMetrics(titleFont).horizontalAdvance(title);
+            QVERIFY2(header->sectionSize(c) >= needed, qPrintable(QStringLiteral("%1: %2 < %3").arg(title).arg(header->sectionSize(c)).arg(needed)));
+        }
+        const QString bytes = column(*monitor->model(), LinkLogModel::BytesColumn).value(0);
+        QVERIFY(header->sectionSize(LinkLogModel::BytesColumn) > QFontMetrics(table->font()).horizontalAdvance(bytes));
+
+        QTest::mouseClick(monitor->saveButton(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog = monitor->saveDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kUiTimeoutMs);
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath());
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), word("common.save"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), word("common.cancel"));
+        QCOMPARE(dialog->labelText(QFileDialog::FileName), word("monitor.file.name"));
+        QCOMPARE(dialog->labelText(QFileDialog::LookIn), word("monitor.file.look_in"));
+        dialog->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
+        delete monitor;
     }
 
     void settingsRejectsABadEndpoint_data()

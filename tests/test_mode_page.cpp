@@ -498,6 +498,37 @@ private slots:
         // shell goes, so no send is left waiting on a pause.
         QTRY_VERIFY_WITH_TIMEOUT(module.framesWithCode(kSpeedCode).size() > speedFrames, 10000);
     }
+
+    // "Run Time" reads at the size of "Brightness" and "Speed".
+    void rowLabelsShareOneSize()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        const int brightness = rig.part<QLabel>("brightnessText")->font().pixelSize();
+        QVERIFY(brightness > 0);
+        QCOMPARE(rig.part<QLabel>("speedText")->font().pixelSize(), brightness);
+        QCOMPARE(rig.part<QLabel>("runTimeText")->font().pixelSize(), brightness);
+    }
+
+    // The playing tile's glow has room inside the grid on every side, so nothing cuts it
+    // flat, and the tiles still line up with the controls above.
+    void glowHasRoomAtTheGridsEdges()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        QVERIFY(grid);
+        const QRect content = grid->content()->rect();
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QRect tile = grid->tile(slot)->geometry();
+            QVERIFY2(content.adjusted(PresetGrid::kGlowRoom, PresetGrid::kGlowRoom, -PresetGrid::kGlowRoom,
+                                      -PresetGrid::kGlowRoom)
+                         .contains(tile),
+                     qPrintable(QString::number(slot)));
+        }
+        const int tilesLeft = grid->tile(0)->mapTo(rig.page.get(), QPoint()).x();
+        QCOMPARE(tilesLeft, rig.part<QLabel>("brightnessText")->mapTo(rig.page.get(), QPoint()).x());
+    }
 };
 
 QTEST_MAIN(TestModePage)

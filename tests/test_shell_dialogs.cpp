@@ -1,4 +1,5 @@
 #include "ui/shell/address_dialog.h"
+#include "ui/theme/theme.h"
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/toast.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +91,7 @@ class TestShellDialogs : public QObject {
     static AddressDialog *openAddressDialog(Harness &h)
     {
         QTest::mouseClick(h.shell->statusStrip()->addressChip(), Qt::LeftButton);
-        return h.shell->findChild<AddressDialog *>();
+        return h.shell->window()->findChild<AddressDialog *>();
     }
 
     static QList<QByteArray> addressFrames(const FakeModule &module) { return module.framesWithCode(kSetAddressCode); }
@@ -99,6 +101,8 @@ private slots:
     {
         Spinner::setAnimationsEnabled(false);
         SettingsSheet::setAnimationsEnabled(false);
+        // As the program runs: the stock widgets in the theme's style.
+        qApp->setStyleSheet(theme::styleSheet());
     }
 
     void init()
@@ -170,7 +174,34 @@ private slots:
         QCOMPARE(dialog->field()->text(), QStringLiteral("123"));
         QVERIFY(dialog->field()->inputMethodHints() & Qt::ImhDigitsOnly);
         QCOMPARE(dialog->field()->placeholderText(), QStringLiteral("e.g., 256 (1–512)"));
-        QVERIFY(dialog->isModal());
+    }
+
+    // The address dialog is a card inside the window like every other dialog: it dims the
+    // whole window, its card is centred with the themed buttons, OK the primary one; Enter
+    // in the field is OK.
+    void addressDialogIsAnInWindowCard()
+    {
+        auto h = makeHarness(true);
+        QVERIFY(h);
+        QPointer<AddressDialog> dialog = openAddressDialog(*h);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->geometry(), h->shell->window()->rect());
+        QVERIFY(dialog->isOpen());
+        const QRect card = dialog->card()->geometry();
+        QVERIFY(dialog->rect().contains(card));
+        QVERIFY(qAbs(card.center().x() - dialog->rect().center().x()) <= 1);
+        QVERIFY(dialog->card()->isAncestorOf(dialog->field()));
+        QCOMPARE(dialog->okButton()->property(theme::kButtonRole).toString(), QStringLiteral("primary"));
+        QVERIFY(dialog->okButton()->isDefault());
+        QCOMPARE(dialog->buttons().size(), 2);
+        QVERIFY(dialog->field()->hasFocus());
+
+        dialog->field()->setText(QStringLiteral("42"));
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(addressFrames(h->module).size(), 1, kLinkTimeoutMs);
+        QCOMPARE(addressFrames(h->module).first(), hex("7EFF0A002AFFFFFFBF"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
     }
 
     void addressDialogStartsWithTheReportedAddress_data()
@@ -263,7 +294,32 @@ private slots:
             QCOMPARE(sheet->languageSelector()->itemText(i), items[i]);
         // The press that opened the sheet is no tap on the chip.
         QTest::qWait(50);
-        QVERIFY(!h->shell->findChild<AddressDialog *>());
+        QVERIFY(!h->shell->window()->findChild<AddressDialog *>());
+    }
+
+    // The connection rows start where the language row's words start, the fields end on
+    // one line, and "Connect here" has a themed button's padding and height.
+    void settingsSheetRowsLineUp()
+    {
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+        SettingsSheet *sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QWidget *panel = sheet->panel();
+        const auto left = [panel](QWidget *w) { return w->mapTo(panel, QPoint()).x(); };
+        const auto right = [panel](QWidget *w) { return w->mapTo(panel, QPoint(w->width() - 1, 0)).x(); };
+        const int wordsLeft = left(sheet->languageLabel());
+        for (QWidget *row : {static_cast<QWidget *>(sheet->linkStateLabel()), static_cast<QWidget *>(sheet->endpointField()),
+                             static_cast<QWidget *>(sheet->monitorButton())})
+            QCOMPARE(left(row), wordsLeft);
+        QCOMPARE(right(sheet->connectButton()), right(sheet->languageSelector()));
+        QPushButton *connect = sheet->connectButton();
+        const int words = connect->fontMetrics().horizontalAdvance(connect->text());
+        QVERIFY2(connect->width() >= words + 2 * theme::kControlPaddingX,
+                 qPrintable(QStringLiteral("%1 for %2").arg(connect->width()).arg(words)));
+        QVERIFY(connect->height() >= theme::kControlHeight);
+        QCOMPARE(sheet->endpointField()->height(), connect->height());
     }
 
     void quickTapOnTheStripOpensNothing()

@@ -14,6 +14,9 @@ void AppStyle::apply(QApplication &app)
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(theme::palette());
+    // The stock widgets (buttons, fields, lists, scroll bars, tables) in the theme's look,
+    // in the window and in every dialog and window opened from it.
+    app.setStyleSheet(theme::styleSheet());
 
     // The interface font, with fallbacks that carry Chinese and Japanese glyphs where it is missing.
     QFont font = app.font();

@@ -1,10 +1,8 @@
 #include "ui/shell/address_dialog.h"
 
 #include "services/localization.h"
-#include "ui/theme/theme.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +14,6 @@ namespace {
 
 constexpr int kMinAddress = 1;
 constexpr int kMaxAddress = 512;
-constexpr int kMinWidth = 300;
 
 // ASCII digits only: QRegularExpression's \d would also take other scripts' digits.
 const QRegularExpression &digitsOnly()
@@ -39,51 +36,38 @@ std::optional<int> parseAddress(const QString &text)
     return value;
 }
 
-AddressDialog::AddressDialog(std::optional<int> address, QWidget *parent) : QDialog(parent)
+AddressDialog::AddressDialog(std::optional<int> address, QWidget *anchor) : DialogFrame(anchor)
 {
-    setModal(true);
-    setAutoFillBackground(true);
-    // A window of its own: it inherits no palette from the shell.
-    setPalette(theme::dialogPalette());
-    setMinimumWidth(kMinWidth);
-
-    _title = new QLabel(this);
-    QFont titleFont = _title->font();
-    titleFont.setPixelSize(theme::kTitlePx);
-    titleFont.setBold(true);
-    _title->setFont(titleFont);
-    _range = new QLabel(this);
-
-    _field = new QLineEdit(this);
+    _range = new QLabel(card());
+    _range->setWordWrap(true);
+    _field = new QLineEdit(card());
     _field->setText(address ? QString::number(*address) : QString());
     _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _field));
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(_field, &QLineEdit::returnPressed, this, &AddressDialog::_onOk);
+    contentLayout()->addWidget(_range);
+    contentLayout()->addWidget(_field);
 
-    _cancelButton = new QPushButton(this);
-    _okButton = new QPushButton(this);
+    _cancelButton = addButton(QString(), kDismissed);
+    _okButton = addButton(QString(), kDismissed, ButtonRole::Primary);
     _okButton->setDefault(true);
-    connect(_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // OK checks the text first and keeps the dialog open when it is no address.
+    disconnect(_okButton, &QPushButton::clicked, this, nullptr);
     connect(_okButton, &QPushButton::clicked, this, &AddressDialog::_onOk);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(_cancelButton);
-    buttons->addWidget(_okButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin);
-    layout->setSpacing(theme::kDialogSpacing);
-    layout->addWidget(_title);
-    layout->addWidget(_range);
-    layout->addWidget(_field);
-    layout->addLayout(buttons);
 
     _retranslate();
 }
 
+void AddressDialog::open()
+{
+    DialogFrame::open();
+    _field->setFocus(Qt::PopupFocusReason);
+    _field->selectAll();
+}
+
 void AddressDialog::changeEvent(QEvent *event)
 {
-    QDialog::changeEvent(event);
+    DialogFrame::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _retranslate();
 }
@@ -96,24 +80,16 @@ void AddressDialog::_onOk()
         return;
     }
     emit addressEntered(*value);
-    if (isVisible())
-        accept();
+    done(*value);
 }
 
 void AddressDialog::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    setWindowTitle(texts.t(QStringLiteral("address.title")));
-    _title->setText(texts.t(QStringLiteral("address.title")));
+    setTitle(texts.t(QStringLiteral("address.title")));
+    setAccessibleName(texts.t(QStringLiteral("address.title")));
     _range->setText(texts.t(QStringLiteral("address.range")));
     _field->setPlaceholderText(texts.t(QStringLiteral("address.hint")));
     _cancelButton->setText(texts.t(QStringLiteral("common.cancel")));
     _okButton->setText(texts.t(QStringLiteral("common.ok")));
-}
-
-void AddressDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    _field->setFocus(Qt::OtherFocusReason);
-    _field->selectAll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/widgets/dialog_frame.h"
+
 #include <optional>
 
 class QLabel;
@@ -11,16 +12,23 @@ class QPushButton;
 // reading as an integer 1..512. None for anything else, a number too large to read included.
 std::optional<int> parseAddress(const QString &text);
 
-// Asks for the fixture's DMX start address. OK with a valid address emits addressEntered
-// and closes; with anything else emits inputRejected and stays open with its text.
-class AddressDialog : public QDialog {
+// Asks for the fixture's DMX start address, as a card inside the window like every other
+// dialog. OK (or Enter in the field) with a valid address emits addressEntered and closes;
+// with anything else emits inputRejected and stays open with its text.
+class AddressDialog : public DialogFrame {
     Q_OBJECT
 public:
-    explicit AddressDialog(std::optional<int> address, QWidget *parent = nullptr);
+    explicit AddressDialog(std::optional<int> address, QWidget *anchor);
 
     QLineEdit *field() const { return _field; }
     QPushButton *okButton() const { return _okButton; }
     QPushButton *cancelButton() const { return _cancelButton; }
+
+    // Shows the card; the field takes the focus with its text selected, so typing
+    // replaces the address.
+    void open();
+    // Closes without an address.
+    void reject() { done(kDismissed); }
 
 signals:
     void addressEntered(int address);
@@ -28,14 +36,11 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
-    // The field takes the focus with its text selected, so typing replaces the address.
-    void showEvent(QShowEvent *event) override;
 
 private:
     void _onOk();
     void _retranslate();
 
-    QLabel *_title = nullptr;
     QLabel *_range = nullptr;
     QLineEdit *_field = nullptr;
     QPushButton *_cancelButton = nullptr;

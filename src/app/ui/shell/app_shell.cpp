@@ -317,7 +317,6 @@ void AppShell::openLinkMonitor()
 void AppShell::_showSetAddressDialog()
 {
     auto *dialog = new AddressDialog(_controller.address(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &AddressDialog::addressEntered, this, [this](int address) {
         _controller.cmdEncodePoints((address >> kAddressHighShift) & kAddressByteMask, address & kAddressByteMask);
     });

@@ -6,8 +6,6 @@
 // navigation and the settings sheet, on the application's theme.
 namespace shell_style {
 
-// The theme's colours and metrics, under this namespace too.
-using namespace theme;
 
 // Link state of the status strip's Wi-Fi icon.
 constexpr QRgb kLinkConnected = 0xFF22C55E;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kIconSize = 22;
+constexpr int kIconSize = theme::kGlyphPx;
 constexpr int kReplace = 1;
 
 QString documentsFolder()

@@ -15,10 +15,10 @@ constexpr int kIconSize = 24;
 constexpr int kIconTop = 10;
 constexpr int kLabelTop = kIconTop + kIconSize + 4;
 constexpr int kLabelHeight = 16;
-constexpr int kLabelPixelSize = 12;
-constexpr QRgb kDivider = 0xFF1F1F2A;
-constexpr QRgb kSelected = shell_style::kAccentLight;
-constexpr QRgb kUnselected = shell_style::kTextMuted;
+constexpr int kLabelInset = 2;  // between a label and its neighbour's
+constexpr QRgb kDivider = theme::kChip;
+constexpr QRgb kSelected = theme::kAccentLight;
+constexpr QRgb kUnselected = theme::kTextMuted;
 
 } // namespace
 
@@ -30,7 +30,7 @@ BottomNavigation::BottomNavigation(QList<Item> items, QWidget *parent)
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
     QPalette ground = palette();
-    ground.setColor(QPalette::Window, QColor(shell_style::kBackground));
+    ground.setColor(QPalette::Window, QColor(theme::kBackground));
     setPalette(ground);
 }
 
@@ -39,6 +39,22 @@ QString BottomNavigation::labelAt(int index) const
     if (index < 0 || index >= count())
         return {};
     return AppLocalizations::of(this).t(_items[index].labelKey);
+}
+
+QFont BottomNavigation::labelFont(int index) const
+{
+    // A long word in a narrow window takes the smaller size, then a narrower cut, before
+    // anything would be elided.
+    const int room = itemRect(index).width() - 2 * kLabelInset;
+    const QString label = labelAt(index);
+    QFont font = theme::font(theme::kSmallPx);
+    for (const int px : {theme::kSmallPx, theme::kCaptionPx}) {
+        font = theme::font(px);
+        if (QFontMetrics(font).horizontalAdvance(label) <= room)
+            return font;
+    }
+    font.setStretch(QFont::Condensed);
+    return font;
 }
 
 QSize BottomNavigation::sizeHint() const { return {QWidget::sizeHint().width(), kHeight}; }
@@ -50,8 +66,6 @@ void BottomNavigation::paintEvent(QPaintEvent *)
     painter.setPen(QColor(kDivider));
     painter.drawLine(0, 0, width(), 0);
 
-    QFont labelFont = font();
-    labelFont.setPixelSize(kLabelPixelSize);
     const QFont iconFont = IconFont::font(kIconSize);
     for (int i = 0; i < count(); ++i) {
         const QRect item = itemRect(i);
@@ -59,8 +73,11 @@ void BottomNavigation::paintEvent(QPaintEvent *)
         painter.setFont(iconFont);
         painter.drawText(QRect(item.left(), kIconTop, item.width(), kIconSize), Qt::AlignCenter,
                          IconFont::glyph(_items[i].glyph));
-        painter.setFont(labelFont);
-        painter.drawText(QRect(item.left(), kLabelTop, item.width(), kLabelHeight), Qt::AlignCenter, labelAt(i));
+        const QFont font = labelFont(i);
+        painter.setFont(font);
+        const QRect label = QRect(item.left(), kLabelTop, item.width(), kLabelHeight).adjusted(kLabelInset, 0, -kLabelInset, 0);
+        painter.drawText(label, Qt::AlignCenter,
+                         QFontMetrics(font).elidedText(labelAt(i), Qt::ElideRight, label.width()));
     }
 }
 

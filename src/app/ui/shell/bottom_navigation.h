@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include "ui/widgets/segmented_tap_bar.h"
@@ -20,6 +21,8 @@ public:
     QRect itemRect(int index) const { return segmentRect(index).toRect(); }
     int itemAt(QPoint position) const { return segmentAt(position); }
     QString labelAt(int index) const;
+    // The font the label is drawn in: the largest that lets it fit its item.
+    QFont labelFont(int index) const;
 
     QSize sizeHint() const override;
 

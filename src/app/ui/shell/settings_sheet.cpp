@@ -29,8 +29,10 @@ namespace {
 
 constexpr int kPanelMargin = 20;
 constexpr int kRowSpacing = 16;
-constexpr int kIconSize = 22;
-constexpr int kHeadingPixelSize = 18;
+constexpr int kIconSize = theme::kGlyphPx;
+constexpr int kIconGap = 10;
+// Rows under a heading start where the heading's words start, after its icon.
+constexpr int kIndent = kIconSize + kIconGap;
 constexpr int kTopRadius = 16;
 
 const char *const kLanguageKeys[] = {"language.auto", "language.zh_native", "language.en_native",
@@ -67,7 +69,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(shell_style::kSurface));
+        painter.setBrush(QColor(theme::kSurface));
         // Round only the top: let the lower corners run past the bottom edge.
         painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kTopRadius), kTopRadius, kTopRadius);
     }
@@ -90,17 +92,16 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
     layout->setSpacing(kRowSpacing);
 
     auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(kIconGap);
     _headingIcon = iconLabel(IconFont::kLanguage, _panel);
     _heading = new QLabel(_panel);
-    QFont headingFont = _heading->font();
-    headingFont.setPixelSize(kHeadingPixelSize);
-    headingFont.setBold(true);
-    _heading->setFont(headingFont);
+    _heading->setFont(theme::font(theme::kTitlePx, QFont::Bold));
     headingRow->addWidget(_headingIcon);
     headingRow->addWidget(_heading, 1);
     layout->addLayout(headingRow);
 
     auto *languageRow = new QHBoxLayout;
+    languageRow->setSpacing(kIconGap);
     _languageIcon = iconLabel(IconFont::kTranslate, _panel);
     _languageLabel = new QLabel(_panel);
     _selector = new InWindowComboBox(_panel);
@@ -155,7 +156,7 @@ void SettingsSheet::paintEvent(QPaintEvent *)
         QTimer::singleShot(0, this, &SettingsSheet::_loadFlags);
     }
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(shell_style::kBackdrop));
+    painter.fillRect(rect(), QColor::fromRgba(theme::kBackdrop));
 }
 
 void SettingsSheet::mousePressEvent(QMouseEvent *event)
@@ -234,18 +235,26 @@ void SettingsSheet::setController(PassThroughController *controller)
     _controller = controller;
 
     auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(kIconGap);
     headingRow->addWidget(iconLabel(IconFont::kWifi, _panel));
     _connectionHeading = new QLabel(_panel);
     _connectionHeading->setFont(_heading->font());
     headingRow->addWidget(_connectionHeading, 1);
     _panelLayout->addLayout(headingRow);
 
+    // The section's rows, indented under its heading's words like the language row.
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(kIndent, 0, 0, 0);
+    rows->setSpacing(kRowSpacing / 2);
+    _panelLayout->addLayout(rows);
+
     _linkState = new QLabel(_panel);
     _linkState->setObjectName(QStringLiteral("linkState"));
     _linkState->setWordWrap(true);
-    _panelLayout->addWidget(_linkState);
+    rows->addWidget(_linkState);
 
     auto *endpointRow = new QHBoxLayout;
+    endpointRow->setSpacing(kIconGap);
     _endpointField = new QLineEdit(_panel);
     _endpointField->setObjectName(QStringLiteral("endpointField"));
     _endpointField->setText(Endpoint{controller->host(), controller->port()}.key());
@@ -257,7 +266,7 @@ void SettingsSheet::setController(PassThroughController *controller)
     connect(_endpointField, &QLineEdit::textEdited, this, [this] { _endpointError->hide(); });
     endpointRow->addWidget(_endpointField, 1);
     endpointRow->addWidget(_connectButton);
-    _panelLayout->addLayout(endpointRow);
+    rows->addLayout(endpointRow);
 
     _endpointError = new QLabel(_panel);
     _endpointError->setObjectName(QStringLiteral("endpointError"));
@@ -266,7 +275,7 @@ void SettingsSheet::setController(PassThroughController *controller)
     red.setColor(QPalette::WindowText, QColor::fromRgba(theme::kDanger));
     _endpointError->setPalette(red);
     _endpointError->hide();
-    _panelLayout->addWidget(_endpointError);
+    rows->addWidget(_endpointError);
 
     _monitorButton = new QPushButton(_panel);
     _monitorButton->setObjectName(QStringLiteral("openMonitorButton"));
@@ -274,7 +283,7 @@ void SettingsSheet::setController(PassThroughController *controller)
         emit monitorRequested();
         close();
     });
-    _panelLayout->addWidget(_monitorButton);
+    rows->addWidget(_monitorButton, 0, Qt::AlignLeft);
     // The backup rows stay last.
     _panelLayout->removeWidget(_backup);
     _panelLayout->addWidget(_backup);

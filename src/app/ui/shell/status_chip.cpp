@@ -12,16 +12,9 @@ constexpr int kHeight = 24;
 constexpr int kPaddingX = 7;
 constexpr int kIconSize = 14;
 constexpr int kIconGap = 3;
-constexpr int kTextPixelSize = 12;
 constexpr double kRadius = 12;
 
-QFont textFont(const QWidget *widget)
-{
-    QFont font = widget->font();
-    font.setPixelSize(kTextPixelSize);
-    font.setBold(true);
-    return font;
-}
+QFont textFont() { return theme::font(theme::kSmallPx, QFont::Bold); }
 
 } // namespace
 
@@ -46,10 +39,19 @@ void StatusChip::setTappable(bool tappable)
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+void StatusChip::setIconShown(bool shown)
+{
+    if (shown == _iconShown)
+        return;
+    _iconShown = shown;
+    updateGeometry();
+    update();
+}
+
 QSize StatusChip::sizeHint() const
 {
-    int width = 2 * kPaddingX + QFontMetrics(textFont(this)).horizontalAdvance(_text);
-    if (_glyph)
+    int width = 2 * kPaddingX + QFontMetrics(textFont()).horizontalAdvance(_text);
+    if (iconShown())
         width += kIconSize + kIconGap;
     return {width, kHeight};
 }
@@ -59,17 +61,17 @@ void StatusChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(shell_style::kChip));
+    painter.setBrush(QColor(theme::kChip));
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 
-    painter.setPen(QColor(shell_style::kText));
+    painter.setPen(QColor(theme::kText));
     int x = kPaddingX;
-    if (_glyph) {
+    if (iconShown()) {
         painter.setFont(IconFont::font(kIconSize));
         painter.drawText(QRect(x, 0, kIconSize, height()), Qt::AlignCenter, IconFont::glyph(*_glyph));
         x += kIconSize + kIconGap;
     }
-    painter.setFont(textFont(this));
+    painter.setFont(textFont());
     painter.drawText(QRect(x, 0, width() - x - kPaddingX, height()), Qt::AlignVCenter | Qt::AlignLeft, _text);
 }
 

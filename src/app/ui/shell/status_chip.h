@@ -13,6 +13,9 @@ public:
     void setText(const QString &text);
     QString text() const { return _text; }
     void setTappable(bool tappable);
+    // Without its icon the chip takes less room (a narrow window); the text stays whole.
+    void setIconShown(bool shown);
+    bool iconShown() const { return _glyph && _iconShown; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -23,4 +26,5 @@ protected:
 private:
     std::optional<char16_t> _glyph;
     QString _text;
+    bool _iconShown = true;
 };

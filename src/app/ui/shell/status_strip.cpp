@@ -10,6 +10,7 @@
 #include "ui/widgets/spinner.h"
 
 #include <QEvent>
+#include <QList>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +26,7 @@ constexpr int kChipSpacing = 5;
 constexpr int kButtonPaddingX = 4;
 const QString kButtonStyle = QStringLiteral(
     "QPushButton { background: transparent; border: none; padding: 4px %1px; color: #%2;"
-    " font-weight: bold; }"
+    " font-weight: bold; font-size: %4px; min-height: 0; }"
     "QPushButton:disabled { color: #%3; }");
 
 QString rgbHex(QRgb colour) { return QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')); }
@@ -62,7 +63,7 @@ StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
     _connectButton = new QPushButton(this);
     _connectButton->setFocusPolicy(Qt::TabFocus);
     _connectButton->setStyleSheet(
-        kButtonStyle.arg(kButtonPaddingX).arg(rgbHex(shell_style::kAccentLight), rgbHex(shell_style::kTextMuted)));
+        kButtonStyle.arg(kButtonPaddingX).arg(rgbHex(theme::kAccentLight), rgbHex(theme::kTextMuted)).arg(theme::kLabelPx));
     _connectButton->setMinimumWidth(shell_style::kSpinnerSize + 2 * kButtonPaddingX);
     auto *buttonLayout = new QHBoxLayout(_connectButton);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
@@ -121,13 +122,7 @@ void StatusStrip::refresh()
     const bool connecting = _controller.isConnectingUi();
     _connectButton->setEnabled(!connected && !connecting);
     _spinner->setVisible(connecting);
-    if (connecting) {
-        _connectButton->setText(QString());
-    } else {
-        const AppLocalizations texts = AppLocalizations::of(this);
-        _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected")
-                                                  : QStringLiteral("action.connect")));
-    }
+    _showButtonText();
 
     // Words for what the colours say, on hover and for screen readers.
     const AppLocalizations texts = AppLocalizations::of(this);
@@ -135,7 +130,9 @@ void StatusStrip::refresh()
     _linkIcon->setToolTip(linkWords);
     _linkIcon->setAccessibleName(linkWords);
     _connectButton->setToolTip(linkWords);
-    _connectButton->setAccessibleName(connecting ? linkWords : _connectButton->text());
+    _connectButton->setAccessibleName(
+        connecting ? linkWords
+                   : texts.t(connected ? QStringLiteral("status.connected") : QStringLiteral("action.connect")));
     _addressChip->setToolTip(texts.t(QStringLiteral("tooltip.address")));
     _addressChip->setAccessibleName(texts.t(QStringLiteral("tooltip.address")));
     _temperatureChip->setToolTip(texts.t(QStringLiteral("tooltip.temperature")));
@@ -146,9 +143,68 @@ void StatusStrip::refresh()
     _addressChip->setText(addressChipText(_controller.address()));
     _temperatureChip->setText(temperatureChipText(_controller.temperature()));
     const std::optional<int> battery = _controller.battery();
-    _batteryChip->setVisible(battery.has_value());
+    _batteryKnown = battery.has_value();
     if (battery)
         _batteryChip->setText(batteryChipText(*battery));
+    _fitChips();
+}
+
+void StatusStrip::_showButtonText()
+{
+    const bool connected = _controller.isConnected();
+    // Connected, the button only says so (it cannot be pressed): in a narrow window it
+    // gives its room to the chips, and the icon's colour says it alone.
+    _connectButton->setVisible(!connected || _buttonWordsShown);
+    if (_controller.isConnectingUi() || (connected && !_buttonWordsShown)) {
+        _connectButton->setText(QString());
+        return;
+    }
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected") : QStringLiteral("action.connect")));
+}
+
+void StatusStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _fitChips();
+}
+
+void StatusStrip::_fitChips()
+{
+    const QList<StatusChip *> chips{_addressChip, _temperatureChip, _batteryChip};
+    const auto needed = [&](int shown) {
+        int total = 0;
+        for (int i = 0; i < shown; ++i) {
+            if (chips[i] == _batteryChip && !_batteryKnown)
+                continue;
+            total += (total > 0 ? kChipSpacing : 0) + chips[i]->sizeHint().width();
+        }
+        return total;
+    };
+    const auto room = [&] {
+        const int button = _connectButton->isVisibleTo(this) ? _connectButton->sizeHint().width() + kSpacing : 0;
+        return width() - _linkIcon->width() - kSpacing - button;
+    };
+    struct Step {
+        bool temperatureIcon;
+        bool batteryIcon;
+        bool buttonWords;
+    };
+    constexpr Step kSteps[] = {{true, true, true}, {true, false, true}, {false, false, true}, {false, false, false}};
+    for (const Step &step : kSteps) {
+        _temperatureChip->setIconShown(step.temperatureIcon);
+        _batteryChip->setIconShown(step.batteryIcon);
+        _buttonWordsShown = step.buttonWords;
+        _showButtonText();
+        if (needed(int(chips.size())) <= room())
+            break;
+    }
+    // Still too narrow: whole chips go from the end rather than one cut through.
+    int shown = int(chips.size());
+    while (shown > 1 && needed(shown) > room())
+        --shown;
+    for (int i = 0; i < int(chips.size()); ++i)
+        chips[i]->setVisible(i < shown && (chips[i] != _batteryChip || _batteryKnown));
 }
 
 void StatusStrip::changeEvent(QEvent *event)

@@ -41,11 +41,17 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void _onConnectPressed();
     // The Wi-Fi icon's colour for the controller's link state.
     QColor _linkColor() const;
+    // In a narrow window the chips first drop their icons, then the connect button its
+    // "connected" word (the icon's colour says it), then whole chips go from the end:
+    // nothing is cut through.
+    void _fitChips();
+    void _showButtonText();
 
     PassThroughController &_controller;
     QLabel *_linkIcon = nullptr;
@@ -56,4 +62,6 @@ private:
     StatusChip *_temperatureChip = nullptr;
     StatusChip *_batteryChip = nullptr;
     LongPressFilter *_longPress = nullptr;
+    bool _batteryKnown = false;
+    bool _buttonWordsShown = true;
 };

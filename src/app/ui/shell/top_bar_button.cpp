@@ -6,7 +6,7 @@
 #include <QPainter>
 
 TopBarButton::TopBarButton(char16_t glyph, QWidget *parent)
-    : QAbstractButton(parent), _glyph(glyph), _color(shell_style::kText)
+    : QAbstractButton(parent), _glyph(glyph), _color(theme::kText)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "ui/theme/theme.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace theme {
 
@@ -39,7 +40,7 @@ QPalette palette()
     p.setColor(QPalette::Mid, QColor(kSurface));
     p.setColor(QPalette::Dark, QColor(kSurface).darker(130));
     p.setColor(QPalette::Shadow, black);
-    p.setColor(QPalette::Highlight, QColor(kAccent));
+    p.setColor(QPalette::Highlight, QColor(kPrimary));
     p.setColor(QPalette::HighlightedText, text);
     p.setColor(QPalette::Link, QColor(kAccentLight));
     p.setColor(QPalette::ToolTipBase, QColor(kSurfaceHigh));
@@ -56,6 +57,104 @@ QPalette dialogPalette()
     p.setColor(QPalette::Window, QColor(kSurface));
     p.setColor(QPalette::Base, QColor(kChip));
     return p;
+}
+
+} // namespace theme
+
+namespace theme {
+
+namespace {
+
+QString css(QRgb colour)
+{
+    const QColor c = QColor::fromRgba(colour);
+    return c.alpha() == 255 ? c.name(QColor::HexRgb)
+                            : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+QString styleSheet()
+{
+    // Exact class selectors (".QLineEdit"): our own subclasses paint themselves.
+    QString sheet = QStringLiteral(R"(
+.QPushButton {
+    background: @surfaceHigh; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
+    min-height: @innerpx; padding: 0 @padpx; font-size: @bodypx;
+}
+.QPushButton:hover { background: @hover; }
+.QPushButton:pressed, .QPushButton:checked { background: @surfaceLine; }
+.QPushButton:disabled { color: @muted; }
+.QPushButton[buttonRole="primary"] { background: @primary; border-color: @primary; color: @white; font-weight: bold; }
+.QPushButton[buttonRole="primary"]:hover, .QPushButton[buttonRole="primary"]:pressed { background: @primaryPressed; }
+.QPushButton[buttonRole="destructive"] { color: @danger; }
+.QPushButton[buttonRole="link"] { background: transparent; border: none; color: @accentLight; padding: 0; min-height: 0; text-align: left; }
+.QPushButton:flat { background: transparent; border: none; padding: 0; min-height: 0; }
+.QLineEdit {
+    background: @chip; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
+    min-height: @innerpx; padding: 0 10px; font-size: @bodypx;
+    selection-background-color: @primary; selection-color: @white;
+}
+.QLineEdit:focus { border-color: @accentLight; }
+DigitsField {
+    background: @surfaceHigh; color: @text; border: 1px solid @edge; border-radius: 6px;
+    selection-background-color: @primary; selection-color: @white;
+}
+QComboBox {
+    background: @surfaceHigh; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
+    min-height: @innerpx; padding: 0 10px 0 @padpx; font-size: @bodypx;
+}
+QComboBox:hover { background: @hover; }
+QComboBox QAbstractItemView {
+    background: @surfaceHigh; color: @text; border: 1px solid @edge; outline: none;
+    selection-background-color: @primary; selection-color: @white;
+}
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; border: none; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; border: none; }
+QScrollBar::handle { background: @edge; border-radius: 3px; margin: 1px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @muted; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QTableView {
+    background: @background; color: @text; border: 1px solid @surfaceLine; border-radius: 6px;
+    gridline-color: @surfaceLine; selection-background-color: @primary; selection-color: @white;
+}
+QHeaderView::section {
+    background: @surfaceHigh; color: @muted; border: none; border-right: 1px solid @surfaceLine;
+    padding: 2px 6px; font-weight: bold;
+}
+QTableCornerButton::section { background: @surfaceHigh; border: none; }
+.QCheckBox { color: @text; spacing: 8px; }
+.QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid @edge; border-radius: 4px; background: @chip; }
+.QCheckBox::indicator:checked { background: @primary; border-color: @primary; }
+)");
+    const int border = 1;
+    const std::pair<const char *, QString> values[] = {
+        {"@surfaceHigh", css(kSurfaceHigh)},
+        {"@surfaceLine", css(kSurfaceLine)},
+        {"@surface", css(kSurface)},
+        {"@hover", css(kSurfaceHover)},
+        {"@edge", css(kFieldEdge)},
+        {"@chip", css(kChip)},
+        {"@background", css(kBackground)},
+        {"@text", css(kText)},
+        {"@muted", css(kTextMuted)},
+        {"@white", css(kWhite)},
+        {"@accentLight", css(kAccentLight)},
+        {"@accent", css(kAccent)},
+        {"@primaryPressed", css(kPrimaryPressed)},
+        {"@primary", css(kPrimary)},
+        {"@danger", css(kDanger)},
+        {"@radius", QString::number(kControlRadius)},
+        {"@inner", QString::number(kControlHeight - 2 * border)},
+        {"@pad", QString::number(kControlPaddingX)},
+        {"@body", QString::number(kBodyPx)},
+    };
+    for (const auto &[name, value] : values)
+        sheet.replace(QLatin1String(name), value);
+    return sheet;
 }
 
 } // namespace theme

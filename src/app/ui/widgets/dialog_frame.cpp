@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kButtonHeight = 40;
 constexpr QRgb kBlackCardEdge = 0x33FFFFFF;
 
 // The card: a rounded rectangle on the surface (or black, with a faint edge).
@@ -42,12 +41,14 @@ void styleButton(QPushButton *button, DialogFrame::ButtonRole role)
     QPalette look = button->palette();
     switch (role) {
     case DialogFrame::ButtonRole::Primary:
-        look.setColor(QPalette::Button, QColor::fromRgba(theme::kAccent));
+        look.setColor(QPalette::Button, QColor::fromRgba(theme::kPrimary));
         look.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kWhite));
+        button->setProperty(theme::kButtonRole, QStringLiteral("primary"));
         break;
     case DialogFrame::ButtonRole::Destructive:
         look.setColor(QPalette::Button, QColor::fromRgba(theme::kSurfaceHigh));
         look.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kDanger));
+        button->setProperty(theme::kButtonRole, QStringLiteral("destructive"));
         break;
     case DialogFrame::ButtonRole::Normal:
         look.setColor(QPalette::Button, QColor::fromRgba(theme::kSurfaceHigh));
@@ -55,7 +56,7 @@ void styleButton(QPushButton *button, DialogFrame::ButtonRole role)
         break;
     }
     button->setPalette(look);
-    button->setMinimumHeight(kButtonHeight);
+    button->setMinimumHeight(theme::kControlHeight);
     button->setCursor(Qt::PointingHandCursor);
 }
 
@@ -76,10 +77,7 @@ DialogFrame::DialogFrame(QWidget *anchor) : QWidget(anchor ? anchor->window() : 
 
     _title = new QLabel(_card);
     _title->setObjectName(QStringLiteral("dialogTitle"));
-    QFont titleFont = _title->font();
-    titleFont.setPixelSize(theme::kTitlePx);
-    titleFont.setBold(true);
-    _title->setFont(titleFont);
+    _title->setFont(theme::font(theme::kTitlePx, QFont::Bold));
     _title->setWordWrap(true);
     _title->hide();
     _cardLayout->addWidget(_title);

@@ -30,10 +30,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(_color));
         painter.drawRoundedRect(QRectF(rect()), kBadgeRadius, kBadgeRadius);
-        QFont bold = font();
-        bold.setBold(true);
-        bold.setPixelSize(theme::kSmallPx);
-        painter.setFont(bold);
+        painter.setFont(theme::font(theme::kSmallPx, QFont::Bold));
         painter.setPen(QColor::fromRgba(theme::kWhite));
         painter.drawText(rect(), Qt::AlignCenter, QString(_letter));
     }
@@ -59,9 +56,7 @@ RgbInfo::RgbInfo(QWidget *parent) : QWidget(parent)
         _values[i] = new QLabel(this);
         _values[i]->setObjectName(QStringLiteral("rgbInfoValue%1").arg(letters[i]));
         _values[i]->setMinimumWidth(kValueMinWidth);
-        QFont figures = _values[i]->font();
-        figures.setPixelSize(theme::kBodyPx);
-        _values[i]->setFont(figures);
+        _values[i]->setFont(theme::font(theme::kBodyPx));
         row->addWidget(_values[i]);
     }
     setColor(_color);

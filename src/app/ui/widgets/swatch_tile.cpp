@@ -12,7 +12,6 @@ constexpr QColor kSwatchEdge{255, 255, 255, 40};
 constexpr double kSwatchEdgeWidth = 1;
 constexpr double kSlotBorderWidth = 2;
 constexpr QRgb kSlotBorder = theme::kWhite;
-constexpr int kPlusFontPx = 22;
 } // namespace
 
 SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
@@ -58,9 +57,7 @@ void SwatchTile::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(square, theme::kTileRadius, theme::kTileRadius);
 
     if (slot && !_color) {
-        QFont font = painter.font();
-        font.setPixelSize(kPlusFontPx);
-        painter.setFont(font);
+        painter.setFont(theme::font(theme::kGlyphPx));
         painter.setPen(QColor::fromRgba(theme::kText));
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("+"));
     }

@@ -1,5 +1,7 @@
 #include "ui/widgets/value_slider.h"
 
+#include "ui/theme/theme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +15,6 @@ constexpr double kTrackHeight = 4;
 constexpr double kThumbRadius = 10;
 constexpr double kHaloRadius = 18;
 constexpr int kLabelGap = 8;
-constexpr int kLabelPx = 13;
 constexpr int kMinimumWidth = 120;
 constexpr int kPreferredWidth = 320;
 constexpr int kPageSteps = 10;
@@ -91,9 +92,7 @@ int ValueSlider::_labelWidth() const
 {
     if (!_labelVisible)
         return 0;
-    QFont labelFont = font();
-    labelFont.setPixelSize(kLabelPx);
-    const QFontMetrics metrics(labelFont);
+    const QFontMetrics metrics(theme::font(theme::kLabelPx));
     const auto widthOf = [&](double v) {
         return metrics.horizontalAdvance(QString::number(std::lround(v)) + _suffix);
     };
@@ -147,9 +146,7 @@ void ValueSlider::paintSlider(QPainter &painter)
     painter.drawEllipse(QPointF(thumb, centreY), kThumbRadius, kThumbRadius);
 
     if (_labelVisible) {
-        QFont labelFont = font();
-        labelFont.setPixelSize(kLabelPx);
-        painter.setFont(labelFont);
+        painter.setFont(theme::font(theme::kLabelPx));
         painter.setPen(palette().color(QPalette::WindowText));
         const QRectF label(width() - _labelWidth() + kLabelGap, 0, _labelWidth() - kLabelGap, kTrackAreaHeight);
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, valueLabelText());

@@ -69,11 +69,9 @@ QCoro::Task<std::optional<QRgb>> _showChannelColorDialog(QWidget *context, QStri
     auto *resetRow = new QHBoxLayout;
     auto *reset = new QPushButton(texts.t(QStringLiteral("channels.reset_to_conventional")), card);
     reset->setObjectName(QStringLiteral("resetToConventional"));
-    reset->setFlat(true);
     reset->setCursor(Qt::PointingHandCursor);
-    QPalette link = reset->palette();
-    link.setColor(QPalette::ButtonText, QColor::fromRgba(theme::kAccentLight));
-    reset->setPalette(link);
+    // Accent text with no frame or padding, so its first letter lines up with the R badge below.
+    reset->setProperty(theme::kButtonRole, QStringLiteral("link"));
     SwatchTile *topSwatch = pendingSwatch(color, QStringLiteral("pendingSwatchTop"), card);
     resetRow->addWidget(reset);
     resetRow->addStretch(1);

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <QPainterPath>
 #include <QPointer>
 #include <cmath>
@@ -22,8 +23,6 @@ namespace g = fader_geometry;
 
 struct Look {
     static constexpr int kMaxDigits = 3;
-    static constexpr int kLabelPx = 13;
-    static constexpr int kBoxTextPx = 12;
     static constexpr QRgb kLabel = 0xFFD1D5DB;
     static constexpr QRgb kGroove = 0x14FFFFFF;
     static constexpr QRgb kGrooveOutline = 0x38FFFFFF;
@@ -39,6 +38,8 @@ struct Look {
 // Room above and below the knob for its wings, whole pixels so the cached knob lands on
 // the pixel grid.
 double knobPad() { return std::ceil(KnobPainterRectTrapezoid::kFlare * g::kKnobHeight); }
+// The leftmost row x the knob covers (its left edge at level 0).
+constexpr double kKnobReach = std::min<double>(g::kLabelWidth, g::kTrackLeft + g::kGrooveStart - g::kKnobWidth / 2);
 
 } // namespace
 
@@ -60,9 +61,10 @@ ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidge
     field.setColor(QPalette::Base, Qt::transparent);
     field.setColor(QPalette::Text, QColor::fromRgba(Look::kBoxText));
     _valueBox->setPalette(field);
-    QFont figures = _valueBox->font();
-    figures.setPixelSize(Look::kBoxTextPx);
-    _valueBox->setFont(figures);
+    // The same under the application's style sheet, which would give fields their own ground.
+    _valueBox->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;")
+                                 .arg(QColor::fromRgba(Look::kBoxText).name()));
+    _valueBox->setFont(theme::font(theme::kSmallPx));
     _valueBox->rewrite(QString::number(_state.value()));
     connect(_valueBox, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!_writingText)
@@ -198,8 +200,8 @@ void ChannelFaderH::_rewrite(const QString &text)
 
 void ChannelFaderH::_repaintTrack()
 {
-    // Fill and knob only: the label and the box's ground stay.
-    update(QRectF(g::kLabelWidth, 0, width() - g::kLabelWidth, g::kRowHeight).toAlignedRect());
+    // Fill and knob only, from as far left as the knob's wing reaches.
+    update(QRectF(kKnobReach, 0, width() - kKnobReach, g::kRowHeight).toAlignedRect());
 }
 
 QCoro::Task<> ChannelFaderH::_openColorDialog()
@@ -231,15 +233,6 @@ void ChannelFaderH::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(event->rect(), QColor::fromRgba(theme::kBackground));
     painter.setRenderHint(QPainter::Antialiasing);
-
-    if (event->rect().left() < g::kLabelWidth) {
-        QFont labelFont = font();
-        labelFont.setPixelSize(Look::kLabelPx);
-        labelFont.setBold(true);
-        painter.setFont(labelFont);
-        painter.setPen(QColor::fromRgba(Look::kLabel));
-        painter.drawText(QRectF(0, 0, g::kLabelWidth, g::kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, _label);
-    }
 
     const double W = trackWidth();
     painter.translate(g::kTrackLeft, 0);
@@ -273,10 +266,17 @@ void ChannelFaderH::paintEvent(QPaintEvent *event)
     painter.setBrush(ground);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Look::kBoxRadius, Look::kBoxRadius);
 
-    // The knob's wings may reach over the gap, never over the label.
-    painter.setClipRect(QRectF(g::kLabelWidth - g::kTrackLeft, 0, W + g::kLabelGap, g::kRowHeight));
+    // At low levels the knob's left wing reaches over the gap into the label column's empty
+    // end; it is drawn whole, and the label after it, so the label's words stay on top.
     const QRectF knob = g::knobRect(_state.value(), W);
     painter.drawPixmap(QPointF(std::round(knob.left()), knob.top() - knobPad()), _knobPixmap());
+
+    painter.resetTransform();
+    if (event->rect().left() < g::kLabelWidth) {
+        painter.setFont(theme::font(theme::kLabelPx, QFont::Bold));
+        painter.setPen(QColor::fromRgba(Look::kLabel));
+        painter.drawText(QRectF(0, 0, g::kLabelWidth, g::kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, _label);
+    }
 }
 
 } // namespace channels

@@ -21,7 +21,7 @@ constexpr double kBarHeight = 8;
 BrightnessSlider::BrightnessSlider(QWidget *parent) : ValueSlider(parent)
 {
     setRange(0, kMaxValue);
-    setAccentColor(style::kWhite);
+    setAccentColor(theme::kWhite);
     setFixedHeight(kTrackAreaHeight + kBarGap + int(kBarHeight));
     // The tabs scroll and swipe; a focused slider would pull its tab back into view.
 }
@@ -53,12 +53,12 @@ void BrightnessSlider::paintEvent(QPaintEvent *)
     const double barTop = kTrackAreaHeight + kBarGap;
     const double barRadius = kBarHeight / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(style::kSurface));
+    painter.setBrush(QColor::fromRgba(theme::kSurface));
     painter.drawRoundedRect(QRectF(track.left(), barTop, track.width(), kBarHeight), barRadius, barRadius);
     const double filled = track.width() * std::clamp(_percent / kMaxValue, 0.0, 1.0);
     if (filled > 0) {
         QLinearGradient fill(track.left(), 0, track.left() + filled, 0);
-        fill.setColorAt(0, QColor::fromRgba(style::kBlack));
+        fill.setColorAt(0, QColor::fromRgba(theme::kBlack));
         fill.setColorAt(1, QColor::fromRgba(_barEndColor));
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(track.left(), barTop, filled, kBarHeight), barRadius, barRadius);

@@ -59,10 +59,8 @@ void CctPresetButton::paintEvent(QPaintEvent *)
     painter.setBrush(QColor::fromRgba(_mixCctColor(_fraction)));
     painter.drawEllipse(centre, radius, radius);
 
-    QFont font = painter.font();
-    font.setPixelSize(style::kCctPresetFontPx);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(style::kText));
+    painter.setFont(theme::font(theme::kLabelPx));
+    painter.setPen(QColor::fromRgba(theme::kText));
     const QRect labelBox(0, style::kCctPresetCircle + style::kCctPresetLabelGap, width(), kLabelHeight);
     painter.drawText(labelBox, Qt::AlignCenter, _label);
 }

@@ -29,7 +29,7 @@ CctTab::CctTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), _state
     connect(_dial, &Dial::pointerDown, &state, [&state] { state.setInteracting(true); });
     connect(_dial, &Dial::pointerUp, &state, [&state] { state.setInteracting(false); });
 
-    _mixLabel = tabText(style::kTabTextFontPx, this);
+    _mixLabel = tabText(theme::kBodyPx, this);
     _mixLabel->setObjectName(QStringLiteral("cctMixText"));
     column->addWidget(_mixLabel);
 
@@ -42,13 +42,13 @@ CctTab::CctTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), _state
     }
     column->addWidget(spreadRow(presets, this));
 
-    _brightnessLabel = tabText(style::kTabTextFontPx, this, false);
+    _brightnessLabel = tabText(theme::kBodyPx, this, false);
     _brightnessLabel->setObjectName(QStringLiteral("cctBrightnessText"));
     column->addWidget(_brightnessLabel);
 
     _slider = new BrightnessSlider(this);
     _slider->setObjectName(QStringLiteral("cctBrightnessSlider"));
-    _slider->setBarEndColor(style::kWhite);
+    _slider->setBarEndColor(theme::kWhite);
     column->addWidget(_slider);
     connect(_slider, &BrightnessSlider::valueChanged, &state, &ColorTabsState::onBrightnessChanged);
     connect(_slider, &BrightnessSlider::pointerDown, &state, [&state] { state.setInteracting(true); });

@@ -29,8 +29,8 @@ ColorTabsPage::ColorTabsPage(PassThroughController &controller, QWidget *parent)
     : QWidget(parent), _controller(controller), _state(new ColorTabsState(controller, this))
 {
     QPalette ground = palette();
-    ground.setColor(QPalette::Window, QColor::fromRgba(style::kBackground));
-    ground.setColor(QPalette::WindowText, QColor::fromRgba(style::kText));
+    ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
+    ground.setColor(QPalette::WindowText, QColor::fromRgba(theme::kText));
     setPalette(ground);
     setAutoFillBackground(true);
 

@@ -5,8 +5,6 @@
 // Sizes of the Color page and its private controls, named once, on the application's theme.
 namespace color_tabs::style {
 
-// The theme's colours and metrics, under this namespace too.
-using namespace theme;
 
 // Tab bar: a rounded frame with the selected tab as a white pill.
 constexpr int kTabBarHeight = 40;
@@ -14,7 +12,6 @@ constexpr int kTabBarInset = 4;
 constexpr QRgb kTabPill = 0xFFFFFFFF;
 constexpr QRgb kTabPillText = 0xFF000000;
 constexpr QRgb kTabText = 0xFFFFFFFF;
-constexpr int kTabFontPx = 14;
 
 // Page and tab margins.
 constexpr int kPageSideMargin = 16;
@@ -22,8 +19,8 @@ constexpr int kPageTopMargin = 8;
 constexpr int kTabTopMargin = 8;
 constexpr int kTabBottomMargin = 8;
 constexpr int kTabSpacing = 8;
-constexpr int kTabTextFontPx = 15;
-constexpr int kHeadingFontPx = 16;
+// The least room between two swatches of a row; narrower rows shrink the swatches.
+constexpr int kSwatchMinGap = 6;
 
 
 // The round mode toggle.
@@ -33,7 +30,6 @@ constexpr int kToggleSize = 44;
 constexpr int kCctPresetCircle = 48;
 constexpr int kCctPresetWidth = 96;
 constexpr int kCctPresetLabelGap = 6;
-constexpr int kCctPresetFontPx = 13;
 constexpr QRgb kCctPresetRing = 0x40FFFFFF;
 
 // Swipe: how far the content must be dragged sideways to change tab, and the settle time.

@@ -59,8 +59,8 @@ void ModeToggle::paintEvent(QPaintEvent *)
         painter.drawEllipse(centre, dot, dot);
     } else {
         QRadialGradient glow(centre, radius);
-        glow.setColorAt(0, QColor::fromRgba(style::kWhite));
-        glow.setColorAt(1, QColor::fromRgba(style::kWhite & RGB_MASK));
+        glow.setColorAt(0, QColor::fromRgba(theme::kWhite));
+        glow.setColorAt(1, QColor::fromRgba(theme::kWhite & RGB_MASK));
         painter.setBrush(glow);
         painter.drawEllipse(centre, radius, radius);
     }

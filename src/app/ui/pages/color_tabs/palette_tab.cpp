@@ -46,7 +46,7 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     column->addWidget(readoutRow);
     connect(_modeToggle, &ModeToggle::tapped, &state, &ColorTabsState::togglePlateMode);
 
-    _brightnessLabel = tabText(style::kTabTextFontPx, this, false);
+    _brightnessLabel = tabText(theme::kBodyPx, this, false);
     _brightnessLabel->setObjectName(QStringLiteral("paletteBrightnessText"));
     column->addWidget(_brightnessLabel);
 

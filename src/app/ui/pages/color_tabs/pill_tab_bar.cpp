@@ -36,7 +36,7 @@ void PillTabBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const double frameRadius = height() / 2.0;
-    painter.setBrush(QColor::fromRgba(style::kSurface));
+    painter.setBrush(QColor::fromRgba(theme::kSurface));
     painter.drawRoundedRect(QRectF(rect()), frameRadius, frameRadius);
 
     const QRectF pill = tabRect(currentIndex());
@@ -44,10 +44,7 @@ void PillTabBar::paintEvent(QPaintEvent *)
     painter.setBrush(QColor::fromRgba(style::kTabPill));
     painter.drawRoundedRect(pill, pillRadius, pillRadius);
 
-    QFont font = painter.font();
-    font.setPixelSize(style::kTabFontPx);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
+    painter.setFont(theme::font(theme::kBodyPx, QFont::DemiBold));
     for (int i = 0; i < count(); ++i) {
         painter.setPen(QColor::fromRgba(i == currentIndex() ? style::kTabPillText : style::kTabText));
         painter.drawText(tabRect(i), Qt::AlignCenter, _labels.value(i));

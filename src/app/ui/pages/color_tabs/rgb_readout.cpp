@@ -19,7 +19,6 @@ constexpr int kMarkerSize = 10;
 constexpr double kMarkerRadius = 2;
 constexpr int kLetterX = kPaddingX + kMarkerSize + 8;
 constexpr int kLetterWidth = 16;
-constexpr int kFontPx = 14;
 
 struct Line {
     const char *letter;
@@ -66,13 +65,11 @@ void RgbReadout::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor::fromRgba(style::kSurfaceLine));
-    painter.setBrush(QColor::fromRgba(style::kSurface));
+    painter.setPen(QColor::fromRgba(theme::kSurfaceLine));
+    painter.setBrush(QColor::fromRgba(theme::kSurface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
 
-    QFont font = painter.font();
-    font.setPixelSize(kFontPx);
-    painter.setFont(font);
+    painter.setFont(theme::font(theme::kBodyPx));
     for (int i = 0; i < kLineCount; ++i) {
         const int top = kPaddingY + i * kLineHeight;
         const QRectF marker(kPaddingX, top + (kLineHeight - kMarkerSize) / 2.0, kMarkerSize, kMarkerSize);
@@ -80,10 +77,10 @@ void RgbReadout::paintEvent(QPaintEvent *)
         painter.setBrush(QColor::fromRgba(kLines[i].marker));
         painter.drawRoundedRect(marker, kMarkerRadius, kMarkerRadius);
 
-        painter.setPen(QColor::fromRgba(style::kTextMuted));
+        painter.setPen(QColor::fromRgba(theme::kTextMuted));
         painter.drawText(QRect(kLetterX, top, kLetterWidth, kLineHeight), Qt::AlignVCenter | Qt::AlignLeft,
                          QLatin1String(kLines[i].letter));
-        painter.setPen(QColor::fromRgba(style::kText));
+        painter.setPen(QColor::fromRgba(theme::kText));
         const QRect valueBox(kLetterX + kLetterWidth, top, width() - kLetterX - kLetterWidth - kPaddingX, kLineHeight);
         painter.drawText(valueBox, Qt::AlignVCenter | Qt::AlignRight, QString::number(channelOf(_color, i)));
     }

@@ -18,7 +18,7 @@ constexpr double kPercent = 100.0;
 // The grey `level` per cent of the way from black to white.
 QRgb greyOf(int level)
 {
-    return color_math::lerpColor(style::kBlack, style::kWhite, level / kPercent);
+    return color_math::lerpColor(theme::kBlack, theme::kWhite, level / kPercent);
 }
 } // namespace
 
@@ -33,7 +33,7 @@ SingleTab::SingleTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), 
     connect(_dial, &Dial::pointerDown, &state, [&state] { state.setInteracting(true); });
     connect(_dial, &Dial::pointerUp, &state, [&state] { state.setInteracting(false); });
 
-    _heading = tabText(style::kHeadingFontPx, this, false);
+    _heading = tabText(theme::kHeadingPx, this, false);
     _heading->setObjectName(QStringLiteral("singleBrightnessHeading"));
     QFont bold = _heading->font();
     bold.setWeight(QFont::DemiBold);
@@ -42,13 +42,13 @@ SingleTab::SingleTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), 
 
     _slider = new BrightnessSlider(this);
     _slider->setObjectName(QStringLiteral("singleBrightnessSlider"));
-    _slider->setBarEndColor(style::kWhite);
+    _slider->setBarEndColor(theme::kWhite);
     column->addWidget(_slider);
     connect(_slider, &BrightnessSlider::valueChanged, &state, &ColorTabsState::onBrightnessChanged);
     connect(_slider, &BrightnessSlider::pointerDown, &state, [&state] { state.setInteracting(true); });
     connect(_slider, &BrightnessSlider::pointerUp, &state, [&state] { state.setInteracting(false); });
 
-    _brightnessLabel = tabText(style::kTabTextFontPx, this, false);
+    _brightnessLabel = tabText(theme::kBodyPx, this, false);
     _brightnessLabel->setObjectName(QStringLiteral("singleBrightnessText"));
     column->addWidget(_brightnessLabel);
     column->addStretch(1);

@@ -13,7 +13,8 @@ namespace color_tabs {
 QVBoxLayout *tabColumn(QWidget *content);
 // A label in the page's text style, `pixelSize` high, centred unless told otherwise.
 QLabel *tabText(int pixelSize, QWidget *parent, bool centred = true);
-// A row that spreads `items` evenly over the tab's width.
+// A row that spreads `items` evenly over the tab's width, never closer than
+// style::kSwatchMinGap: square items shrink when the width is short.
 QWidget *spreadRow(const QList<QWidget *> &items, QWidget *parent);
 
 } // namespace color_tabs

@@ -15,7 +15,7 @@ TabScrollArea::TabScrollArea(QWidget *content, QWidget *parent) : QScrollArea(pa
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     QPalette ground = palette();
-    ground.setColor(QPalette::Window, QColor::fromRgba(style::kBackground));
+    ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
     setPalette(ground);
     viewport()->setAutoFillBackground(true);
     setWidget(content);

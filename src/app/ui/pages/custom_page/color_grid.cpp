@@ -192,9 +192,7 @@ void ColorGrid::_paintAddTile(QPainter &painter, const QRectF &cell) const
     painter.setPen(QPen(style::kAddTileEdge, style::kTileEdgeWidth));
     painter.setBrush(style::kAddTileFill);
     painter.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), style::kTileRadius, style::kTileRadius);
-    QFont font = painter.font();
-    font.setPixelSize(style::kAddTilePlusPx);
-    painter.setFont(font);
+    painter.setFont(theme::font(theme::kGlyphLargePx));
     painter.setPen(style::kAddTilePlus);
     painter.drawText(cell, Qt::AlignCenter, QStringLiteral("+"));
 }

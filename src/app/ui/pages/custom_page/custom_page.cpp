@@ -27,12 +27,10 @@ constexpr int kSliderMax = 100;
 constexpr int kSliderSteps = 99;
 constexpr int kModeColumns = 2;
 
-QLabel *makeLabel(QWidget *parent, int pixelSize, bool bold, QRgb color = style::kText)
+QLabel *makeLabel(QWidget *parent, int pixelSize, bool bold, QRgb color = theme::kText)
 {
     auto *label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    QFont font = theme::font(pixelSize, bold ? QFont::Bold : QFont::Normal);
     label->setFont(font);
     QPalette look = label->palette();
     look.setColor(QPalette::WindowText, QColor::fromRgba(color));
@@ -58,8 +56,8 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
     : QWidget(parent), _state(new CustomPageState(controller, this))
 {
     QPalette ground = palette();
-    ground.setColor(QPalette::Window, QColor::fromRgba(style::kBackground));
-    ground.setColor(QPalette::WindowText, QColor::fromRgba(style::kText));
+    ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
+    ground.setColor(QPalette::WindowText, QColor::fromRgba(theme::kText));
     setPalette(ground);
     setAutoFillBackground(true);
 
@@ -77,7 +75,7 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
         row->addWidget(section);
         layout->addLayout(row);
     };
-    _title = makeLabel(column, style::kTitlePx, true);
+    _title = makeLabel(column, theme::kDisplayPx, true);
     _title->setObjectName(QStringLiteral("customTitle"));
     addInset(_title);
     layout->addWidget(_buildPresetGrid());
@@ -142,12 +140,12 @@ QWidget *CustomPage::_buildSpeedBrightness()
     const auto row = [&](QLabel *&label, ValueSlider *&slider, const char *name,
                          void (CustomPageState::*onChange)(double)) {
         auto *line = new QHBoxLayout;
-        label = makeLabel(area, style::kBodyPx, false);
+        label = makeLabel(area, theme::kBodyPx, false);
         label->setFixedWidth(style::kSliderLabelWidth);
         slider = new ValueSlider(area);
         slider->setObjectName(QString::fromLatin1(name));
         slider->setRange(kSliderMin, kSliderMax, kSliderSteps);
-        slider->setAccentColor(style::kWhite);
+        slider->setAccentColor(theme::kWhite);
         slider->setValueLabelVisible(true);
         connect(slider, &ValueSlider::valueChanged, _state, onChange);
         line->addWidget(label);
@@ -165,8 +163,8 @@ QWidget *CustomPage::_buildSavedSlots()
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style::kColumnGap);
-    _slotHeading = makeLabel(area, style::kHeadingPx, true);
-    _slotHint = makeLabel(area, style::kHintPx, false, style::kTextMuted);
+    _slotHeading = makeLabel(area, theme::kHeadingPx, true);
+    _slotHint = makeLabel(area, theme::kSmallPx, false, theme::kTextMuted);
     _slotHint->setWordWrap(true);
     column->addWidget(_slotHeading);
     column->addWidget(_slotHint);

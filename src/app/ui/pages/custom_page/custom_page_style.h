@@ -5,26 +5,26 @@
 // Sizes and colours of the Custom page and its private controls, named once.
 namespace custom_page::style {
 
-using namespace theme;
 
 // The page column.
 constexpr int kPageSideMargin = 16;
 constexpr int kPageTopMargin = 12;
 constexpr int kPageBottomMargin = 20;
 constexpr int kSectionGap = 18;
-constexpr int kTitlePx = 20;
 
 // Colour grid: 4 x 4 square cells.
 constexpr int kGridColumns = 4;
 constexpr double kGridGap = 6;
+// Cells grow with the width up to this side, so in a wide window the modes, sliders and
+// slots below the grid stay in view; the grid is centred in the spare width.
+constexpr double kGridMaxCellSide = 88;
 constexpr double kTileRadius = 10;
 constexpr QColor kAddTileFill{255, 255, 255, 16};
 constexpr QColor kAddTileEdge{255, 255, 255, 46};
 constexpr QColor kAddTilePlus{255, 255, 255, 150};
-constexpr int kAddTilePlusPx = 26;
 constexpr QColor kTileEdge{255, 255, 255, 56};
 constexpr double kTileEdgeWidth = 1;
-constexpr QRgb kSelectedEdge = kWhite;
+constexpr QRgb kSelectedEdge = theme::kWhite;
 constexpr double kSelectedEdgeWidth = 2;
 // The soft shadow under the selected tile: rings growing outwards, fading.
 constexpr int kShadowRings = 4;
@@ -40,9 +40,8 @@ constexpr double kButtonRadius = 10;
 constexpr QColor kFaintEdge{255, 255, 255, 51};
 constexpr QColor kHighlightTop{255, 255, 255, 64};
 constexpr QColor kHighlightBottom{255, 255, 255, 20};
-constexpr QRgb kHighlightEdge = kWhite;
+constexpr QRgb kHighlightEdge = theme::kWhite;
 constexpr double kHighlightEdgeWidth = 2;
-constexpr int kModeLabelPx = 14;
 
 // Brightness and speed rows.
 constexpr int kSliderLabelWidth = 84;
@@ -55,13 +54,10 @@ constexpr int kSlotSwatchGap = 2;
 constexpr double kSlotSwatchRadius = 2;
 constexpr int kSlotMaxSwatches = 8;
 constexpr int kSlotPadding = 10;
-constexpr int kSlotPlusPx = 22;
-constexpr int kChipPx = 11;
 constexpr int kChipPaddingX = 6;
 constexpr int kChipHeight = 18;
 constexpr QColor kChipFill{255, 255, 255, 40};
 constexpr QColor kSlotPlus{255, 255, 255, 170};
-constexpr int kHintPx = 12;
 
 // Add-colour dialog.
 constexpr int kDialogCardWidth = 340;

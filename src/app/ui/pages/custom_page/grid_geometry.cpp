@@ -27,8 +27,9 @@ double leftInset(double width)
 // Whole pixels, so that cached tiles land on the pixel grid.
 double cellSide(double width)
 {
-    return std::max(0.0, std::floor((innerWidth(width) - (style::kGridColumns - 1) * style::kGridGap)
-                                    / style::kGridColumns));
+    const double fitting = std::floor((innerWidth(width) - (style::kGridColumns - 1) * style::kGridGap)
+                                      / style::kGridColumns);
+    return std::clamp(fitting, 0.0, style::kGridMaxCellSide);
 }
 
 double height(double width)

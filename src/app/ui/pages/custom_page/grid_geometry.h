@@ -5,8 +5,8 @@
 #include <optional>
 
 // Where the 16 cells of the colour grid lie for a given width: 4 columns of square cells
-// 6 px apart, position 0 top left, 15 bottom right, inside a frame of room for the selected
-// tile's glow. Painting and hit-testing both use it.
+// 6 px apart and at most kGridMaxCellSide wide, centred, position 0 top left, 15 bottom
+// right, inside a frame of room for the selected tile's glow. Painting and hit-testing both use it.
 namespace custom_page::grid {
 
 double cellSide(double width);

@@ -58,11 +58,8 @@ void ModeButton::paintEvent(QPaintEvent *)
     }
     painter.drawRoundedRect(frame, style::kButtonRadius, style::kButtonRadius);
 
-    QFont font = painter.font();
-    font.setPixelSize(style::kModeLabelPx);
-    font.setWeight(_highlighted ? QFont::DemiBold : QFont::Medium);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(style::kText));
+    painter.setFont(theme::font(theme::kBodyPx, _highlighted ? QFont::DemiBold : QFont::Medium));
+    painter.setPen(QColor::fromRgba(theme::kText));
     painter.drawText(rect(), Qt::AlignCenter, _text);
 }
 

@@ -52,9 +52,7 @@ void SlotButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(style::kFaintEdge, 1));
         painter.drawRoundedRect(frame, style::kButtonRadius, style::kButtonRadius);
-        QFont font = painter.font();
-        font.setPixelSize(style::kSlotPlusPx);
-        painter.setFont(font);
+        painter.setFont(theme::font(theme::kGlyphPx));
         painter.setPen(style::kSlotPlus);
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("+"));
         return;
@@ -70,9 +68,7 @@ void SlotButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, style::kButtonRadius, style::kButtonRadius);
 
     // The chip at the right, then the swatches in the room left of it.
-    QFont chipFont = painter.font();
-    chipFont.setPixelSize(style::kChipPx);
-    chipFont.setWeight(QFont::Medium);
+    const QFont chipFont = theme::font(theme::kCaptionPx, QFont::Medium);
     const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(_modeLabel) + 2 * style::kChipPaddingX;
     const QRectF chip(width() - style::kSlotPadding - chipWidth, (height() - style::kChipHeight) / 2.0, chipWidth,
                       style::kChipHeight);
@@ -80,7 +76,7 @@ void SlotButton::paintEvent(QPaintEvent *)
     painter.setBrush(style::kChipFill);
     painter.drawRoundedRect(chip, style::kChipHeight / 2.0, style::kChipHeight / 2.0);
     painter.setFont(chipFont);
-    painter.setPen(QColor::fromRgba(style::kText));
+    painter.setPen(QColor::fromRgba(theme::kText));
     painter.drawText(chip, Qt::AlignCenter, _modeLabel);
 
     const double top = (height() - style::kSlotSwatchSide) / 2.0;

@@ -1,5 +1,7 @@
 #include "ui/pages/mode_page/auto_scroll_text.h"
 
+#include "ui/theme/contrast.h"
+
 #include "ui/pages/mode_page/mode_geometry.h"
 
 #include <QFontMetricsF>
@@ -34,6 +36,14 @@ void AutoScrollText::setTextColor(QColor color)
     if (color == _color)
         return;
     _color = color;
+    update();
+}
+
+void AutoScrollText::setTextHalo(bool halo)
+{
+    if (halo == _halo)
+        return;
+    _halo = halo;
     update();
 }
 
@@ -138,14 +148,11 @@ void AutoScrollText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
-    painter.setPen(_color);
     const double top = (height() - _static.size().height()) / 2;
-    if (_overflow <= 0) {
-        painter.drawStaticText(QPointF((width() - _textWidth) / 2, top), _static);
-        return;
-    }
-    painter.setClipRect(rect());
-    painter.drawStaticText(QPointF(-_offset, top), _static);
+    const QPointF at = _overflow <= 0 ? QPointF((width() - _textWidth) / 2, top) : QPointF(-_offset, top);
+    if (_overflow > 0)
+        painter.setClipRect(rect());
+    theme::drawStaticText(painter, at, _static, _color, _halo);
 }
 
 } // namespace mode_page

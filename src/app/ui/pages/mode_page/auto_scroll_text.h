@@ -21,6 +21,8 @@ public:
     const QString &text() const { return _text; }
     void setTextFont(const QFont &font);
     void setTextColor(QColor color);
+    // A thin halo under the glyphs, for a ground the colour alone does not read on.
+    void setTextHalo(bool halo);
 
     // The overflow (text width minus available width), 0 when the text fits.
     double overflow() const { return _overflow; }
@@ -47,6 +49,7 @@ private:
     QStaticText _static;
     QFont _font;
     QColor _color = Qt::white;
+    bool _halo = false;
     double _textWidth = 0;
     double _overflow = 0;
     int _durationMs = 0;

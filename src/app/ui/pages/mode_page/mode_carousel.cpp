@@ -6,6 +6,7 @@
 #include "ui/pages/mode_page/mode_geometry.h"
 #include "ui/pages/mode_page/mode_paint.h"
 #include "ui/pages/mode_page/mode_texts.h"
+#include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
@@ -37,9 +38,6 @@ constexpr double kUnselectedShadowBlur = 3;
 constexpr double kShadowOffset = 4;
 // Card content.
 constexpr double kContentInset = 12;
-constexpr int kLabelPx = 16;
-constexpr int kSubtitlePx = 11;
-constexpr int kIconPx = 32;
 constexpr double kLineGap = 6;
 constexpr QRgb kDarkText = 0xDE000000;      // black at 87 %
 constexpr QRgb kDarkSubtitle = 0x8A000000;  // black at 54 %
@@ -53,6 +51,19 @@ constexpr int kCacheLimit = 6;
 constexpr int kPrefetchReach = 1;
 
 } // namespace
+
+QColor cardTextColor(bool selected) { return QColor::fromRgba(selected ? theme::kWhite : kDarkText); }
+
+bool cardTextNeedsHalo(const ModeEffect &effect, bool selected)
+{
+    // An unselected card is drawn faded over the black page.
+    const double opacity = selected ? 1.0 : kUnselectedOpacity;
+    const QColor black = QColor::fromRgba(theme::kBackground);
+    const QColor a = theme::compositeOver(paint::withOpacity(effect.colors[0], opacity), black);
+    const QColor b = theme::compositeOver(paint::withOpacity(effect.colors[1], opacity), black);
+    const QColor text = theme::compositeOver(cardTextColor(selected), theme::compositeOver(a, black));
+    return theme::needsHalo(text, {a, b});
+}
 
 ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(parent), _motion(motion)
 {
@@ -191,25 +202,28 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
 
     const AppLocalizations l10n = AppLocalizations::of(this);
     const QRectF content = frame.adjusted(kContentInset, kContentInset, -kContentInset, -kContentInset);
-    const QFont labelFont = theme::font(kLabelPx, QFont::DemiBold);
-    const QFont subtitleFont = theme::font(kSubtitlePx, QFont::Medium);
-    const QFont iconFont = IconFont::font(kIconPx);
+    const QFont labelFont = theme::font(theme::kHeadingPx, QFont::DemiBold);
+    const QFont subtitleFont = theme::font(theme::kCaptionPx, QFont::Medium);
+    const QFont iconFont = IconFont::font(theme::kGlyphHugePx);
     const double labelHeight = QFontMetricsF(labelFont).height();
     const double subtitleHeight = QFontMetricsF(subtitleFont).height();
-    const double iconHeight = kIconPx;
+    const double iconHeight = theme::kGlyphHugePx;
     const double total = labelHeight + kLineGap + subtitleHeight + kLineGap + iconHeight;
     double y = content.top() + (content.height() - total) / 2;
 
+    // The text colours are fixed; where the card is too light or dark for them, a halo.
+    const QColor labelColor = cardTextColor(selected);
+    const bool halo = cardTextNeedsHalo(effect, selected);
     painter.setFont(labelFont);
-    painter.setPen(QColor::fromRgba(selected ? theme::kWhite : kDarkText));
     const QString label = QFontMetricsF(labelFont).elidedText(l10n.t(QString::fromLatin1(effect.labelKey)),
                                                                Qt::ElideRight, content.width());
-    painter.drawText(QRectF(content.left(), y, content.width(), labelHeight), Qt::AlignCenter, label);
+    theme::drawText(painter, QRectF(content.left(), y, content.width(), labelHeight), Qt::AlignCenter, label,
+                    labelColor, halo);
     y += labelHeight + kLineGap;
     painter.setFont(subtitleFont);
-    painter.setPen(QColor::fromRgba(selected ? kLightSubtitle : kDarkSubtitle));
-    painter.drawText(QRectF(content.left(), y, content.width(), subtitleHeight), Qt::AlignCenter,
-                     texts::subtitle(l10n, effect.code));
+    theme::drawText(painter, QRectF(content.left(), y, content.width(), subtitleHeight), Qt::AlignCenter,
+                    texts::subtitle(l10n, effect.code), QColor::fromRgba(selected ? kLightSubtitle : kDarkSubtitle),
+                    halo);
     y += subtitleHeight + kLineGap;
     painter.setFont(iconFont);
     painter.setPen(selected ? QColor(Qt::white) : paint::withOpacity(effect.accent(), kIconAccentOpacity));

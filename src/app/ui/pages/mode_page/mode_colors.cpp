@@ -1,14 +1,14 @@
 #include "ui/pages/mode_page/mode_colors.h"
 
 #include "ui/pages/mode_page/mode_effect.h"
+#include "ui/theme/contrast.h"
+#include "ui/theme/theme.h"
 
 #include <QColor>
-#include <cmath>
 
 namespace mode_page {
 
 namespace {
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kNearWhiteHighlight = 0xFF00E5FF;
 constexpr double kMinSaturation = 0.7;
 constexpr double kRaisedSaturation = 0.9;
@@ -18,27 +18,17 @@ constexpr double kNearWhiteLuminance = 0.92;
 constexpr double kLightTarget = 0.45;
 constexpr double kDarkTarget = 0.65;
 
-double linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
 } // namespace
 
 QRgb activeColorForMode(int code)
 {
     const ModeEffect *effect = effectForCode(code);
-    return effect ? effect->accent() : kWhite;
-}
-
-double relativeLuminance(QRgb color)
-{
-    return 0.2126 * linear(qRed(color)) + 0.7152 * linear(qGreen(color)) + 0.0722 * linear(qBlue(color));
+    return effect ? effect->accent() : theme::kWhite;
 }
 
 QRgb vividHighlight(QRgb color)
 {
-    const double luminance = relativeLuminance(color);
+    const double luminance = theme::relativeLuminance(QColor::fromRgba(color));
     if (luminance > kNearWhiteLuminance)
         return kNearWhiteHighlight;
     const QColor hsl = QColor::fromRgba(color).toHsl();

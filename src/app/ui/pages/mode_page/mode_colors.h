@@ -12,7 +12,4 @@ QRgb activeColorForMode(int code);
 // 0.65 for very dark colours, and a fixed cyan for near-white.
 QRgb vividHighlight(QRgb color);
 
-// Relative luminance of the colour's sRGB components, 0 to 1.
-double relativeLuminance(QRgb color);
-
 } // namespace mode_page

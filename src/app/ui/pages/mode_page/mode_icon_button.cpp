@@ -8,7 +8,6 @@
 namespace mode_page {
 
 namespace {
-constexpr int kGlyphPx = 22;
 }
 
 ModeIconButton::ModeIconButton(char16_t glyph, QWidget *parent) : TapWidget(parent), _glyph(glyph)
@@ -40,7 +39,7 @@ void ModeIconButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(theme::kSurfaceHigh));
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    painter.setFont(IconFont::font(kGlyphPx));
+    painter.setFont(IconFont::font(theme::kGlyphPx));
     painter.setPen(QColor::fromRgba(_color));
     painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(_glyph));
 }

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ using namespace mode_page;
 
 namespace {
 constexpr int kSideMargin = 12;
+static_assert(kSideMargin >= PresetGrid::kGlowRoom);
 constexpr int kTopMargin = 6;
 constexpr int kRowGap = 2;
 constexpr int kRowLabelWidth = 84;
@@ -42,9 +44,7 @@ QLabel *rowLabel(const char *name)
     auto *label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
     label->setFixedWidth(kRowLabelWidth);
-    QFont font = label->font();
-    font.setPixelSize(theme::kBodyPx);
-    label->setFont(font);
+    label->setFont(theme::font(theme::kBodyPx));
     return label;
 }
 } // namespace
@@ -110,12 +110,14 @@ void ModePage::_build()
 
     _runTimeText = new QLabel;
     _runTimeText->setObjectName(QStringLiteral("runTimeText"));
+    _runTimeText->setFont(theme::font(theme::kBodyPx));
     _durationField = new DigitsField(kMaxDurationDigits);
     _durationField->setObjectName(QStringLiteral("durationField"));
     _durationField->setFixedWidth(kDurationFieldWidth);
     connect(_durationField, &QLineEdit::textEdited, _state, &ModePageState::onDurationTextEdited);
     connect(_durationField, &QLineEdit::returnPressed, _state, &ModePageState::onDurationSubmitted);
     _unitText = new QLabel;
+    _unitText->setFont(theme::font(theme::kBodyPx));
     _unitText->setObjectName(QStringLiteral("unitText"));
     _clearAllButton = new ModeIconButton(IconFont::kDeleteSweep);
     _clearAllButton->setObjectName(QStringLiteral("clearAllButton"));
@@ -179,9 +181,14 @@ void ModePage::_build()
     runRow->addWidget(_playButton);
     controls->addLayout(runRow);
     controls->addWidget(_durationSlider);
-    controls->addSpacing(kGridTopGap);
-    controls->addWidget(_grid, 1);
-    layout->addLayout(controls, 1);
+    layout->addLayout(controls);
+    // The grid runs to the page's edges and keeps room for the playing tile's glow inside
+    // itself, so the tiles line up with the controls and the glow is never cut flat.
+    layout->addSpacing(std::max(0, kGridTopGap - PresetGrid::kGlowRoom));
+    auto *gridRow = new QVBoxLayout;
+    gridRow->setContentsMargins(kSideMargin - PresetGrid::kGlowRoom, 0, kSideMargin - PresetGrid::kGlowRoom, 0);
+    gridRow->addWidget(_grid, 1);
+    layout->addLayout(gridRow, 1);
 }
 
 void ModePage::openSearch()

@@ -18,10 +18,11 @@ namespace mode_page {
 
 namespace {
 constexpr double kGlowOpacity = 0.65;
-constexpr double kGlowBlur = 16;
 constexpr double kGlowSpread = 1;
+// The glow ends inside the room the content keeps around the tiles.
+constexpr double kGlowBlur = PresetGrid::kGlowRoom - kGlowSpread;
 constexpr double kTileRadius = 16;
-constexpr int kGlowRoom = 18;  // room at the content's edges so the glow is not cut
+constexpr int kGlowRoom = PresetGrid::kGlowRoom;
 } // namespace
 
 // The grid's content: paints the glow of the playing slot under the tiles.
@@ -169,7 +170,8 @@ void PresetGrid::_relayout()
 {
     const QWidget *top = window();
     const bool landscape = top && top->width() > top->height();
-    const int width = viewport()->width();
+    // Tiles keep the glow's room from every edge of the content.
+    const int width = std::max(0, viewport()->width() - 2 * kGlowRoom);
     _columns = geometry::grid::columns(width, landscape);
     _aspect = geometry::grid::aspect(_columns);
     const int spacing = geometry::grid::kSpacing;
@@ -183,9 +185,9 @@ void PresetGrid::_relayout()
         const int right = int(std::round(column * (tileWidth + spacing) + tileWidth));
         const int top = int(std::round(row * (tileHeight + spacing)));
         const int bottom = int(std::round(row * (tileHeight + spacing) + tileHeight));
-        _tiles[slot]->setGeometry(left, top, right - left, bottom - top);
+        _tiles[slot]->setGeometry(kGlowRoom + left, kGlowRoom + top, right - left, bottom - top);
     }
-    _content->resize(width, int(std::ceil(rows * tileHeight + (rows - 1) * spacing)));
+    _content->resize(viewport()->width(), int(std::ceil(rows * tileHeight + (rows - 1) * spacing)) + 2 * kGlowRoom);
 }
 
 bool PresetGrid::eventFilter(QObject *watched, QEvent *event)

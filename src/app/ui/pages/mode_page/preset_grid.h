@@ -21,6 +21,8 @@ class PresetGrid : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kHighlightMs = 180;
+    // Room the content keeps around the tiles for the playing tile's glow.
+    static constexpr int kGlowRoom = 12;
 
     explicit PresetGrid(QWidget *parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "ui/pages/mode_page/mode_colors.h"
 #include "ui/pages/mode_page/mode_paint.h"
 #include "ui/pages/mode_page/mode_texts.h"
+#include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
@@ -22,16 +23,13 @@ constexpr double kPlainBorderWidth = 1;
 constexpr double kPlayingBorderWidth = 4;
 constexpr double kInnerFrameWidth = 2;
 constexpr double kInnerFrameRadius = 12;
-constexpr int kNamePx = 14;
-constexpr int kDetailPx = 11;
-constexpr int kPlusPx = 26;
 constexpr double kPadding = 6;
 constexpr double kLineGap = 1;
 
 // The two fonts of a tile and their line heights, resolved once.
 struct TileFonts {
-    QFont name = theme::font(kNamePx, QFont::DemiBold);
-    QFont detail = theme::font(kDetailPx, QFont::Normal);
+    QFont name = theme::font(theme::kBodyPx, QFont::DemiBold);
+    QFont detail = theme::font(theme::kCaptionPx, QFont::Normal);
     double nameHeight = QFontMetricsF(name).height();
     double detailHeight = QFontMetricsF(detail).height();
 };
@@ -50,6 +48,20 @@ QColor mix(QColor a, QColor b, double t)
 }
 } // namespace
 
+QColor tileTextColor(const ModePreset &preset)
+{
+    const QColor a = QColor::fromRgba(preset.colorA);
+    const QColor b = QColor::fromRgba(preset.colorB);
+    return theme::readableTextOn({a, b, mix(a, b, 0.5)});
+}
+
+bool tileTextNeedsHalo(const ModePreset &preset)
+{
+    const QColor a = QColor::fromRgba(preset.colorA);
+    const QColor b = QColor::fromRgba(preset.colorB);
+    return theme::needsHalo(tileTextColor(preset), {a, b, mix(a, b, 0.5)});
+}
+
 PresetTile::PresetTile(int slot, QWidget *parent) : QWidget(parent), _slot(slot)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -65,6 +77,10 @@ void PresetTile::setPreset(const std::optional<ModePreset> &preset)
         return;
     _preset = preset;
     _vivid = vividHighlight(activeColorForMode(_preset ? _preset->modeId : 0));
+    _textColor = _preset ? tileTextColor(*_preset) : QColor(Qt::white);
+    _textHalo = _preset && tileTextNeedsHalo(*_preset);
+    _name->setTextColor(_textColor);
+    _name->setTextHalo(_textHalo);
     retranslate();
 }
 
@@ -172,18 +188,17 @@ void PresetTile::_paintFace(QPainter &painter) const
     }
 
     if (!_preset) {
-        painter.setFont(IconFont::font(kPlusPx));
+        painter.setFont(IconFont::font(theme::kGlyphLargePx));
         painter.setPen(paint::withOpacity(theme::kWhite, 0.6));
         painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(IconFont::kAdd));
         return;
     }
     const double detailHeight = fonts().detailHeight;
     painter.setFont(fonts().detail);
-    painter.setPen(Qt::white);
     double y = _name->geometry().bottom() + 1 + kLineGap;
     for (const QStaticText &line : std::as_const(_detailText)) {
         const double x = (width() - line.size().width()) / 2;
-        painter.drawStaticText(QPointF(x, y), line);
+        theme::drawStaticText(painter, QPointF(x, y), line, _textColor, _textHalo);
         y += detailHeight + kLineGap;
     }
 }

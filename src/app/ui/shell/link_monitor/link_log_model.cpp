@@ -23,8 +23,7 @@ void LinkLogModel::addSent(const QByteArray &frame, const QString &command)
         ++_missed;
         return;
     }
-    _take({_clock.elapsed(), Direction::Sent, command, frame_description::arguments(command, frame),
-           frame_description::hex(frame), isQueryFrame(frame)});
+    _take({_clock.elapsed(), Direction::Sent, command, frame, frame_description::hex(frame), isQueryFrame(frame)});
 }
 
 void LinkLogModel::addReceived(const QByteArray &chunk)
@@ -33,8 +32,7 @@ void LinkLogModel::addReceived(const QByteArray &chunk)
         ++_missed;
         return;
     }
-    _take({_clock.elapsed(), Direction::Received, QStringLiteral("reply"), frame_description::reply(chunk),
-           frame_description::hex(chunk), false});
+    _take({_clock.elapsed(), Direction::Received, QStringLiteral("reply"), chunk, frame_description::hex(chunk), false});
 }
 
 void LinkLogModel::_take(Entry entry)
@@ -151,12 +149,15 @@ QVariant LinkLogModel::data(const QModelIndex &index, int role) const
         case TimeColumn: return QStringLiteral("%1.%2").arg(entry.ms / 1000).arg(entry.ms % 1000, 3, 10, QLatin1Char('0'));
         case DirectionColumn: return entry.direction == Direction::Sent ? QStringLiteral("→") : QStringLiteral("←");
         case CommandColumn: return entry.command;
-        case ArgumentsColumn: return entry.arguments;
+        case ArgumentsColumn: return _values(entry);
         case BytesColumn: return entry.bytes;
         }
     }
+    // A long value is elided in its column; its tooltip shows it whole.
+    if (role == Qt::ToolTipRole && index.column() == ArgumentsColumn)
+        return _values(entry);
     if (role == Qt::ToolTipRole && index.column() == DirectionColumn)
-        return entry.direction == Direction::Sent ? QStringLiteral("sent") : QStringLiteral("received");
+        return _word(entry.direction == Direction::Sent ? "sent" : "received");
     return {};
 }
 
@@ -173,6 +174,24 @@ void LinkLogModel::setHeaderLabels(const QStringList &labels)
         return;
     _headers = labels;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void LinkLogModel::setWords(frame_description::Words words)
+{
+    _words = std::move(words);
+    if (!_rows.empty())
+        emit dataChanged(index(0, ArgumentsColumn), index(rowCount() - 1, ArgumentsColumn));
+}
+
+QString LinkLogModel::_word(const char *word) const
+{
+    return _words ? _words(word) : QString::fromLatin1(word);
+}
+
+QString LinkLogModel::_values(const Entry &entry) const
+{
+    return entry.direction == Direction::Sent ? frame_description::arguments(entry.command, entry.raw, _words)
+                                              : frame_description::reply(entry.raw, _words);
 }
 
 QString LinkLogModel::text() const

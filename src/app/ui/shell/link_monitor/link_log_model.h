@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <deque>
 
+#include "services/frame_description.h"
+
 // Every frame written and chunk received on the link, newest last, for the monitor's
 // table: time, direction, command, decoded arguments and hex bytes. Bounded (the oldest
 // entries go), filtered by the two log-filter switches, and fed in batches: entries are
@@ -21,7 +23,7 @@ public:
         qint64 ms;  // since the model was created
         Direction direction;
         QString command;
-        QString arguments;
+        QByteArray raw;  // the frame or chunk; its values are put in words when shown
         QString bytes;
         bool query;
     };
@@ -38,6 +40,9 @@ public:
 
     // Column titles in the user's language (time, direction, command, values, bytes).
     void setHeaderLabels(const QStringList &labels);
+    // The words of the values column and the direction's tooltip ("sent", "received") in
+    // the user's language; the shown rows follow.
+    void setWords(frame_description::Words words);
 
     void setShowReceived(bool show);
     void setShowQueries(bool show);
@@ -62,6 +67,8 @@ private:
     bool _visible(const Entry &entry) const;
     void _take(Entry entry);
     void _rebuildRows();
+    QString _values(const Entry &entry) const;
+    QString _word(const char *word) const;
 
     std::deque<Entry> _entries;
     // Indexes into _entries (offset by _dropped) of the rows shown.
@@ -72,6 +79,7 @@ private:
     QElapsedTimer _clock;
     QStringList _headers{QStringLiteral("s"), QString(), QStringLiteral("command"), QStringLiteral("values"),
                          QStringLiteral("bytes")};
+    frame_description::Words _words;
     bool _showReceived = true;
     bool _showQueries = true;
     bool _paused = false;

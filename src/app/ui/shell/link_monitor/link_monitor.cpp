@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -20,17 +21,28 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 constexpr int kMargin = 12;
+constexpr int kSpacing = 8;
 constexpr int kRowHeight = 20;
 constexpr int kCloseSize = 36;
 // A window of its own beside the main one, so the page stays usable while frames scroll by.
-constexpr QSize kWindowSize{560, 520};
+constexpr QSize kWindowSize{640, 520};
 constexpr int kBesideGap = 8;
+// Room beside a cell's or a header's text.
+constexpr int kCellPadding = 12;
+constexpr int kHeaderPadding = 16;
+// The widest text of the fixed columns, in the table's font.
+constexpr const char *kTimeSample = "0000.000";
+constexpr const char *kDirectionSample = "←";
+constexpr const char *kCommandSample = "queryTempBattery";
+constexpr const char *kBytesSample = "7E FF 00 00 00 00 00 00 BF";
+constexpr const char *kTextFileName = "tindra-link.txt";
 }
 
 LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
@@ -49,16 +61,15 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(8);
+    layout->setSpacing(kSpacing);
 
     auto *header = new QHBoxLayout;
     _title = new QLabel(this);
-    QFont titleFont = _title->font();
-    titleFont.setPixelSize(theme::kTitlePx);
-    titleFont.setBold(true);
-    _title->setFont(titleFont);
+    _title->setFont(theme::font(theme::kTitlePx, QFont::Bold));
     _close = new QPushButton(IconFont::glyph(IconFont::kClose), this);
-    _close->setFont(IconFont::font(22));
+    _close->setFont(IconFont::font(theme::kGlyphPx));
+    // The theme's button rule sets a text size; the icon keeps its own.
+    _close->setStyleSheet(QStringLiteral("font-size: %1px;").arg(theme::kGlyphPx));
     _close->setFixedSize(kCloseSize, kCloseSize);
     _close->setFlat(true);
     connect(_close, &QPushButton::clicked, this, &QWidget::close);
@@ -111,24 +122,20 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    QFont mono = _table->font();
+    QFont mono = theme::font(theme::kSmallPx);
     mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(theme::kSmallPx);
+    mono.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono")} + theme::fontFamilies());
     _table->setFont(mono);
-    // Fixed widths from the font: measuring thousands of rows on every batch would cost
-    // more than the rows themselves. Time, direction, command and values fit the window;
-    // the bytes are one horizontal scroll away.
-    const QFontMetrics metrics(mono);
-    const auto columnWidth = [&](const char *sample) { return metrics.horizontalAdvance(QLatin1String(sample)) + 12; };
+    // Fixed widths from the font (measuring thousands of rows on every batch would cost
+    // more than the rows themselves); the values take what is left, so nothing needs a
+    // sideways scroll at the window's own width.
     QHeaderView *columns = _table->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setSectionResizeMode(LinkLogModel::ArgumentsColumn, QHeaderView::Stretch);
     columns->setStretchLastSection(false);
-    columns->resizeSection(LinkLogModel::TimeColumn, columnWidth("0000.000"));
-    columns->resizeSection(LinkLogModel::DirectionColumn, columnWidth("<"));
-    columns->resizeSection(LinkLogModel::CommandColumn, columnWidth("queryTempBattery"));
-    columns->resizeSection(LinkLogModel::ArgumentsColumn, columnWidth("temperature 25 battery 100"));
-    columns->resizeSection(LinkLogModel::BytesColumn, columnWidth("7E FF 00 00 00 00 00 00 BF"));
+    columns->setTextElideMode(Qt::ElideNone);
+    _table->setTextElideMode(Qt::ElideRight);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(_model, &QAbstractItemModel::rowsInserted, this, &LinkMonitor::_followNewRows);
     layout->addWidget(_table, 1);
 
@@ -187,15 +194,56 @@ void LinkMonitor::copyToClipboard()
 
 void LinkMonitor::_askWhereToSave()
 {
-    const AppLocalizations texts = AppLocalizations::of(this);
-    const QString path = QFileDialog::getSaveFileName(this, texts.t(QStringLiteral("monitor.save")),
-                                                      QStringLiteral("tindra-link.txt"),
-                                                      QStringLiteral("Text (*.txt)"));
-    if (path.isEmpty())
+    if (_saveDialog) {
+        _saveDialog->raise();
         return;
-    const bool saved = saveTo(path);
-    _status->setText(texts.t(saved ? QStringLiteral("monitor.saved") : QStringLiteral("monitor.save_failed"))
-                         .replace(QStringLiteral("{path}"), path));
+    }
+    const AppLocalizations texts = AppLocalizations::of(this);
+    // Qt's own dialog, so its words can be ours; it starts in the user's documents.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists())
+        documents = QDir::homePath();
+    auto *dialog = new QFileDialog(this, texts.t(QStringLiteral("monitor.save")), documents);
+    dialog->setObjectName(QStringLiteral("linkMonitorSaveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(texts.t(QStringLiteral("monitor.file.text_filter")));
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->selectFile(QDir(documents).filePath(QString::fromLatin1(kTextFileName)));
+    dialog->setLabelText(QFileDialog::LookIn, texts.t(QStringLiteral("monitor.file.look_in")));
+    dialog->setLabelText(QFileDialog::FileName, texts.t(QStringLiteral("monitor.file.name")));
+    dialog->setLabelText(QFileDialog::FileType, texts.t(QStringLiteral("monitor.file.type")));
+    dialog->setLabelText(QFileDialog::Accept, texts.t(QStringLiteral("common.save")));
+    dialog->setLabelText(QFileDialog::Reject, texts.t(QStringLiteral("common.cancel")));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        const bool saved = saveTo(path);
+        const AppLocalizations words = AppLocalizations::of(this);
+        _status->setText(words.t(saved ? QStringLiteral("monitor.saved") : QStringLiteral("monitor.save_failed"))
+                             .replace(QStringLiteral("{path}"), path));
+    });
+    _saveDialog = dialog;
+    dialog->open();
+}
+
+void LinkMonitor::_fitColumns()
+{
+    // Each fixed column is as wide as its widest value or its title, whichever is wider.
+    const QFontMetrics cells(_table->font());
+    QHeaderView *columns = _table->horizontalHeader();
+    QFont headerFont = columns->font();
+    headerFont.setBold(true);
+    const QFontMetrics titles(headerFont);
+    const auto fit = [&](LinkLogModel::Column column, const char *sample) {
+        const QString title = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        columns->resizeSection(column, std::max(cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding,
+                                                titles.horizontalAdvance(title) + kHeaderPadding));
+    };
+    fit(LinkLogModel::TimeColumn, kTimeSample);
+    fit(LinkLogModel::DirectionColumn, kDirectionSample);
+    fit(LinkLogModel::CommandColumn, kCommandSample);
+    fit(LinkLogModel::BytesColumn, kBytesSample);
 }
 
 void LinkMonitor::paintEvent(QPaintEvent *)
@@ -239,4 +287,11 @@ void LinkMonitor::_retranslate()
                              texts.t(QStringLiteral("monitor.column.command")),
                              texts.t(QStringLiteral("monitor.column.values")),
                              texts.t(QStringLiteral("monitor.column.bytes"))});
+    // Value words in the user's language; a word without a translation (r, g, b) stays.
+    _model->setWords([texts](const char *word) {
+        const QString key = QStringLiteral("monitor.value.") + QLatin1String(word);
+        const QString text = texts.t(key);
+        return text == key ? QString::fromLatin1(word) : text;
+    });
+    _fitColumns();
 }

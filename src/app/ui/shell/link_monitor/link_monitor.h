@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
 class LinkLogModel;
 class PassThroughController;
 class QCheckBox;
+
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -24,6 +26,9 @@ public:
     QCheckBox *showQueriesSwitch() const { return _showQueries; }
     QPushButton *pauseButton() const { return _pause; }
     QTableView *table() const { return _table; }
+    QPushButton *saveButton() const { return _save; }
+    // The file dialog "Save…" opened, while it is open.
+    QFileDialog *saveDialog() const { return _saveDialog; }
 
     // Writes the shown entries to a text file; false when it could not be written.
     bool saveTo(const QString &path);
@@ -38,6 +43,7 @@ private:
     void _retranslate();
     void _askWhereToSave();
     void _followNewRows();
+    void _fitColumns();
 
     QPointer<PassThroughController> _controller;
     LinkLogModel *_model = nullptr;
@@ -50,4 +56,5 @@ private:
     QPushButton *_save = nullptr;
     QLabel *_status = nullptr;
     QTableView *_table = nullptr;
+    QPointer<QFileDialog> _saveDialog;
 };
