@@ -175,6 +175,8 @@ constexpr Row kRows[] = {
 
     {"channels.reset_to_conventional", "恢复默认颜色", "Reset to conventional colors",
      "Restablecer colores estándar", "標準色に戻す"},
+
+    {"status.retrying", "正在重试", "Retrying", "Reintentando", "再試行中"},
 };
 
 localization_internal::TextTable buildTable()
