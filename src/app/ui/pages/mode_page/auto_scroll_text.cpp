@@ -1,19 +1,28 @@
 #include "ui/pages/mode_page/auto_scroll_text.h"
 
+#include "services/clock.h"
 #include "ui/pages/mode_page/mode_geometry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <cmath>
 
 namespace mode_page {
 
-AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent)
+namespace {
+// However short the text's overflow, the sweep never steps faster than a screen frame.
+constexpr int kMinStepMs = 16;
+} // namespace
+
+AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent), _clock(Clock::monotonic())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _font = font();
+    _ticker = _clock.createTimer([this] { _tick(); });
 }
+
+AutoScrollText::~AutoScrollText() = default;
 
 void AutoScrollText::setText(const QString &text)
 {
@@ -37,15 +46,9 @@ void AutoScrollText::setTextColor(QColor color)
     update();
 }
 
-bool AutoScrollText::isSweeping() const
-{
-    return _animController && _animController->state() != QAbstractAnimation::Stopped;
-}
+bool AutoScrollText::isSweeping() const { return _sweeping; }
 
-bool AutoScrollText::isSweepPaused() const
-{
-    return _animController && _animController->state() == QAbstractAnimation::Paused;
-}
+bool AutoScrollText::isSweepPaused() const { return _sweeping && _paused; }
 
 QSize AutoScrollText::sizeHint() const
 {
@@ -84,8 +87,9 @@ void AutoScrollText::_layout()
 
 void AutoScrollText::_stop()
 {
-    if (_animController)
-        _animController->stop();
+    _ticker->stop();
+    _sweeping = false;
+    _paused = false;
     _durationMs = 0;
 }
 
@@ -96,41 +100,59 @@ void AutoScrollText::_setup()
         return;
     }
     _durationMs = geometry::sweep::durationMs(_overflow);
-    if (!_animController) {
-        _animController = new QVariantAnimation(this);
-        _animController->setStartValue(0.0);
-        _animController->setEndValue(1.0);
-        _animController->setLoopCount(-1);
-        connect(_animController, &QVariantAnimation::valueChanged, this, [this](const QVariant &) {
-            const double offset = geometry::sweep::offsetAt(_animController->currentLoopTime(), _overflow, _durationMs);
-            if (offset != _offset) {
-                _offset = offset;
-                update();
-            }
-        });
-    }
-    _animController->stop();
-    // One loop is there and back.
-    _animController->setDuration(2 * _durationMs);
+    _sweeping = true;
     _offset = 0;
-    _animController->start();
-    if (!isVisible())
-        _animController->pause();
+    _startUs = _clock.nowUs();
+    _paused = !isVisible();
+    _pausedAtUs = _startUs;
+    if (_paused)
+        _ticker->stop();
+    else
+        _scheduleTick();
 }
 
-// A sweep nobody sees would still wake the loop at the animation rate: it waits while hidden.
+qint64 AutoScrollText::_elapsedUs() const { return (_paused ? _pausedAtUs : _clock.nowUs()) - _startUs; }
+
+void AutoScrollText::_tick()
+{
+    if (!_sweeping || _paused)
+        return;
+    const double offset = std::round(geometry::sweep::offsetAt(_elapsedUs() / 1000, _overflow, _durationMs));
+    if (offset != _offset) {
+        _offset = offset;
+        update();
+    }
+    _scheduleTick();
+}
+
+// The next step falls on the next multiple of the time one pixel takes, counted on the
+// clock itself, so labels with the same speed step at the same moments.
+void AutoScrollText::_scheduleTick()
+{
+    const int stepMs = std::max(kMinStepMs, int(_durationMs / _overflow));
+    const qint64 nowMs = _clock.nowMs();
+    _ticker->start(int(stepMs - nowMs % stepMs));
+}
+
+// A sweep nobody sees would still wake the loop: it waits while hidden.
 void AutoScrollText::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (_animController && _animController->state() == QAbstractAnimation::Paused)
-        _animController->resume();
+    if (!_sweeping || !_paused)
+        return;
+    _startUs += _clock.nowUs() - _pausedAtUs;
+    _paused = false;
+    _scheduleTick();
 }
 
 void AutoScrollText::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (_animController && _animController->state() == QAbstractAnimation::Running)
-        _animController->pause();
+    if (!_sweeping || _paused)
+        return;
+    _pausedAtUs = _clock.nowUs();
+    _paused = true;
+    _ticker->stop();
 }
 
 void AutoScrollText::paintEvent(QPaintEvent *)
