@@ -49,6 +49,13 @@ QString batteryChipText(int battery) { return QString::number(battery) + QLatin1
 StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {
+    _spinnerTimer.setSingleShot(true);
+    _spinnerTimer.setInterval(kSpinnerMs);
+    connect(&_spinnerTimer, &QTimer::timeout, this, [this] {
+        _retryingInWords = true;
+        refresh();
+    });
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSpacing);
@@ -119,10 +126,18 @@ void StatusStrip::refresh()
 
     const bool connected = _controller.isConnected();
     const bool connecting = _controller.isConnectingUi();
+    if (connecting && !_seeking)
+        _spinnerTimer.start();
+    if (!connecting) {
+        _spinnerTimer.stop();
+        _retryingInWords = false;
+    }
+    _seeking = connecting;
     _connectButton->setEnabled(!connected && !connecting);
-    _spinner->setVisible(connecting);
+    _spinner->setVisible(connecting && !_retryingInWords);
     if (connecting) {
-        _connectButton->setText(QString());
+        _connectButton->setText(_retryingInWords ? AppLocalizations::of(this).t(QStringLiteral("status.retrying"))
+                                                 : QString());
     } else {
         const AppLocalizations texts = AppLocalizations::of(this);
         _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected")
