@@ -10,19 +10,55 @@
 
 namespace mode_page {
 
-namespace {
-// However short the text's overflow, the sweep never steps faster than a screen frame.
-constexpr int kMinStepMs = 16;
-} // namespace
+// Steps every sweeping label ten times a second: two pixels a step at the sweep's 20 px/s.
+// Under X each repaint is a round trip to the server, so a step of two pixels halves
+// what a smooth one-pixel step costs. A faster sweep (a long overflow, capped at 8 s one
+// way) moves a few pixels a step; a slower one repaints only on the steps where it
+// reaches the next pixel.
+class SweepTicker {
+public:
+    static constexpr int kStepMs = 100;
+
+    static SweepTicker &instance()
+    {
+        static SweepTicker ticker;
+        return ticker;
+    }
+    void add(AutoScrollText *label)
+    {
+        if (!_labels.contains(label))
+            _labels.append(label);
+        if (!_timer.isActive())
+            _timer.start();
+    }
+    void remove(AutoScrollText *label)
+    {
+        _labels.removeOne(label);
+        if (_labels.isEmpty())
+            _timer.stop();
+    }
+
+private:
+    SweepTicker()
+    {
+        _timer.setInterval(kStepMs);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const QList<AutoScrollText *> labels = _labels;
+            for (AutoScrollText *label : labels)
+                label->_tick();
+        });
+    }
+    QTimer _timer;
+    QList<AutoScrollText *> _labels;
+};
 
 AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent), _clock(Clock::monotonic())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _font = font();
-    _ticker = _clock.createTimer([this] { _tick(); });
 }
 
-AutoScrollText::~AutoScrollText() = default;
+AutoScrollText::~AutoScrollText() { SweepTicker::instance().remove(this); }
 
 void AutoScrollText::setText(const QString &text)
 {
@@ -87,7 +123,7 @@ void AutoScrollText::_layout()
 
 void AutoScrollText::_stop()
 {
-    _ticker->stop();
+    SweepTicker::instance().remove(this);
     _sweeping = false;
     _paused = false;
     _durationMs = 0;
@@ -106,9 +142,9 @@ void AutoScrollText::_setup()
     _paused = !isVisible();
     _pausedAtUs = _startUs;
     if (_paused)
-        _ticker->stop();
+        SweepTicker::instance().remove(this);
     else
-        _scheduleTick();
+        SweepTicker::instance().add(this);
 }
 
 qint64 AutoScrollText::_elapsedUs() const { return (_paused ? _pausedAtUs : _clock.nowUs()) - _startUs; }
@@ -122,16 +158,6 @@ void AutoScrollText::_tick()
         _offset = offset;
         update();
     }
-    _scheduleTick();
-}
-
-// The next step falls on the next multiple of the time one pixel takes, counted on the
-// clock itself, so labels with the same speed step at the same moments.
-void AutoScrollText::_scheduleTick()
-{
-    const int stepMs = std::max(kMinStepMs, int(_durationMs / _overflow));
-    const qint64 nowMs = _clock.nowMs();
-    _ticker->start(int(stepMs - nowMs % stepMs));
 }
 
 // A sweep nobody sees would still wake the loop: it waits while hidden.
@@ -142,7 +168,7 @@ void AutoScrollText::showEvent(QShowEvent *event)
         return;
     _startUs += _clock.nowUs() - _pausedAtUs;
     _paused = false;
-    _scheduleTick();
+    SweepTicker::instance().add(this);
 }
 
 void AutoScrollText::hideEvent(QHideEvent *event)
@@ -152,7 +178,7 @@ void AutoScrollText::hideEvent(QHideEvent *event)
         return;
     _pausedAtUs = _clock.nowUs();
     _paused = true;
-    _ticker->stop();
+    SweepTicker::instance().remove(this);
 }
 
 void AutoScrollText::paintEvent(QPaintEvent *)

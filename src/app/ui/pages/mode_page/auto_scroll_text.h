@@ -3,19 +3,17 @@
 #include <QFont>
 #include <QStaticText>
 #include <QWidget>
-#include <memory>
 
 class Clock;
-class OneShotTimer;
 
 namespace mode_page {
 
 // One line of text: centred when it fits; otherwise it slides back and forth at 20 px/s
 // (0.6 s to 8 s each way, no pause at the ends) inside its width, and the user cannot
 // scroll it. Each relayout restarts the sweep from the start of the text.
-// The sweep moves by whole pixels and repaints only when it has moved one: at 20 px/s
-// that is 20 small repaints a second rather than one per screen frame. All labels moving
-// at the same speed step together, so several cost the event loop one wake-up.
+// The sweep moves by whole pixels and repaints only when it has moved: at 20 px/s that is
+// ten small repaints a second rather than one per screen frame. Every sweeping label
+// steps on one shared timer, so several cost the event loop one wake-up a step.
 class AutoScrollText : public QWidget {
     Q_OBJECT
 public:
@@ -47,8 +45,8 @@ private:
     void _layout();
     void _setup();
     void _stop();
+    friend class SweepTicker;
     void _tick();
-    void _scheduleTick();
     qint64 _elapsedUs() const;
 
     QString _text;
@@ -60,7 +58,6 @@ private:
     int _durationMs = 0;
     double _offset = 0;
     Clock &_clock;
-    std::unique_ptr<OneShotTimer> _ticker;
     bool _sweeping = false;
     bool _paused = false;
     // When the sweep began, moved on by the time it spent paused.
