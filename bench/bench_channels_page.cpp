@@ -2,7 +2,8 @@
 //  1. one fader dragged continuously (a pointer move every millisecond or so): channel
 //     frames per second at the simulator beside the controller's 16 ms pace (62.5/s), and
 //     whether the drag's final level arrived; then all 20 faders dragged in turn;
-//  2. the bulk send of a page switch: the gaps between its 20 writes and its total;
+//  2. the bulk send of a page switch: the gaps between its 20 writes, its total (between
+//     20 pauses and 20 pauses each a little over) and its order at the simulator;
 //  3. one repaint during a fader drag (the dragged row, as Qt repaints it, and the whole
 //     page for comparison) and one repaint during list scrolling, at 380 × 800.
 // Usage: bench_channels_page [--png DIR]   (DIR: also write a picture of the page there)
@@ -49,6 +50,10 @@ constexpr double kPaceFramesPerSecond = 1000.0 / 16;
 constexpr double kRateGoal = 0.9 * kPaceFramesPerSecond;
 constexpr double kFrameGoalMs = 4.0;
 constexpr double kBulkGapGoalMs = 2.0;
+// A pause of the bulk send may run over by this much on a busy machine, not more.
+constexpr double kBulkPauseOverMs = 1.5;
+// The drag's writes keep the 16 ms pace; a timer may fire a little early.
+constexpr double kPaceGapGoalMs = 15.0;
 constexpr int kChannels = ChannelsPage::kChannelCount;
 
 void header()
@@ -190,8 +195,12 @@ int main(int argc, char *argv[])
         std::snprintf(note, sizeof note, "(%d frames in %.2f s, %.0f moves/s; final level %d %s)", one.frames,
                       one.seconds, one.moves / one.seconds, one.finalLevel, one.delivered ? "delivered" : "NOT DELIVERED");
         rateRow("one fader dragged: CH3 frames at sim", one.frames / one.seconds, note);
-        std::printf("%-48s %6zu %7.3f ms %7.3f ms %-16s\n", "one fader dragged: gap between writes", one.writeGapsMs.size(),
-                    percentile(one.writeGapsMs, 0.5), percentile(one.writeGapsMs, 0.99), "(pace: 16 ms)");
+        const double minWriteGap =
+            one.writeGapsMs.empty() ? 0 : *std::min_element(one.writeGapsMs.begin(), one.writeGapsMs.end());
+        std::printf("%-48s %6zu %7.3f ms %7.3f ms %-16s %s (min %.3f ms)\n", "one fader dragged: gap between writes",
+                    one.writeGapsMs.size(), percentile(one.writeGapsMs, 0.5), percentile(one.writeGapsMs, 0.99),
+                    qPrintable(QString::asprintf("min >= %.0f ms", kPaceGapGoalMs)),
+                    minWriteGap >= kPaceGapGoalMs ? "ok" : "MISSED", minWriteGap);
 
         double worst = 1e9;
         int worstChannel = 0;
@@ -234,28 +243,23 @@ int main(int argc, char *argv[])
         std::vector<double> gaps;
         for (size_t k = 1; k < writesUs.size(); ++k)
             gaps.push_back((writesUs[k] - writesUs[k - 1]) / 1000.0);
-        std::vector<qint64> simUs;
         std::vector<int> simOrder;
         const auto &events = sim.events();
         for (size_t k = before; k < events.size(); ++k)
-            if (events[k].value("cmd", "") == "channelPwm") {
-                simUs.push_back(events[k]["t_us"].get<qint64>());
+            if (events[k].value("cmd", "") == "channelPwm")
                 simOrder.push_back(events[k].value("ch", -1));
-            }
-        std::vector<double> simGaps;
-        for (size_t k = 1; k < simUs.size(); ++k)
-            simGaps.push_back((simUs[k] - simUs[k - 1]) / 1000.0);
         bool inOrder = order.size() == size_t(kChannels) && simOrder.size() == size_t(kChannels);
         for (int k = 0; inOrder && k < kChannels; ++k)
             inOrder = order[size_t(k)] == k + 1 && simOrder[size_t(k)] == k + 1;
         const double minGap = gaps.empty() ? 0 : *std::min_element(gaps.begin(), gaps.end());
         std::printf("%-48s %6zu %7.3f ms %7.3f ms %-16s %s (min %.3f ms)\n", "bulk send: gap between writes", gaps.size(),
                     percentile(gaps, 0.5), percentile(gaps, 0.99), ">= 2 ms", minGap >= kBulkGapGoalMs ? "ok" : "MISSED", minGap);
-        const double simMin = simGaps.empty() ? 0 : *std::min_element(simGaps.begin(), simGaps.end());
-        std::printf("%-48s %6zu %7.3f ms %7.3f ms %-16s %s (min %.3f ms)\n", "bulk send: gap between frames at sim",
-                    simGaps.size(), percentile(simGaps, 0.5), percentile(simGaps, 0.99), "(network view)", "", simMin);
-        std::printf("%-48s %6d %7.3f ms %10s %-16s %s (20 frames %s, channel 1 first)\n", "bulk send: total, first write to end", 1,
-                    totalMs, "", ">= 40 ms", totalMs >= 20 * kBulkGapGoalMs ? "ok" : "MISSED",
+        const double least = kChannels * kBulkGapGoalMs;
+        const double most = kChannels * (kBulkGapGoalMs + kBulkPauseOverMs);
+        const bool totalOk = totalMs >= least && totalMs <= most && inOrder;
+        std::printf("%-48s %6d %7.3f ms %10s %-16s %s (20 frames %s at the simulator, channel 1 first)\n",
+                    "bulk send: total, first write to end", 1, totalMs, "",
+                    qPrintable(QString::asprintf("%.0f..%.0f ms", least, most)), totalOk ? "ok" : "MISSED",
                     inOrder ? "in order" : "NOT IN ORDER");
     }
 

@@ -56,6 +56,12 @@ constexpr int kDragTickMs = 1;
 constexpr int kDragMs = 2000;
 constexpr double kFrameGoalMs = 4.0;
 constexpr double kPacingMs = 4.0;
+// A move waits for at most one pacing slot and a turn of the loop before its write.
+constexpr double kDragWriteGoalMs = 2 * kPacingMs;
+// At the simulator, a separate process: within two frames of a 60 Hz screen.
+constexpr double kAtSimGoalMs = 33;
+// Frames sent against what the moves and the pace allow together.
+constexpr double kFrameRateGoal = 0.9;
 // The simulator's t_us is on the steady clock; anything further off than this is not.
 constexpr qint64 kClockSanityUs = 1'000'000;
 
@@ -66,9 +72,13 @@ void header()
     std::printf("%-46s %6s %10s %10s %-12s %s\n", "benchmark", "n", "median", "p99", "goal", "");
 }
 
-void row(const char *what, const std::vector<double> &ms, const char *note)
+// A row judged by its 99th percentile.
+void row(const char *what, const std::vector<double> &ms, double p99GoalMs)
 {
-    std::printf("%-46s %6zu %7.3f ms %7.3f ms %s\n", what, ms.size(), percentile(ms, 0.5), percentile(ms, 0.99), note);
+    const double p99 = percentile(ms, 0.99);
+    const bool ok = !ms.empty() && p99 <= p99GoalMs;
+    std::printf("%-46s %6zu %7.3f ms %7.3f ms %-12s %s\n", what, ms.size(), percentile(ms, 0.5), p99,
+                qPrintable(QString::asprintf("p99 <= %.0f ms", p99GoalMs)), ok ? "ok" : "MISSED");
 }
 
 // Sends a mouse event straight to `widget`, as the window system would deliver it.
@@ -186,7 +196,7 @@ int main(int argc, char *argv[])
             movePicker(i);
             handling.push_back((LinkClock::_nowUs() - t0) / 1000.0);
         }
-        row("palette drag: one move handled (state+send)", handling, "");
+        row("palette drag: one move handled (state+send)", handling, kFrameGoalMs);
     }
     mouse(picker, QEvent::MouseButtonRelease, around(pickerCentre, pickerRadius, 0));
     runFor(50);
@@ -215,7 +225,7 @@ int main(int argc, char *argv[])
         qint64 atUs;
         QRgb colour;
     };
-    const auto measure = [&](int count, int gapMs, const char *what, const char *writeWhat) {
+    const auto measure = [&](int count, int gapMs, const char *what, const char *writeWhat, double writeGoalMs) {
         std::vector<Move> moves;
         std::vector<std::pair<qint64, QRgb>> writes;
         const auto watch = QObject::connect(&controller, &PassThroughController::changed, [&] {
@@ -266,35 +276,47 @@ int main(int argc, char *argv[])
                     break;
                 }
         }
-        row(writeWhat, appMs, "");
+        row(writeWhat, appMs, writeGoalMs);
         if (clockOk)
-            row(what, simMs, "(pace: 4 ms)");
+            row(what, simMs, kAtSimGoalMs);
         else
-            std::printf("%-46s simulator clock is not the steady clock; not measured\n", what);
+            std::printf("%-46s simulator clock is not the steady clock; not measured %27s\n", what, "MISSED");
         // The controller's own spacing is measured by bench_link; here: the page keeps up
-        // with the pace (at most 250 frames/s) and the drag's last colour arrives.
+        // with the moves as far as the pace lets it (at most 250 frames/s) and the drag's
+        // last colour arrives.
         const bool delivered = !moves.empty() && lastFrame == moves.back().colour;
-        std::printf("%-46s %zu moves (%.0f/s), %zu frames (%.0f/s, pace allows %.0f/s), last colour %s\n", "",
-                    moves.size(), moves.size() / seconds, rxUs.size(), rxUs.size() / seconds, 1000.0 / kPacingMs,
-                    delivered ? "delivered" : "NOT DELIVERED");
+        const double moveRate = moves.size() / seconds;
+        const double allowed = std::min(moveRate, 1000.0 / kPacingMs);
+        const double ratio = rxUs.size() / seconds / allowed;
+        const QString rateWhat = QStringLiteral("%1: frames/s vs moves and pace").arg(QString::fromLatin1(writeWhat).section(':', 0, 0));
+        std::printf("%-46s %6zu %7.0f /s  %7.3f    %-12s %s (%.0f moves/s, pace allows %.0f/s)\n", qPrintable(rateWhat),
+                    rxUs.size(), rxUs.size() / seconds, ratio, qPrintable(QString::asprintf(">= %.2f", kFrameRateGoal)),
+                    ratio >= kFrameRateGoal ? "ok" : "MISSED", moveRate, 1000.0 / kPacingMs);
+        std::printf("%-46s %6s %10s %10s %-12s %s\n", qPrintable(rateWhat.section(':', 0, 0) + QStringLiteral(": last colour delivered")),
+                    "", delivered ? "yes" : "no", "", "yes", delivered ? "ok" : "MISSED");
     };
-    measure(kLatencySamples, kIsolatedGapMs, "separate moves: move -> frame at sim", "separate moves: move -> socket write");
-    measure(kDragMs / kDragTickMs, kDragTickMs, "fast drag: move -> frame at sim", "fast drag: move -> socket write");
+    measure(kLatencySamples, kIsolatedGapMs, "separate moves: move -> frame at sim", "separate moves: move -> socket write",
+            kFrameGoalMs);
+    measure(kDragMs / kDragTickMs, kDragTickMs, "fast drag: move -> frame at sim", "fast drag: move -> socket write",
+            kDragWriteGoalMs);
 
     // 5. The same drag with the link monitor open over the page: the drag keeps its pace
-    // and the monitor shows every frame written.
+    // and the monitor shows every frame written. Only sent frames are counted: replies
+    // received are entries too, but not frames the monitor had to keep up with.
     auto *monitor = new LinkMonitor(controller, &page);
     monitor->open();
+    monitor->model()->setShowReceived(false);
     runFor(100);
+    monitor->model()->flush();
     int written = 0;
     const auto count = QObject::connect(&controller, &PassThroughController::frameWritten, [&] { ++written; });
-    const int rowsBefore = monitor->model()->entryCount();
+    const int rowsBefore = monitor->model()->rowCount();
     measure(kDragMs / kDragTickMs, kDragTickMs, "fast drag, monitor open: move -> frame at sim",
-            "fast drag, monitor open: move -> socket write");
+            "fast drag, monitor open: move -> socket write", kDragWriteGoalMs);
     QObject::disconnect(count);
     monitor->model()->flush();
-    const int logged = monitor->model()->entryCount() - rowsBefore;
-    std::printf("%-46s %d frames written, %d entries logged (with replies): %s\n", "link monitor open", written, logged,
-                logged >= written ? "kept up" : "FELL BEHIND");
+    const int logged = monitor->model()->rowCount() - rowsBefore;
+    std::printf("%-46s %6d %10s %10s %-12s %s (%d frames written)\n", "link monitor open: sent frames logged", logged, "", "",
+                "= written", logged == written ? "ok" : "MISSED", written);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Custom page benchmarks, offscreen, against tindra-sim on loopback:
 //  1. a tap on a mode button with a program of 16 colours: 16 custom-colour frames, then
 //     brightness, then speed, in that order at the simulator; no two custom frames written
-//     closer than 4 ms; the whole send written within 16 x 4 + 10 ms of the tap; beside it
-//     the floor of this machine: 17 plain 4 ms sleeps on the same timers, and 16 bare
-//     kernel sleeps;
+//     closer than 4 ms; the whole send written within 10 ms over the floor of this machine,
+//     measured first in the same run: 17 plain 4 ms sleeps on the same timers (beside 16
+//     bare kernel sleeps);
 //  2. 50 rapid mode taps while such a send runs: exactly one further send;
 //  3. one repaint of the page at 380 x 800 with a full grid and four filled slots, the
 //     highlighted tile moving;
@@ -56,7 +56,10 @@ constexpr int kRapidTaps = 50;
 constexpr int kRepaintSamples = 400;
 constexpr double kFrameGoalMs = 4.0;
 constexpr double kGapGoalMs = 4.0;
-constexpr double kSendGoalMs = 16 * 4 + 10;
+// The send over this run's floor (17 timer sleeps of 4 ms): the frames' own work.
+constexpr double kSendOverFloorMs = 10;
+// Qt's timer sleeps over the kernel's bare sleeps, for the same 4 ms pauses.
+constexpr double kTimerOverKernelMs = 10;
 constexpr int kSettleMs = 150;
 constexpr int kSimWaitMs = 5000;
 
@@ -180,9 +183,41 @@ int main(int argc, char *argv[])
 
     header();
 
+    // What this machine gives any code that sleeps 17 times for 4 ms on the same timers:
+    // the floor under the send's own figure, measured first so the send is judged against
+    // what this run's machine gives.
+    std::vector<double> floorMs;
+    {
+        for (int run = 0; run < kSendRuns; ++run) {
+            const qint64 t0 = nowUs();
+            for (int i = 0; i <= kPositionCount; ++i)
+                QCoro::waitFor(sleepOn(Clock::monotonic(), CustomPageState::kFramePauseMs));
+            floorMs.push_back((nowUs() - t0) / 1000.0);
+        }
+        // The same pauses without Qt: what the kernel alone gives on this machine, stalls
+        // included.
+        std::vector<double> kernelMs;
+        for (int run = 0; run < kSendRuns; ++run) {
+            const qint64 t0 = nowUs();
+            for (int i = 0; i < kPositionCount; ++i) {
+                const timespec pause{0, CustomPageState::kFramePauseMs * 1'000'000L};
+                clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+            }
+            kernelMs.push_back((nowUs() - t0) / 1000.0);
+        }
+        const double timerWorst = *std::max_element(floorMs.begin(), floorMs.end());
+        const double kernelWorst = *std::max_element(kernelMs.begin(), kernelMs.end());
+        // Qt's timers may add a little to the kernel's sleeps, not a stall of their own.
+        char goal[40];
+        std::snprintf(goal, sizeof goal, "max <= kernel %+.0f", kTimerOverKernelMs);
+        row("floor: 17 plain 4 ms timer sleeps", floorMs, "ms", goal, timerWorst <= kernelWorst + kTimerOverKernelMs,
+            qPrintable(QString::asprintf("(max %.1f ms; 16 bare kernel sleeps: median %.1f, max %.1f ms)", timerWorst,
+                                         percentile(kernelMs, 0.5), kernelWorst)));
+    }
+
     // 1. One tap, one program send.
     {
-        std::vector<double> totalMs, minGapMs, simTotalMs, simMinGapMs, firstMs, allGapsMs;
+        std::vector<double> totalMs, minGapMs, firstMs;
         int ordered = 0;
         for (int run = 0; run < kSendRuns; ++run) {
             writes.clear();
@@ -199,7 +234,6 @@ int main(int argc, char *argv[])
                 order << writes[i].command;
                 if (i > 0 && writes[i - 1].command == u"custom") {
                     gap = std::min(gap, (writes[i].atUs - writes[i - 1].atUs) / 1000.0);
-                    allGapsMs.push_back((writes[i].atUs - writes[i - 1].atUs) / 1000.0);
                 }
             }
             totalMs.push_back(writes.empty() ? 1e9 : (writes.back().atUs - tapUs) / 1000.0);
@@ -207,60 +241,30 @@ int main(int argc, char *argv[])
             minGapMs.push_back(gap);
             const auto arrived = simFrames(sim, before);
             bool simOrder = arrived.size() == size_t(kPositionCount + 2);
-            double simGap = 1e9;
             for (size_t i = 0; simOrder && i < arrived.size(); ++i) {
                 const std::string want = i < size_t(kPositionCount) ? "custom" : i == size_t(kPositionCount) ? "brightness" : "speed";
                 simOrder = arrived[i].first == want;
-                if (i > 0 && i <= size_t(kPositionCount))
-                    simGap = std::min(simGap, (arrived[i].second - arrived[i - 1].second) / 1000.0);
             }
             if (simOrder && order.size() == kPositionCount + 2)
                 ++ordered;
-            if (!arrived.empty())
-                simTotalMs.push_back((arrived.back().second - tapUs) / 1000.0);
-            simMinGapMs.push_back(simGap);
             runFor(kSettleMs);
         }
-        char goal[32];
-        std::snprintf(goal, sizeof goal, "<= %.0f ms", kSendGoalMs);
-        row("16-colour send: tap -> speed frame written", totalMs, "ms", goal,
-            *std::max_element(totalMs.begin(), totalMs.end()) <= kSendGoalMs, "(max over runs)");
-        row("16-colour send: tap -> speed frame at sim", simTotalMs, "ms", "(wire)", true);
-        row("  tap -> first custom frame written", firstMs, "ms", "", true);
-        row("  each pause after a custom frame, written", allGapsMs, "ms", "(4 ms asked)", true);
+        // The send sleeps as often as the floor does; its worst run may take the floor's
+        // worst plus the frames' own work.
+        const double floorWorst = *std::max_element(floorMs.begin(), floorMs.end());
+        const double sendWorst = *std::max_element(totalMs.begin(), totalMs.end());
+        char goal[40];
+        std::snprintf(goal, sizeof goal, "max <= floor %+.0f", kSendOverFloorMs);
+        row("16-colour send: tap -> speed frame written", totalMs, "ms", goal, sendWorst <= floorWorst + kSendOverFloorMs,
+            qPrintable(QString::asprintf("(max %.1f ms, floor max %.1f ms)", sendWorst, floorWorst)));
+        row("16-colour send: tap -> first custom frame written", firstMs, "ms", "p99 <= 4 ms",
+            percentile(firstMs, 0.99) <= kFrameGoalMs);
         const double worstGap = *std::min_element(minGapMs.begin(), minGapMs.end());
-        std::vector<double> gaps = minGapMs;
-        row("16-colour send: smallest custom gap, written", gaps, "ms", ">= 4 ms", worstGap >= kGapGoalMs);
-        std::printf("%-50s %5d smallest of all runs %.3f ms\n", "", kSendRuns, worstGap);
-        row("16-colour send: smallest custom gap at sim", simMinGapMs, "ms", "(wire)", true);
+        row("16-colour send: smallest custom gap, written", minGapMs, "ms", ">= 4 ms", worstGap >= kGapGoalMs,
+            qPrintable(QString::asprintf("(smallest of all runs %.3f ms)", worstGap)));
         std::printf("%-50s %5d %d of %d runs: 16 custom, brightness, speed in order  %s\n",
                     "16-colour send: frame order at sim", kSendRuns, ordered, kSendRuns,
                     ordered == kSendRuns ? "ok" : "MISSED");
-    }
-
-    // What this machine gives any code that sleeps 17 times for 4 ms on the same timers:
-    // the floor under the send's own figure.
-    {
-        std::vector<double> floorMs;
-        for (int run = 0; run < kSendRuns; ++run) {
-            const qint64 t0 = nowUs();
-            for (int i = 0; i <= kPositionCount; ++i)
-                QCoro::waitFor(sleepOn(Clock::monotonic(), CustomPageState::kFramePauseMs));
-            floorMs.push_back((nowUs() - t0) / 1000.0);
-        }
-        row("  floor: 17 plain 4 ms timer sleeps", floorMs, "ms", "(reference)", true);
-        // The same pauses without Qt: what the kernel alone gives on this machine, stalls
-        // included. A worst case above the goal here is the machine's, not the page's.
-        std::vector<double> kernelMs;
-        for (int run = 0; run < kSendRuns; ++run) {
-            const qint64 t0 = nowUs();
-            for (int i = 0; i < kPositionCount; ++i) {
-                const timespec pause{0, CustomPageState::kFramePauseMs * 1'000'000L};
-                clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
-            }
-            kernelMs.push_back((nowUs() - t0) / 1000.0);
-        }
-        row("  floor: 16 kernel sleeps of 4 ms, no event loop", kernelMs, "ms", "(reference)", true);
     }
 
     // 2. 50 rapid taps during a send.

@@ -47,6 +47,21 @@ namespace {
 
 using LinkClock = PassThroughController;
 
+// A colour reaches the fixture within a pacing slot and a turn of each loop, and even
+// the slowest within two frames of a 60 Hz screen.
+constexpr double kLatencyP50GoalMs = 8;
+constexpr double kLatencyP99GoalMs = 33;
+// Wire gaps: the pace is 4 ms; the kernel's stamps may come a little early.
+constexpr double kWireGapP1GoalMs = 3.8;
+constexpr double kWireGapMinGoalMs = 3.0;
+// RGB frames on the wire against the 250/s the pace allows: a quiet loop keeps it; a loop
+// busy 3 ms out of every 16 may push a few slots late.
+constexpr double kQuietRateGoal = 0.95;
+constexpr double kBusyRateGoal = 0.9;
+constexpr double kRgbPerSecond = 250;
+// A bare controller retrying a closed port: a small part of the program's 1 % budget.
+constexpr double kAwayControllerGoal = 0.005;
+
 
 
 QByteArray bytesOf(const SimProcess::Event &e) { return QByteArray::fromHex(QByteArray::fromStdString(e["hex"].get<std::string>())); }
@@ -178,18 +193,11 @@ struct PaintLoad {
 };
 
 
-// CPU seconds (user + system) a process has used so far, from /proc; negative when unknown.
+// CPU seconds (user + system) a process has used so far; negative when unknown.
 double processCpuSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    const auto usage = bench_support::readProcessUsage(pid);
+    return usage ? usage->cpuMs / 1000.0 : -1;
 }
 
 QString tindraProgram()
@@ -281,18 +289,17 @@ int main(int argc, char *argv[])
         for (size_t k = 1; k < writesUs.size(); ++k)
             if (writesUs[k].second)
                 minSendGapMs = std::min(minSendGapMs, (writesUs[k].first - writesUs[k - 1].first) / 1000.0);
-        double minRxGapMs = 1e9;
-        for (size_t k = 1; k < rxUs.size(); ++k)
-            minRxGapMs = std::min(minRxGapMs, (rxUs[k] - rxUs[k - 1]) / 1000.0);
         const double seconds = (endUs - startUs) / 1e6;
         const double ratio = rxUs.size() / seconds / 250.0;
         const bool lastDelivered = lastRgb == Protocol::rawRgb(lastColour[0], lastColour[1], lastColour[2]);
         row("palette drag: RGB frames/s vs 250/s", QString::asprintf("%.1f/s = %.3f", rxUs.size() / seconds, ratio), ">= 0.95", ratio >= 0.95);
         row("palette drag: min gap to previous write (send)", QString::asprintf("%.3f ms", minSendGapMs), ">= 4 ms", minSendGapMs >= 4.0);
-        row("palette drag: min gap as the simulator read it", QString::asprintf("%.3f ms", minRxGapMs), "(info: read time)", true);
         row("palette drag: last colour delivered", lastDelivered ? "yes" : "no", "yes", lastDelivered);
-        row("palette drag: call-to-receipt latency", QString::asprintf("p50 %.2f ms  p99 %.2f ms", percentile(latenciesMs, 0.5), percentile(latenciesMs, 0.99)),
-            "(vs 4 ms pacing)", true);
+        const double p50 = percentile(latenciesMs, 0.5);
+        const double p99 = percentile(latenciesMs, 0.99);
+        row("palette drag: call-to-receipt latency", QString::asprintf("p50 %.2f ms  p99 %.2f ms", p50, p99),
+            QString::asprintf("p50<=%.0f p99<=%.0f", kLatencyP50GoalMs, kLatencyP99GoalMs),
+            !latenciesMs.empty() && p50 <= kLatencyP50GoalMs && p99 <= kLatencyP99GoalMs);
     }
 
     // 1b. The same drag, gaps as the peer's kernel received the frames.
@@ -332,21 +339,44 @@ int main(int argc, char *argv[])
             load.reset();
             runFor(200);
             const std::vector<StampingPeer::Frame> frames = peer.take();
+            // Frames that share a stamp came in one merged read (a starved reader: the
+            // kernel joined the queued segments and kept the last one's time). Such a read
+            // is judged by its span: from the read before it, shared by its RGB frames.
             std::vector<double> gapsMs;
-            for (size_t k = 1; k < frames.size(); ++k)
-                if (isRawRgb(frames[k].bytes))
-                    gapsMs.push_back((frames[k].ns - frames[k - 1].ns) / 1e6);
+            int mergedReads = 0;
+            size_t rgbFrames = 0;
+            for (size_t k = 0; k < frames.size();) {
+                size_t end = k;
+                int rgb = 0;
+                while (end < frames.size() && frames[end].ns == frames[k].ns)
+                    rgb += isRawRgb(frames[end++].bytes) ? 1 : 0;
+                rgbFrames += size_t(rgb);
+                if (end - k > 1)
+                    ++mergedReads;
+                if (k > 0 && rgb > 0) {
+                    const double share = (frames[k].ns - frames[k - 1].ns) / 1e6 / rgb;
+                    gapsMs.insert(gapsMs.end(), size_t(rgb), share);
+                }
+                k = end;
+            }
+            const double seconds = frames.size() > 1 ? (frames.back().ns - frames.front().ns) / 1e9 : 0;
+            const double rate = seconds > 0 ? rgbFrames / seconds / kRgbPerSecond : 0;
             const double minGap = gapsMs.empty() ? 0 : *std::min_element(gapsMs.begin(), gapsMs.end());
             const double p1 = percentile(gapsMs, 0.01);
             const auto under = [&](double ms) {
                 return std::count_if(gapsMs.begin(), gapsMs.end(), [ms](double g) { return g < ms; });
             };
             const QString label = busyMs ? QStringLiteral("busy loop (%1 ms / 16 ms)").arg(busyMs) : QStringLiteral("quiet loop");
+            const double rateGoal = busyMs ? kBusyRateGoal : kQuietRateGoal;
+            row(qPrintable(QStringLiteral("wire rate, %1: RGB frames/s vs 250/s").arg(label)),
+                QString::asprintf("%.1f/s = %.3f", seconds > 0 ? rgbFrames / seconds : 0, rate),
+                QString::asprintf(">= %.2f", rateGoal), rate >= rateGoal);
             row(qPrintable(QStringLiteral("wire gaps, %1: 1st percentile").arg(label)),
-                QString::asprintf("%.3f ms (%zu RGB frames)", p1, gapsMs.size()), ">= 3.8 ms", p1 >= 3.8);
+                QString::asprintf("%.3f ms (%zu RGB, %d merged reads)", p1, gapsMs.size(), mergedReads),
+                QString::asprintf(">= %.1f ms", kWireGapP1GoalMs), !gapsMs.empty() && p1 >= kWireGapP1GoalMs);
             row(qPrintable(QStringLiteral("wire gaps, %1: minimum").arg(label)),
                 QString::asprintf("%.3f ms; %lld under 4 ms, %lld under 3 ms", minGap, (long long)under(4.0), (long long)under(3.0)),
-                ">= 3 ms", minGap >= 3.0);
+                QString::asprintf(">= %.0f ms", kWireGapMinGoalMs), !gapsMs.empty() && minGap >= kWireGapMinGoalMs);
         }
     }
 
@@ -493,7 +523,8 @@ int main(int argc, char *argv[])
             const double runs = seconds * 1000.0 / 300.0; // one run per watchdog tick at most
             row("module away: controller attempts per run", QString::asprintf("%d attempts in %.1f s, %.2f per 300 ms tick", attempts, seconds, attempts / runs),
                 "<= 1 (one candidate)", attempts / runs <= 1.05);
-            row("module away: controller CPU / one core", QString::asprintf("%.3f %%", fraction * 100), "(info)", true);
+            row("module away: controller CPU / one core", QString::asprintf("%.3f %%", fraction * 100),
+                QString::asprintf("<= %.1f %%", kAwayControllerGoal * 100), fraction <= kAwayControllerGoal);
         }
 
         const QString program = tindraProgram();

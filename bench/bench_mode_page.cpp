@@ -35,7 +35,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,10 +61,10 @@ constexpr double kRssGoalMb = 10;
 
 qint64 nowUs() { return Clock::monotonic().nowUs(); }
 
-// Resident size after handing freed heap back, so only memory in use is counted.
+// Resident size as the process holds it: freed heap that was not handed back counts too,
+// as it does for the user.
 double rssMb()
 {
-    malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -218,17 +217,6 @@ int main(int argc, char *argv[])
         savePictures(*page, pngDir);
 
     header();
-    // Where a whole-page repaint goes: each part of the page alone, as it stands.
-    {
-        const QList<QWidget *> parts{carousel, selector, page->findChild<QWidget *>(QStringLiteral("brightnessSlider")),
-                                     page->findChild<QWidget *>(QStringLiteral("durationField")), grid};
-        for (QWidget *part : parts) {
-            QImage image(part->size(), QImage::Format_ARGB32_Premultiplied);
-            const Timings t = timeRepaints(100, [](int) {}, [&] { part->render(&image); });
-            std::printf("  part %-43s %6zu %7.3f ms %7.3f ms (cpu median %.3f ms)\n", qPrintable(part->objectName()),
-                        t.wallMs.size(), percentile(t.wallMs, 0.5), percentile(t.wallMs, 0.99), percentile(t.cpuMs, 0.5));
-        }
-    }
     // 1. Repaints.
     runFor(300);
     motion.beginDrag();

@@ -243,6 +243,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(strip->addressChip()->text(), QStringLiteral("A--"), kUiTimeoutMs);
     }
 
+    // A search that lasts (the module is away) stops turning the spinner: the strip says
+    // "Retrying" beside the still amber icon while the retries go on; once connected, the
+    // next search starts with the spinner again.
+    void lastingSearchIsShownInWords()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = unreachableController();
+        controller->connect();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        StatusStrip *strip = shellOf(*root)->statusStrip();
+        QTRY_VERIFY_WITH_TIMEOUT(strip->spinner()->isVisible(), kUiTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->spinner()->isVisible(), StatusStrip::kSpinnerMs + kUiTimeoutMs);
+        QCOMPARE(strip->connectButton()->text(), QStringLiteral("Retrying"));
+        QVERIFY(!strip->connectButton()->isEnabled());
+        QVERIFY(controller->isConnectingUi());
+        QVERIFY(widgetShowsColour(strip->linkIcon(), shell_style::kLinkConnecting));
+    }
+
     void firstShowActivatesTheColorPageAndSendsNothing()
     {
         auto controller = unreachableController();

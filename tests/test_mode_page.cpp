@@ -474,6 +474,45 @@ private slots:
         QCOMPARE(label.offset(), 0.0);
     }
 
+    // At 20 px/s the label repaints at most once per pixel it moves, and only its own
+    // rectangle: not at the screen's frame rate, and not its parent around it.
+    void overflowingLabelRepaintsOncePerPixel()
+    {
+        struct PaintLog : QObject {
+            QList<QRect> rects;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    rects << static_cast<QPaintEvent *>(event)->rect();
+                return false;
+            }
+        };
+        QWidget window;
+        window.resize(200, 60);
+        auto *label = new AutoScrollText(&window);
+        label->setText(QStringLiteral("A rather long effect name that cannot fit"));
+        label->setGeometry(30, 20, 60, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(label->isSweeping());
+        QTRY_VERIFY(label->offset() >= 1);
+        PaintLog labelPaints, windowPaints;
+        label->installEventFilter(&labelPaints);
+        window.installEventFilter(&windowPaints);
+        const double from = label->offset();
+        constexpr double kPixels = 10;
+        // Within one sweep one way: the offset only grows.
+        QVERIFY(label->overflow() > from + kPixels);
+        QTRY_VERIFY_WITH_TIMEOUT(label->offset() >= from + kPixels, kSettleTimeoutMs);
+        const double moved = label->offset() - from;
+        QVERIFY2(labelPaints.rects.size() <= moved + 1,
+                 qPrintable(QStringLiteral("%1 repaints for %2 px").arg(labelPaints.rects.size()).arg(moved)));
+        for (const QRect &rect : std::as_const(labelPaints.rects))
+            QVERIFY(label->rect().contains(rect));
+        for (const QRect &rect : std::as_const(windowPaints.rects))
+            QVERIFY2(label->geometry().contains(rect), "the window repainted outside the label");
+    }
+
     // Leaving the page through the shell stops the playlist; coming back sends the effect.
     void shellPageSwitchStopsPlaylist()
     {

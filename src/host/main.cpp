@@ -2,6 +2,7 @@
 // 380 × 800 window, registers the platform services App uses, and runs App's root in it.
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
+#include "main/start_options.h"
 #include "main/window_geometry.h"
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
@@ -46,5 +47,6 @@ int main(int argc, char *argv[])
     // 380 x 800 the first time; afterwards where and as large as the user left it.
     new WindowGeometry(window, std::make_unique<QSettings>());
     window->show();
+    StartOptions::fromArguments(QApplication::arguments()).applyTo(*window);
     return app.exec();
 }

@@ -7,7 +7,9 @@
 #include "sim_process.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,7 +21,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 // Small helpers shared by the benchmarks.
@@ -100,6 +104,60 @@ inline std::unique_ptr<QTemporaryDir> isolatePreferences()
     QStandardPaths::setTestModeEnabled(true);
     freshPreferenceStore();
     return home;
+}
+
+// Runs this benchmark again inside a virtual X server when there is no display, so that the
+// programs it starts can use the X platform. Returns only when a display is there (or
+// xvfb-run is missing, after saying so: the caller then measures what it can).
+inline void ensureDisplay(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("TINDRA_NO_XVFB"))
+        return;
+    // Once only: a run that found no display inside xvfb-run must not start another.
+    qputenv("TINDRA_NO_XVFB", "1");
+    std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"),
+                             const_cast<char *>("-screen 0 1280x1024x24")};
+    args.insert(args.end(), argv, argv + argc);
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    ::execvp("xvfb-run", args.data());
+    std::fprintf(stderr, "xvfb-run could not be started: rows under X are skipped\n");
+}
+
+// What a process has used so far: CPU time of all its threads (utime + stime of
+// /proc/<pid>/stat) and the voluntary context switches of the threads alive now: each wait
+// that ends in a wake-up counts one, while being pre-empted by a busy machine counts none.
+struct ProcessUsage {
+    double cpuMs = 0;
+    qint64 wakeUps = 0;
+};
+
+inline std::optional<ProcessUsage> readProcessUsage(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces: the fields are counted after its closing parenthesis.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kUtime = 11; // fields 14 and 15 of the line, counted from field 3
+    constexpr int kStime = 12;
+    if (fields.size() <= kStime)
+        return std::nullopt;
+    ProcessUsage usage;
+    const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    usage.cpuMs = double(fields[kUtime].toLongLong() + fields[kStime].toLongLong()) * msPerTick;
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &statusLine : status.readAll().split('\n')) {
+            if (statusLine.startsWith("voluntary_ctxt_switches:"))
+                usage.wakeUps += statusLine.mid(statusLine.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return usage;
 }
 
 // Starts the simulator and a controller connected to it; null (with a message on stderr)

@@ -3,6 +3,7 @@
 #include "services/app_lifecycle.h"
 
 #include "main/splash_layer.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/shell/app_shell.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,20 @@
 #include <chrono>
 #include <cstdio>
 #include <QVBoxLayout>
+
+namespace {
+
+// The start-up benchmark's probe: a named stamp of the steady clock on stderr.
+bool startupProbeEnabled() { return qEnvironmentVariableIsSet("TINDRA_STARTUP_PROBE"); }
+
+void reportStartupStamp(const char *name)
+{
+    const auto ns = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+    std::fprintf(stderr, "%s %lld\n", name, static_cast<long long>(ns));
+    std::fflush(stderr);
+}
+
+} // namespace
 
 KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
 {
@@ -30,12 +45,9 @@ KeloApp::KeloApp(QWidget *parent) : QWidget(parent)
     _splash = new SplashLayer(this);
     _splash->raise();
     connect(_splash, &SplashLayer::painted, this, [this] {
-        // The start-up benchmark's probe: the steady clock at the first painted frame.
-        if (qEnvironmentVariableIsSet("TINDRA_STARTUP_PROBE") && !_firstFrameReported) {
+        if (startupProbeEnabled() && !_firstFrameReported) {
             _firstFrameReported = true;
-            const auto ns = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
-            std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(ns));
-            std::fflush(stderr);
+            reportStartupStamp("first-frame");
         }
         // Removed right after the first frame that shows it.
         QTimer::singleShot(0, this, [this] {
@@ -72,6 +84,19 @@ void KeloApp::_ensureShell()
     layout()->addWidget(_shell);
     if (_splash)
         _splash->raise();
+    // The window is usable once the Color page has been painted and shown.
+    if (startupProbeEnabled())
+        _shell->colorPage()->installEventFilter(this);
+}
+
+bool KeloApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && _shell && watched == _shell->colorPage()) {
+        watched->removeEventFilter(this);
+        // After the frame that holds the page is done.
+        QTimer::singleShot(0, this, [] { reportStartupStamp("usable-frame"); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeloApp::resizeEvent(QResizeEvent *event)

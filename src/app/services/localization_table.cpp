@@ -260,6 +260,7 @@ constexpr Row kRows[] = {
     {"monitor.file.type", "文件类型：", "Files of type:", "Tipo de archivo:", "ファイルの種類:"},
     {"monitor.file.text_filter", "文本文件 (*.txt)", "Text files (*.txt)", "Archivos de texto (*.txt)",
      "テキストファイル (*.txt)"},
+    {"status.retrying", "正在重试", "Retrying", "Reintentando", "再試行中"},
 };
 
 localization_internal::TextTable buildTable()

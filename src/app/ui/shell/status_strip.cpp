@@ -50,6 +50,13 @@ QString batteryChipText(int battery) { return QString::number(battery) + QLatin1
 StatusStrip::StatusStrip(PassThroughController &controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {
+    _spinnerTimer.setSingleShot(true);
+    _spinnerTimer.setInterval(kSpinnerMs);
+    connect(&_spinnerTimer, &QTimer::timeout, this, [this] {
+        _retryingInWords = true;
+        refresh();
+    });
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSpacing);
@@ -120,8 +127,15 @@ void StatusStrip::refresh()
 
     const bool connected = _controller.isConnected();
     const bool connecting = _controller.isConnectingUi();
+    if (connecting && !_seeking)
+        _spinnerTimer.start();
+    if (!connecting) {
+        _spinnerTimer.stop();
+        _retryingInWords = false;
+    }
+    _seeking = connecting;
     _connectButton->setEnabled(!connected && !connecting);
-    _spinner->setVisible(connecting);
+    _spinner->setVisible(connecting && !_retryingInWords);
     _showButtonText();
 
     // Words for what the colours say, on hover and for screen readers.
@@ -155,11 +169,16 @@ void StatusStrip::_showButtonText()
     // Connected, the button only says so (it cannot be pressed): in a narrow window it
     // gives its room to the chips, and the icon's colour says it alone.
     _connectButton->setVisible(!connected || _buttonWordsShown);
-    if (_controller.isConnectingUi() || (connected && !_buttonWordsShown)) {
+    const AppLocalizations texts = AppLocalizations::of(this);
+    if (_controller.isConnectingUi()) {
+        // A search that lasts is said in words; a short one shows only the spinner.
+        _connectButton->setText(_retryingInWords ? texts.t(QStringLiteral("status.retrying")) : QString());
+        return;
+    }
+    if (connected && !_buttonWordsShown) {
         _connectButton->setText(QString());
         return;
     }
-    const AppLocalizations texts = AppLocalizations::of(this);
     _connectButton->setText(texts.t(connected ? QStringLiteral("status.connected") : QStringLiteral("action.connect")));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -19,9 +20,15 @@ QString batteryChipText(int battery);
 
 // The top bar's title: link state icon, connect button and the telemetry chips, all read
 // from the controller by refresh(). A long press anywhere on it asks for the settings.
+// While the link is being sought the button shows a spinner; when that lasts longer than
+// kSpinnerMs (the module is away, which may last hours) the spinner gives way to the word
+// "Retrying" beside the still amber icon: a turning spinner costs the window system a
+// frame 30 times a second for as long as it shows.
 class StatusStrip : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kSpinnerMs = 3000;
+
     explicit StatusStrip(PassThroughController &controller, QWidget *parent = nullptr);
 
     // Re-reads link state and telemetry from the controller.
@@ -54,6 +61,10 @@ private:
     void _showButtonText();
 
     PassThroughController &_controller;
+    // Ends the spinner of a search that lasts.
+    QTimer _spinnerTimer;
+    bool _seeking = false;
+    bool _retryingInWords = false;
     QLabel *_linkIcon = nullptr;
     QPushButton *_connectButton = nullptr;
     Spinner *_spinner = nullptr;

@@ -1,21 +1,65 @@
 #include "ui/pages/mode_page/auto_scroll_text.h"
 
 #include "ui/theme/contrast.h"
-
+#include "services/clock.h"
 #include "ui/pages/mode_page/mode_geometry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <cmath>
 
 namespace mode_page {
 
-AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent)
+// Steps every sweeping label ten times a second: two pixels a step at the sweep's 20 px/s.
+// Under X each repaint is a round trip to the server, so a step of two pixels halves
+// what a smooth one-pixel step costs. A faster sweep (a long overflow, capped at 8 s one
+// way) moves a few pixels a step; a slower one repaints only on the steps where it
+// reaches the next pixel.
+class SweepTicker {
+public:
+    static constexpr int kStepMs = 100;
+
+    static SweepTicker &instance()
+    {
+        static SweepTicker ticker;
+        return ticker;
+    }
+    void add(AutoScrollText *label)
+    {
+        if (!_labels.contains(label))
+            _labels.append(label);
+        if (!_timer.isActive())
+            _timer.start();
+    }
+    void remove(AutoScrollText *label)
+    {
+        _labels.removeOne(label);
+        if (_labels.isEmpty())
+            _timer.stop();
+    }
+
+private:
+    SweepTicker()
+    {
+        _timer.setInterval(kStepMs);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const QList<AutoScrollText *> labels = _labels;
+            for (AutoScrollText *label : labels)
+                label->_tick();
+        });
+    }
+    QTimer _timer;
+    QList<AutoScrollText *> _labels;
+};
+
+AutoScrollText::AutoScrollText(QWidget *parent) : QWidget(parent), _clock(Clock::monotonic())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _font = font();
 }
+
+AutoScrollText::~AutoScrollText() { SweepTicker::instance().remove(this); }
 
 void AutoScrollText::setText(const QString &text)
 {
@@ -47,15 +91,9 @@ void AutoScrollText::setTextHalo(bool halo)
     update();
 }
 
-bool AutoScrollText::isSweeping() const
-{
-    return _animController && _animController->state() != QAbstractAnimation::Stopped;
-}
+bool AutoScrollText::isSweeping() const { return _sweeping; }
 
-bool AutoScrollText::isSweepPaused() const
-{
-    return _animController && _animController->state() == QAbstractAnimation::Paused;
-}
+bool AutoScrollText::isSweepPaused() const { return _sweeping && _paused; }
 
 QSize AutoScrollText::sizeHint() const
 {
@@ -94,8 +132,9 @@ void AutoScrollText::_layout()
 
 void AutoScrollText::_stop()
 {
-    if (_animController)
-        _animController->stop();
+    SweepTicker::instance().remove(this);
+    _sweeping = false;
+    _paused = false;
     _durationMs = 0;
 }
 
@@ -106,41 +145,49 @@ void AutoScrollText::_setup()
         return;
     }
     _durationMs = geometry::sweep::durationMs(_overflow);
-    if (!_animController) {
-        _animController = new QVariantAnimation(this);
-        _animController->setStartValue(0.0);
-        _animController->setEndValue(1.0);
-        _animController->setLoopCount(-1);
-        connect(_animController, &QVariantAnimation::valueChanged, this, [this](const QVariant &) {
-            const double offset = geometry::sweep::offsetAt(_animController->currentLoopTime(), _overflow, _durationMs);
-            if (offset != _offset) {
-                _offset = offset;
-                update();
-            }
-        });
-    }
-    _animController->stop();
-    // One loop is there and back.
-    _animController->setDuration(2 * _durationMs);
+    _sweeping = true;
     _offset = 0;
-    _animController->start();
-    if (!isVisible())
-        _animController->pause();
+    _startUs = _clock.nowUs();
+    _paused = !isVisible();
+    _pausedAtUs = _startUs;
+    if (_paused)
+        SweepTicker::instance().remove(this);
+    else
+        SweepTicker::instance().add(this);
 }
 
-// A sweep nobody sees would still wake the loop at the animation rate: it waits while hidden.
+qint64 AutoScrollText::_elapsedUs() const { return (_paused ? _pausedAtUs : _clock.nowUs()) - _startUs; }
+
+void AutoScrollText::_tick()
+{
+    if (!_sweeping || _paused)
+        return;
+    const double offset = std::round(geometry::sweep::offsetAt(_elapsedUs() / 1000, _overflow, _durationMs));
+    if (offset != _offset) {
+        _offset = offset;
+        update();
+    }
+}
+
+// A sweep nobody sees would still wake the loop: it waits while hidden.
 void AutoScrollText::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (_animController && _animController->state() == QAbstractAnimation::Paused)
-        _animController->resume();
+    if (!_sweeping || !_paused)
+        return;
+    _startUs += _clock.nowUs() - _pausedAtUs;
+    _paused = false;
+    SweepTicker::instance().add(this);
 }
 
 void AutoScrollText::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (_animController && _animController->state() == QAbstractAnimation::Running)
-        _animController->pause();
+    if (!_sweeping || _paused)
+        return;
+    _pausedAtUs = _clock.nowUs();
+    _paused = true;
+    SweepTicker::instance().remove(this);
 }
 
 void AutoScrollText::paintEvent(QPaintEvent *)

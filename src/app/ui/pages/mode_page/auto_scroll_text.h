@@ -1,21 +1,24 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QStaticText>
 #include <QWidget>
 
-class QVariantAnimation;
+class Clock;
 
 namespace mode_page {
 
 // One line of text: centred when it fits; otherwise it slides back and forth at 20 px/s
 // (0.6 s to 8 s each way, no pause at the ends) inside its width, and the user cannot
 // scroll it. Each relayout restarts the sweep from the start of the text.
+// The sweep moves by whole pixels and repaints only when it has moved: at 20 px/s that is
+// ten small repaints a second rather than one per screen frame. Every sweeping label
+// steps on one shared timer, so several cost the event loop one wake-up a step.
 class AutoScrollText : public QWidget {
     Q_OBJECT
 public:
     explicit AutoScrollText(QWidget *parent = nullptr);
+    ~AutoScrollText() override;
 
     void setText(const QString &text);
     const QString &text() const { return _text; }
@@ -44,6 +47,9 @@ private:
     void _layout();
     void _setup();
     void _stop();
+    friend class SweepTicker;
+    void _tick();
+    qint64 _elapsedUs() const;
 
     QString _text;
     QStaticText _static;
@@ -54,7 +60,12 @@ private:
     double _overflow = 0;
     int _durationMs = 0;
     double _offset = 0;
-    QVariantAnimation *_animController = nullptr;
+    Clock &_clock;
+    bool _sweeping = false;
+    bool _paused = false;
+    // When the sweep began, moved on by the time it spent paused.
+    qint64 _startUs = 0;
+    qint64 _pausedAtUs = 0;
     bool _setupQueued = false;
 };
 

@@ -32,6 +32,11 @@ bool CarouselMotion::isAnimating() const
     return _animation && _animation->state() == QAbstractAnimation::Running;
 }
 
+double CarouselMotion::animationTarget() const
+{
+    return isAnimating() ? _animation->endValue().toDouble() : _position;
+}
+
 void CarouselMotion::animateTo(int page, int durationMs, std::function<void()> onDone)
 {
     _interrupt();

@@ -22,6 +22,8 @@ public:
     int page() const { return _page; }
     bool isScrolling() const { return _scrolling; }
     bool isAnimating() const;
+    // Where the running animation ends; the position when none runs.
+    double animationTarget() const;
     bool isDragging() const { return _dragging; }
 
     // Off: animated moves jump at once (still one scroll each). Tests switch them off.

@@ -47,6 +47,7 @@ constexpr double kIconAccentOpacity = 0.70;
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
 constexpr int kCacheLimit = 6;
+constexpr int kFrameSteps = 4;
 // Cards either side of the position whose pictures are drawn ahead of need.
 constexpr int kPrefetchReach = 1;
 
@@ -129,7 +130,11 @@ void ModeCarousel::setSelectedIndex(int index)
         _frameAnimation->setStartValue(0.0);
         _frameAnimation->setEndValue(1.0);
         connect(_frameAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            _selectionProgress = value.toDouble();
+            // The frames cross-fade in a few steps, each a repaint of the whole carousel.
+            const double progress = std::ceil(value.toDouble() * kFrameSteps) / kFrameSteps;
+            if (progress == _selectionProgress)
+                return;
+            _selectionProgress = progress;
             update();
         });
     }
@@ -264,6 +269,21 @@ void ModeCarousel::paintEvent(QPaintEvent *)
             selectedShare = _selectionProgress;
         else if (i == _previousSelected)
             selectedShare = 1 - _selectionProgress;
+        // A card the carousel only passes on its way to a far page (a playlist step, a
+        // selector tap) shows for a frame or two: its frame alone, rather than a picture
+        // built for it and thrown out of the cache again.
+        if (_motion.isAnimating() && std::abs(i - _motion.animationTarget()) > 1 && !_isCached(i, false) && i != _selected) {
+            const double inset = margin * scale;
+            const QRectF frame = target.adjusted(inset, inset, -inset, -inset);
+            const ModeEffect &effect = catalogue()[size_t(i)];
+            QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
+            gradient.setColorAt(0, paint::withOpacity(effect.colors[0], kUnselectedOpacity));
+            gradient.setColorAt(1, paint::withOpacity(effect.colors[1], kUnselectedOpacity));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(gradient);
+            painter.drawRoundedRect(frame, kCardRadius * scale, kCardRadius * scale);
+            continue;
+        }
         if (selectedShare < 1)
             painter.drawPixmap(target, _cardPicture(i, false), QRectF());
         if (selectedShare > 0) {

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace mode_page {
 
@@ -23,6 +24,7 @@ constexpr double kGlowSpread = 1;
 constexpr double kGlowBlur = PresetGrid::kGlowRoom - kGlowSpread;
 constexpr double kTileRadius = 16;
 constexpr int kGlowRoom = PresetGrid::kGlowRoom;
+constexpr int kHighlightSteps = 4;
 } // namespace
 
 // The grid's content: paints the glow of the playing slot under the tiles.
@@ -37,23 +39,31 @@ protected:
         PresetTile *tile = _grid.tile(slot);
         if (!tile || !tile->preset() || tile->highlight() <= 0)
             return;
-        // The glow at full strength is drawn once per colour and tile size; its share of
-        // the highlight is the painter's opacity.
+        // The glow at full strength: its shape is drawn once per tile size (six soft
+        // rings), then tinted for each new colour with one fill; its share of the
+        // highlight is the painter's opacity.
         const QRgb vivid = vividHighlight(activeColorForMode(tile->preset()->modeId));
         const QSize size = tile->size();
         const int room = kGlowRoom;
-        if (_glow.isNull() || _glowColor != vivid || _glowSize != size) {
-            const qreal dpr = devicePixelRatioF();
-            _glow = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
-            _glow.setDevicePixelRatio(dpr);
-            _glow.fill(Qt::transparent);
-            QPainter glowPainter(&_glow);
-            QColor glow = QColor::fromRgba(vivid);
-            glow.setAlphaF(float(kGlowOpacity));
-            paint::softShadow(glowPainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
-                              kGlowSpread, glow);
-            _glowColor = vivid;
+        const qreal dpr = devicePixelRatioF();
+        if (_shape.isNull() || _glowSize != size || _shape.devicePixelRatio() != dpr) {
+            _shape = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
+            _shape.setDevicePixelRatio(dpr);
+            _shape.fill(Qt::transparent);
+            QPainter shapePainter(&_shape);
+            QColor white(Qt::white);
+            white.setAlphaF(float(kGlowOpacity));
+            paint::softShadow(shapePainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
+                              kGlowSpread, white);
             _glowSize = size;
+            _glow = QPixmap();
+        }
+        if (_glow.isNull() || _glowColor != vivid) {
+            _glow = _shape;
+            QPainter tint(&_glow);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(_glow.rect(), QColor::fromRgb(vivid));
+            _glowColor = vivid;
         }
         QPainter painter(this);
         painter.setOpacity(tile->highlight());
@@ -62,6 +72,7 @@ protected:
 
 private:
     PresetGrid &_grid;
+    QPixmap _shape;
     QPixmap _glow;
     QRgb _glowColor = 0;
     QSize _glowSize;
@@ -93,11 +104,17 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
     });
 }
 
+// The page redraws on every change of its state (a playlist step is several): the grid
+// repaints only when a preset did change.
 void PresetGrid::setPresets(const PresetSlots &slotList)
 {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    bool changed = false;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        changed = changed || _tiles[slot]->preset() != slotList[size_t(slot)];
         _tiles[slot]->setPreset(slotList[size_t(slot)]);
-    _content->update();
+    }
+    if (changed)
+        _content->update();
 }
 
 void PresetGrid::retranslate()
@@ -109,6 +126,8 @@ void PresetGrid::retranslate()
 void PresetGrid::_setHighlight(int slot, double share)
 {
     if (PresetTile *t = tile(slot)) {
+        if (t->highlight() == share)
+            return;
         t->setHighlight(share);
         const QRect room = t->geometry().adjusted(-kGlowRoom, -kGlowRoom, kGlowRoom, kGlowRoom);
         _content->update(room);
@@ -138,7 +157,9 @@ void PresetGrid::setPlayingSlot(int slot)
         _highlightAnimation->setStartValue(0.0);
         _highlightAnimation->setEndValue(1.0);
         connect(_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            const double t = value.toDouble();
+            // A few steps are enough for a border and a glow changing over 180 ms; each
+            // step repaints two tiles and their glow, so not one per screen frame.
+            const double t = std::ceil(value.toDouble() * kHighlightSteps) / kHighlightSteps;
             if (_fading != _playing)
                 _setHighlight(_fading, std::min(tile(_fading) ? tile(_fading)->highlight() : 0.0, 1 - t));
             _setHighlight(_playing, std::max(tile(_playing) ? tile(_playing)->highlight() : 0.0, t));

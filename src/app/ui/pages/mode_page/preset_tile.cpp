@@ -89,7 +89,13 @@ void PresetTile::setHighlight(double share)
     if (share == _highlight)
         return;
     _highlight = share;
-    _face = QPixmap();
+    // At rest again: the faces of the fade are not kept for a tile no longer played.
+    if (share == 0) {
+        const QPixmap rest = _faces.value(0.0);
+        _faces.clear();
+        if (!rest.isNull())
+            _faces.insert(0.0, rest);
+    }
     update();
 }
 
@@ -121,7 +127,7 @@ void PresetTile::retranslate()
     }
     _name->setVisible(_preset.has_value());
     _layoutName();
-    _face = QPixmap();
+    _faces.clear();
     update();
 }
 
@@ -129,7 +135,7 @@ void PresetTile::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _layoutName();
-    _face = QPixmap();
+    _faces.clear();
 }
 
 void PresetTile::_layoutName()
@@ -146,15 +152,16 @@ void PresetTile::_layoutName()
 void PresetTile::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
-    if (_face.isNull() || _face.devicePixelRatio() != ratio) {
-        _face = QPixmap(size() * ratio);
-        _face.setDevicePixelRatio(ratio);
-        _face.fill(Qt::transparent);
-        QPainter facePainter(&_face);
+    QPixmap &face = _faces[_highlight];
+    if (face.isNull() || face.devicePixelRatio() != ratio) {
+        face = QPixmap(size() * ratio);
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        QPainter facePainter(&face);
         _paintFace(facePainter);
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, _face);
+    painter.drawPixmap(0, 0, face);
 }
 
 void PresetTile::_paintFace(QPainter &painter) const

@@ -2,6 +2,7 @@
 
 #include "ui/pages/mode_page/mode_preset.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
@@ -63,7 +64,9 @@ private:
     AutoScrollText *_name = nullptr;
     QStringList _detail;
     QList<QStaticText> _detailText;
-    QPixmap _face; // null when it must be drawn again
+    // The face drawn for each highlight share met since the tile last rested (the playing
+    // tile's fade steps); emptied when something it shows changes.
+    QHash<double, QPixmap> _faces;
 };
 
 } // namespace mode_page
