@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(picker->diameter(), 240.0);
         QCOMPARE(reset->text(), QStringLiteral("Reset to conventional colors"));
         QCOMPARE(argb(top->color().value_or(0)), argb(0xFF0000FF));
-        const rgb_disk::DiskPoint marker = picker->marker();
+        const hue_disk::Place marker = picker->marker();
         QCOMPARE(argb(picker->currentColor()), argb(0xFF0000FF));
 
         QTest::mouseClick(reset, Qt::LeftButton);

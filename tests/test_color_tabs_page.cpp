@@ -224,7 +224,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         QCOMPARE(picker->brightnessFactor(), brightness / 100.0);
         // Just outside the rim, in the picker's margin: saturation 1.
         const QPoint rim = (picker->contentRect().center() + QPointF(picker->diameter() / 2 + 8, 0)).toPoint();
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(rig.state().ringColor(), colour);
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::ringColorStatic(qRed(colour), qGreen(colour), qBlue(colour))});
         QCOMPARE(rig.part<RgbReadout>("rgbReadout")->color(), colour);
-        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->color(), colour);
+        QCOMPARE(rig.part<PalettePicker>("palettePicker")->color(), colour);
     }
 
     void swatchAfterDragIsNotOverwritten()
@@ -419,7 +419,7 @@ private slots:
         QVERIFY(!rig.state().interacting());
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
         QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
-        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->brightnessFactor(), 0.6);
+        QCOMPARE(rig.part<PalettePicker>("palettePicker")->brightnessFactor(), 0.6);
     }
 
     void lastColourOfFastDragIsDelivered()
@@ -430,7 +430,7 @@ private slots:
         // the 4 ms after its first frame, however long each takes to handle.
         ManualClock clock;
         rig.controller->setClock(clock);
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const double radius = picker->diameter() / 2 - 4;
         // Positions round the rim: each a different hue.
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const QPoint spot = (centre + QPointF(-40, 60)).toPoint();
         QList<QByteArray> expected;
@@ -542,7 +542,7 @@ private slots:
             QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
             expected = {Protocol::colorTemperature(70, 30), Protocol::colorSingle(40), Protocol::colorTemperature(70, 30)};
         } else {
-            auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+            auto *picker = rig.part<PalettePicker>("palettePicker");
             const QPoint spot = (picker->contentRect().center() + QPointF(50, -30)).toPoint();
             QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
             const QRgb ring = rig.state().ringColor();
@@ -593,8 +593,8 @@ private slots:
             }
         }
         // The wheel is as large as the room allows, up to its own size.
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
-        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * RgbDiskPicker::kMarkerMargin) - 1,
+        auto *picker = rig.part<PalettePicker>("palettePicker");
+        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * PalettePicker::kMarkerMargin) - 1,
                  qPrintable(QStringLiteral("diameter %1").arg(picker->diameter())));
     }
 
@@ -604,7 +604,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onPaletteChanged(qRgb(0, 0, 200));
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         auto *toggle = rig.part<QWidget>("modeToggle");
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(rig.state().plateMode(), ColorPlateMode::Ring);
@@ -649,7 +649,7 @@ private slots:
         rig.state().selectTab(tab);
         auto *area = rig.part<TabScrollArea>(QStringLiteral("colorTabScroll%1").arg(tab));
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
-        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<RgbDiskPicker>("palettePicker"))
+        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<PalettePicker>("palettePicker"))
                                     : rig.part<CctDial>("cctDial");
         const QPoint from = control->rect().center();
         QTest::mousePress(control, Qt::LeftButton, {}, from);

@@ -200,7 +200,7 @@ private slots:
         const QPointF centre = picker->contentRect().center();
         QTest::mouseClick(picker, Qt::LeftButton, {}, (centre - QPointF(0, 119)).toPoint());
         QCOMPARE(info->valueText(0), QStringLiteral("255"));
-        const rgb_disk::DiskPoint marker = picker->marker();
+        const hue_disk::Place marker = picker->marker();
         QVERIFY(marker.sat > 0.9);
 
         // A quick colour changes the read-outs and the swatch, not the marker.

@@ -61,7 +61,7 @@ QCoro::Task<std::optional<QRgb>> _showChannelColorDialog(QWidget *context, QStri
     QWidget *card = dialog->card();
     QVBoxLayout *content = dialog->contentLayout();
 
-    auto *picker = new RgbDiskPicker(color, kPickerSize, ColorPlateMode::Disk, card);
+    auto *picker = new RgbDiskPicker(color, kPickerSize, card);
     picker->setObjectName(QStringLiteral("channelColorPicker"));
     picker->setAccessibleName(texts.t(QStringLiteral("a11y.color_picker")));
     content->addWidget(picker, 0, Qt::AlignHCenter);

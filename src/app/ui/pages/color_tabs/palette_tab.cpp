@@ -25,13 +25,13 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     QVBoxLayout *column = tabColumn(this);
 
     // The picker widget is the disk plus a margin for the marker and halo: 344 × 344.
-    _picker = new RgbDiskPicker(state.ringColor(), state.brightness() / kPercent, state.plateMode(),
+    _picker = new PalettePicker(state.ringColor(), state.brightness() / kPercent, state.plateMode(),
                                 kPickerDiameter, this);
     _picker->setObjectName(QStringLiteral("palettePicker"));
     column->addWidget(_picker, 0, Qt::AlignHCenter);
-    connect(_picker, &RgbDiskPicker::colorChanged, &state, &ColorTabsState::onPaletteChanged);
-    connect(_picker, &RgbDiskPicker::pointerDown, &state, [&state] { state.setPickerHeld(true); });
-    connect(_picker, &RgbDiskPicker::pointerUp, &state, [&state] { state.setPickerHeld(false); });
+    connect(_picker, &PalettePicker::colorChanged, &state, &ColorTabsState::onPaletteChanged);
+    connect(_picker, &PalettePicker::pointerDown, &state, [&state] { state.setPickerHeld(true); });
+    connect(_picker, &PalettePicker::pointerUp, &state, [&state] { state.setPickerHeld(false); });
 
     auto *readoutRow = new QWidget(this);
     auto *readoutLayout = new QHBoxLayout(readoutRow);

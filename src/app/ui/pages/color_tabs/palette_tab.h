@@ -12,7 +12,7 @@ namespace color_tabs {
 class BrightnessSlider;
 class ColorTabsState;
 class ModeToggle;
-class RgbDiskPicker;
+class PalettePicker;
 class RgbReadout;
 
 // The palette tab's content: picker, RGB read-out with the shape toggle, brightness,
@@ -26,11 +26,11 @@ public:
     // Shows the state's values; `brightnessText` is the localized "Brightness" word.
     void sync(const QString &brightnessText);
 
-    RgbDiskPicker *picker() const { return _picker; }
+    PalettePicker *picker() const { return _picker; }
 
 private:
     ColorTabsState &_state;
-    RgbDiskPicker *_picker;
+    PalettePicker *_picker;
     RgbReadout *_readout;
     ModeToggle *_modeToggle;
     QLabel *_brightnessLabel;

@@ -26,7 +26,7 @@ QCoro::Task<std::optional<QRgb>> showAddColorDialog(QWidget *context, QRgb start
     // Outlives the frame, which deletes itself once closed.
     const auto pending = std::make_shared<QRgb>(start);
 
-    auto *picker = new RgbDiskPicker(start, style::kPickerSize, ColorPlateMode::Disk, frame->card());
+    auto *picker = new RgbDiskPicker(start, style::kPickerSize, frame->card());
     picker->setObjectName(QStringLiteral("addColorPicker"));
     picker->setAccessibleName(l10n.t(QStringLiteral("a11y.color_picker")));
     auto *pickerRow = new QHBoxLayout;
