@@ -22,7 +22,7 @@
 #include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QFile>
@@ -503,7 +503,7 @@ private slots:
         DialogFrame *dialog = rig.longPressKnob(6);
         QVERIFY(dialog);
         auto *picker = dialog->findChild<RgbDiskPicker *>(QStringLiteral("channelColorPicker"));
-        auto *readouts = dialog->findChild<RgbInfo *>();
+        auto *readouts = dialog->findChild<RgbReadout *>();
         auto *top = dialog->findChild<SwatchTile *>(QStringLiteral("pendingSwatchTop"));
         auto *bottom = dialog->findChild<SwatchTile *>(QStringLiteral("pendingSwatchReadouts"));
         auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetToConventional"));
@@ -554,8 +554,8 @@ private slots:
         auto *quick = dialog->findChild<QuickColorRow *>();
         QVERIFY(quick);
         QTest::mouseClick(quick->swatch(0), Qt::LeftButton);
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(0), QStringLiteral("255"));
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(2), QStringLiteral("0"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(0), QStringLiteral("255"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(2), QStringLiteral("0"));
         if (how == QLatin1String("cancel"))
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton);
         else if (how == QLatin1String("escape"))
@@ -581,7 +581,7 @@ private slots:
         // Straight above the centre on the rim: red.
         const QPointF top = picker->contentRect().topLeft() + QPointF(picker->diameter() / 2, 1);
         QTest::mouseClick(picker, Qt::LeftButton, {}, top.toPoint());
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(0), QStringLiteral("255"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(0), QStringLiteral("255"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
         QTRY_VERIFY(!rig.dialog());
         const QRgb chosen = rig.fader(12)->color();

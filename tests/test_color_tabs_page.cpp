@@ -20,7 +20,7 @@
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/pill_tab_bar.h"
-#include "ui/pages/color_tabs/rgb_readout.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_pager.h"
 #include "ui/pages/color_tabs/tab_scroll_area.h"
@@ -172,8 +172,8 @@ private slots:
         QCOMPARE(rig.state().tabIndex(), 0);
         QCOMPARE(rig.state().ringColor(), QRgb(0xFFFFFFFF));
         auto *readout = rig.part<RgbReadout>("rgbReadout");
-        QCOMPARE((QStringList{readout->lineText(0), readout->lineText(1), readout->lineText(2)}),
-                 (QStringList{"R 255", "G 255", "B 255"}));
+        QCOMPARE((QStringList{readout->valueText(0), readout->valueText(1), readout->valueText(2)}),
+                 (QStringList{"255", "255", "255"}));
         QCOMPARE(rig.state().warm(), 50);
         QCOMPARE(rig.state().cold(), 50);
         QCOMPARE(rig.part<QLabel>("cctMixText")->text(), QStringLiteral("Warm:50 Cool:50"));

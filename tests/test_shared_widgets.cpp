@@ -2,7 +2,7 @@
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/quick_color_row.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/value_slider_geometry.h"
@@ -233,7 +233,7 @@ private slots:
 
     void rgbInfoAndQuickColours()
     {
-        RgbInfo info;
+        RgbReadout info(RgbReadout::Look::Badges);
         info.setColor(0xFF0A80FF);
         QCOMPARE(info.valueText(0), QStringLiteral("10"));
         QCOMPARE(info.valueText(1), QStringLiteral("128"));

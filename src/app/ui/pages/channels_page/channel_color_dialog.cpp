@@ -6,7 +6,7 @@
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QHBoxLayout>
@@ -81,7 +81,7 @@ QCoro::Task<std::optional<QRgb>> _showChannelColorDialog(QWidget *context, QStri
     content->addLayout(resetRow);
 
     auto *readoutRow = new QHBoxLayout;
-    auto *readouts = new RgbInfo(card);
+    auto *readouts = new RgbReadout(RgbReadout::Look::Badges, card);
     readouts->setObjectName(QStringLiteral("rgbInfo"));
     readouts->setColor(color);
     SwatchTile *readoutSwatch = pendingSwatch(color, QStringLiteral("pendingSwatchReadouts"), card);

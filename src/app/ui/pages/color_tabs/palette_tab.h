@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class RgbReadout;
 class SwatchTile;
 
 namespace color_tabs {
@@ -13,7 +14,6 @@ class BrightnessSlider;
 class ColorTabsState;
 class ModeToggle;
 class PalettePicker;
-class RgbReadout;
 
 // The palette tab's content: picker, RGB read-out with the shape toggle, brightness,
 // preset swatches and memory slots. Input goes to the state; sync() shows it.

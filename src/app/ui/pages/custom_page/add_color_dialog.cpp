@@ -5,7 +5,7 @@
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QRgb>> showAddColorDialog(QWidget *context, QRgb start
     pickerRow->addWidget(picker);
     pickerRow->addStretch(1);
 
-    auto *info = new RgbInfo(frame->card());
+    auto *info = new RgbReadout(RgbReadout::Look::Badges, frame->card());
     info->setObjectName(QStringLiteral("addColorInfo"));
     info->setColor(start);
     auto *swatch = new SwatchTile(SwatchTile::Kind::PresetSwatch, start, frame->card());
