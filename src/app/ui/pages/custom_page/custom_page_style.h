@@ -64,8 +64,6 @@ constexpr QColor kSlotPlus{255, 255, 255, 170};
 constexpr int kHintPx = 12;
 
 // Add-colour dialog.
-constexpr int kDialogCardWidth = 340;
-constexpr double kPickerSize = 240;
 constexpr int kDialogOk = 1;
 
 } // namespace custom_page::style
