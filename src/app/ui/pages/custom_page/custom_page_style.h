@@ -45,7 +45,6 @@ constexpr double kHighlightEdgeWidth = 2;
 constexpr int kModeLabelPx = 14;
 
 // Brightness and speed rows.
-constexpr int kSliderLabelWidth = 84;
 constexpr int kSliderRowGap = 6;
 
 // Saved-slot area.
