@@ -26,9 +26,8 @@ constexpr QColor kTileEdge{255, 255, 255, 56};
 constexpr double kTileEdgeWidth = 1;
 constexpr QRgb kSelectedEdge = kWhite;
 constexpr double kSelectedEdgeWidth = 2;
-// The soft shadow under the selected tile: rings growing outwards, fading.
-constexpr int kShadowRings = 4;
-constexpr double kShadowRingStep = 1.5;
+// The soft glow around the selected tile.
+constexpr double kShadowBlur = 6;
 constexpr int kShadowAlpha = 46;
 // Room around the cells for that glow: the grid reaches this far into the page's margins.
 constexpr int kGridGlowRoom = 8;
