@@ -115,8 +115,11 @@ struct Rig {
     // waited for, and the byte stream keeps order. Clears the record.
     QList<QByteArray> drain()
     {
-        // A palette colour held back for pacing goes out within 4 ms.
+        // A palette colour held back for pacing goes out within 4 ms. A busy machine may
+        // spend the whole wait in one pass of the loop (a repaint), so one more pass runs
+        // the pacing timer that has come due meanwhile.
         QTest::qWait(kPacingWaitMs);
+        QCoreApplication::processEvents();
         controller->cmdChannelPwm(20, 0);
         // A missing marker shows up as an odd entry in whatever the caller compares.
         if (!QTest::qWaitFor([&] { return sent().contains(sentinelFrame()); }, kFrameTimeoutMs))
