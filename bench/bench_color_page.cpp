@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     }
     auto *pager = page.findChild<color_tabs::TabPager *>();
     pager->setAnimated(false);
-    auto *picker = page.findChild<color_tabs::RgbDiskPicker *>();
+    auto *picker = page.findChild<color_tabs::PalettePicker *>();
     auto *cctDial = page.findChild<color_tabs::CctDial *>();
     color_tabs::ColorTabsState &state = page.state();
     runFor(300);

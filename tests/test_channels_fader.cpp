@@ -179,11 +179,6 @@ private slots:
         // A tall knob: the body is 0.6 of the height, within 14 .. 0.8 of the width.
         QCOMPARE(KnobPainterRectTrapezoid::shape(QSizeF(100, 50)).bodyWidth, 30.0);
         QCOMPARE(KnobPainterRectTrapezoid::shape(QSizeF(30, 100)).bodyWidth, 24.0);
-        // The level does not alter the drawing; the colour does.
-        const KnobPainterRectTrapezoid knob(10, 0xFFFF0000);
-        QVERIFY(knob.shouldRepaint(KnobPainterRectTrapezoid(11, 0xFFFF0000)));
-        QVERIFY(knob.shouldRepaint(KnobPainterRectTrapezoid(10, 0xFF00FF00)));
-        QVERIFY(!knob.shouldRepaint(KnobPainterRectTrapezoid(10, 0xFFFF0000)));
     }
 
     void channelNumberOfLabel_data()

@@ -24,7 +24,7 @@
 #include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QFile>
@@ -560,7 +560,7 @@ private slots:
         DialogFrame *dialog = rig.longPressKnob(6);
         QVERIFY(dialog);
         auto *picker = dialog->findChild<RgbDiskPicker *>(QStringLiteral("channelColorPicker"));
-        auto *readouts = dialog->findChild<RgbInfo *>();
+        auto *readouts = dialog->findChild<RgbReadout *>();
         auto *top = dialog->findChild<SwatchTile *>(QStringLiteral("pendingSwatchTop"));
         auto *bottom = dialog->findChild<SwatchTile *>(QStringLiteral("pendingSwatchReadouts"));
         auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetToConventional"));
@@ -569,7 +569,7 @@ private slots:
         QCOMPARE(picker->diameter(), 240.0);
         QCOMPARE(reset->text(), QStringLiteral("Reset to conventional colors"));
         QCOMPARE(argb(top->color().value_or(0)), argb(0xFF0000FF));
-        const rgb_disk::DiskPoint marker = picker->marker();
+        const hue_disk::Place marker = picker->marker();
         QCOMPARE(argb(picker->currentColor()), argb(0xFF0000FF));
 
         QTest::mouseClick(reset, Qt::LeftButton);
@@ -611,8 +611,8 @@ private slots:
         auto *quick = dialog->findChild<QuickColorRow *>();
         QVERIFY(quick);
         QTest::mouseClick(quick->swatch(0), Qt::LeftButton);
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(0), QStringLiteral("255"));
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(2), QStringLiteral("0"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(0), QStringLiteral("255"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(2), QStringLiteral("0"));
         if (how == QLatin1String("cancel"))
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton);
         else if (how == QLatin1String("escape"))
@@ -638,7 +638,7 @@ private slots:
         // Straight above the centre on the rim: red.
         const QPointF top = picker->contentRect().topLeft() + QPointF(picker->diameter() / 2, 1);
         QTest::mouseClick(picker, Qt::LeftButton, {}, top.toPoint());
-        QCOMPARE(dialog->findChild<RgbInfo *>()->valueText(0), QStringLiteral("255"));
+        QCOMPARE(dialog->findChild<RgbReadout *>()->valueText(0), QStringLiteral("255"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
         QTRY_VERIFY(!rig.dialog());
         const QRgb chosen = rig.fader(12)->color();

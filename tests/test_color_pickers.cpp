@@ -1,5 +1,6 @@
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/widgets/color_math.h"
+#include "ui/widgets/hue_scale.h"
 #include "ui/widgets/rgb_disk_picker.h"
 
 #include <QImage>
@@ -10,8 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-using PalettePicker = color_tabs::RgbDiskPicker;
-using color_tabs::palette::Pick;
+using color_tabs::PalettePicker;
 
 namespace {
 
@@ -74,7 +74,6 @@ private slots:
     void colorMathHsv_data();
     void colorMathHsv();
     void colorMathChannelAndLerp();
-    void plateModesPrint();
 
     void paletteReports_data();
     void paletteReports();
@@ -139,13 +138,6 @@ void TestColorPickers::colorMathChannelAndLerp()
     QCOMPARE(color_math::lerpColor(qRgba(0, 0, 0, 0), qRgba(255, 0, 0, 255), 0.25), qRgba(64, 0, 0, 64));
     QCOMPARE(color_math::wrapDegrees(725), 5.0);
     QCOMPARE(color_math::wrapDegrees(-1e-20), 0.0); // would round to 360 itself
-}
-
-void TestColorPickers::plateModesPrint()
-{
-    QCOMPARE(colorPlateModeToString(ColorPlateMode::Disk), QStringLiteral("ColorPlateMode.disk"));
-    QCOMPARE(color_tabs::colorPlateModeToString(color_tabs::ColorPlateMode::Ring),
-             QStringLiteral("_ColorPlateMode.ring"));
 }
 
 void TestColorPickers::paletteReports_data()
@@ -351,7 +343,7 @@ void TestColorPickers::sharedReports_data()
     QTest::newRow("rim left of the centre") << QPointF(0, 120) << qRgb(128, 0, 255);
     QTest::newRow("halfway up is pale red") << QPointF(120, 60) << qRgb(255, 128, 128);
     QTest::newRow("corner beyond the rim is held on it") << QPointF(240, 240)
-                                                          << rgb_disk::_colorForHue(135);
+                                                          << hue_scale::colorForHue(135);
 }
 
 void TestColorPickers::sharedReports()
@@ -418,7 +410,7 @@ void TestColorPickers::sharedDiskShowsReportedColours()
     const QImage image = picker.grab().toImage();
     const QPointF local = diskPoint(120, degrees, fraction);
     const QRgb shown = pixelAt(image, picker.contentRect().topLeft() + local);
-    const QRgb reported = rgb_disk::colorAt(rgb_disk::pointAt(local, 120));
+    const QRgb reported = rgb_disk::colorAt(hue_disk::placeAt(local, 120));
     QVERIFY2(near(shown, reported, 6),
              qPrintable(QStringLiteral("%1° at %2 R shows ").arg(degrees).arg(fraction) + describe(shown)
                         + QStringLiteral(", reports ") + describe(reported)));

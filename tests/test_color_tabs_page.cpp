@@ -21,7 +21,7 @@
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/pill_tab_bar.h"
-#include "ui/pages/color_tabs/rgb_readout.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_pager.h"
 #include "ui/pages/color_tabs/tab_scroll_area.h"
@@ -116,8 +116,11 @@ struct Rig {
     // waited for, and the byte stream keeps order. Clears the record.
     QList<QByteArray> drain()
     {
-        // A palette colour held back for pacing goes out within 4 ms.
+        // A palette colour held back for pacing goes out within 4 ms. A busy machine may
+        // spend the whole wait in one pass of the loop (a repaint), so one more pass runs
+        // the pacing timer that has come due meanwhile.
         QTest::qWait(kPacingWaitMs);
+        QCoreApplication::processEvents();
         controller->cmdChannelPwm(20, 0);
         // A missing marker shows up as an odd entry in whatever the caller compares.
         if (!QTest::qWaitFor([&] { return sent().contains(sentinelFrame()); }, kFrameTimeoutMs))
@@ -173,8 +176,8 @@ private slots:
         QCOMPARE(rig.state().tabIndex(), 0);
         QCOMPARE(rig.state().ringColor(), QRgb(0xFFFFFFFF));
         auto *readout = rig.part<RgbReadout>("rgbReadout");
-        QCOMPARE((QStringList{readout->lineText(0), readout->lineText(1), readout->lineText(2)}),
-                 (QStringList{"R 255", "G 255", "B 255"}));
+        QCOMPARE((QStringList{readout->valueText(0), readout->valueText(1), readout->valueText(2)}),
+                 (QStringList{"255", "255", "255"}));
         QCOMPARE(rig.state().warm(), 50);
         QCOMPARE(rig.state().cold(), 50);
         QCOMPARE(rig.part<QLabel>("cctMixText")->text(), QStringLiteral("Warm:50 Cool:50"));
@@ -225,7 +228,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         QCOMPARE(picker->brightnessFactor(), brightness / 100.0);
         // Just outside the rim, in the picker's margin: saturation 1.
         const QPoint rim = (picker->contentRect().center() + QPointF(picker->diameter() / 2 + 8, 0)).toPoint();
@@ -254,7 +257,7 @@ private slots:
         QCOMPARE(rig.state().ringColor(), colour);
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::ringColorStatic(qRed(colour), qGreen(colour), qBlue(colour))});
         QCOMPARE(rig.part<RgbReadout>("rgbReadout")->color(), colour);
-        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->color(), colour);
+        QCOMPARE(rig.part<PalettePicker>("palettePicker")->color(), colour);
     }
 
     void swatchAfterDragIsNotOverwritten()
@@ -420,7 +423,7 @@ private slots:
         QVERIFY(!rig.state().interacting());
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
         QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
-        QCOMPARE(rig.part<RgbDiskPicker>("palettePicker")->brightnessFactor(), 0.6);
+        QCOMPARE(rig.part<PalettePicker>("palettePicker")->brightnessFactor(), 0.6);
     }
 
     void lastColourOfFastDragIsDelivered()
@@ -431,7 +434,7 @@ private slots:
         // the 4 ms after its first frame, however long each takes to handle.
         ManualClock clock;
         rig.controller->setClock(clock);
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const double radius = picker->diameter() / 2 - 4;
         // Positions round the rim: each a different hue.
@@ -477,7 +480,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const QPoint spot = (centre + QPointF(-40, 60)).toPoint();
         QList<QByteArray> expected;
@@ -543,7 +546,7 @@ private slots:
             QTest::mouseClick(cct, Qt::LeftButton, {}, dialAt(cct, 70));
             expected = {Protocol::colorTemperature(70, 30), Protocol::colorSingle(40), Protocol::colorTemperature(70, 30)};
         } else {
-            auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+            auto *picker = rig.part<PalettePicker>("palettePicker");
             const QPoint spot = (picker->contentRect().center() + QPointF(50, -30)).toPoint();
             QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
             const QRgb ring = rig.state().ringColor();
@@ -610,8 +613,8 @@ private slots:
         }
 
         // The wheel is as large as the room allows, up to its own size.
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
-        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * RgbDiskPicker::kMarkerMargin) - 1,
+        auto *picker = rig.part<PalettePicker>("palettePicker");
+        QVERIFY2(picker->diameter() >= std::min(320, width - 2 * 16 - 2 * PalettePicker::kMarkerMargin) - 1,
                  qPrintable(QStringLiteral("diameter %1").arg(picker->diameter())));
     }
 
@@ -621,7 +624,7 @@ private slots:
         QVERIFY(rig.start());
         rig.state().onPaletteChanged(qRgb(0, 0, 200));
         rig.drain();
-        auto *picker = rig.part<RgbDiskPicker>("palettePicker");
+        auto *picker = rig.part<PalettePicker>("palettePicker");
         auto *toggle = rig.part<QWidget>("modeToggle");
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(rig.state().plateMode(), ColorPlateMode::Ring);
@@ -666,7 +669,7 @@ private slots:
         rig.state().selectTab(tab);
         auto *area = rig.part<TabScrollArea>(QStringLiteral("colorTabScroll%1").arg(tab));
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
-        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<RgbDiskPicker>("palettePicker"))
+        QWidget *control = tab == 0 ? static_cast<QWidget *>(rig.part<PalettePicker>("palettePicker"))
                                     : rig.part<CctDial>("cctDial");
         const QPoint from = control->rect().center();
         QTest::mousePress(control, Qt::LeftButton, {}, from);

@@ -22,7 +22,7 @@
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_disk_picker.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/widgets/value_slider.h"
 
@@ -190,7 +190,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.dialog() && rig.dialog()->isVisible(), kFrameTimeoutMs);
         DialogFrame *dialog = rig.dialog();
         auto *picker = dialog->findChild<RgbDiskPicker *>(QStringLiteral("addColorPicker"));
-        auto *info = dialog->findChild<RgbInfo *>(QStringLiteral("addColorInfo"));
+        auto *info = dialog->findChild<RgbReadout *>(QStringLiteral("addColorInfo"));
         auto *swatch = dialog->findChild<SwatchTile *>(QStringLiteral("addColorSwatch"));
         QVERIFY(picker && info && swatch);
         QCOMPARE(picker->diameter(), 240.0);
@@ -201,7 +201,7 @@ private slots:
         const QPointF centre = picker->contentRect().center();
         QTest::mouseClick(picker, Qt::LeftButton, {}, (centre - QPointF(0, 119)).toPoint());
         QCOMPARE(info->valueText(0), QStringLiteral("255"));
-        const rgb_disk::DiskPoint marker = picker->marker();
+        const hue_disk::Place marker = picker->marker();
         QVERIFY(marker.sat > 0.9);
 
         // A quick colour changes the read-outs and the swatch, not the marker.
@@ -237,7 +237,7 @@ private slots:
         // The next dialog starts from the colour just added.
         rig.tapCell(12);
         QTRY_VERIFY_WITH_TIMEOUT(rig.dialog() && rig.dialog()->isVisible(), kFrameTimeoutMs);
-        QCOMPARE(rig.dialog()->findChild<RgbInfo *>(QStringLiteral("addColorInfo"))->color(), QRgb(0xFFFFFF00));
+        QCOMPARE(rig.dialog()->findChild<RgbReadout *>(QStringLiteral("addColorInfo"))->color(), QRgb(0xFFFFFF00));
         QTest::keyClick(rig.dialog(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.dialog(), kFrameTimeoutMs);
     }

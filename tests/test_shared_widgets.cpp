@@ -1,11 +1,13 @@
+#include "ui/widgets/color_pick_dialog.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/quick_color_row.h"
-#include "ui/widgets/rgb_info.h"
+#include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/value_slider_geometry.h"
+#include "ui/theme/theme.h"
 
 #include <QCoro/QCoroTask>
 #include <QPushButton>
@@ -233,7 +235,7 @@ private slots:
 
     void rgbInfoAndQuickColours()
     {
-        RgbInfo info;
+        RgbReadout info(RgbReadout::Look::Badges);
         info.setColor(0xFF0A80FF);
         QCOMPARE(info.valueText(0), QStringLiteral("10"));
         QCOMPARE(info.valueText(1), QStringLiteral("128"));
@@ -247,6 +249,54 @@ private slots:
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(tapped[0][0].value<QRgb>(), QRgb(0xFFFFFFFF));
         QCOMPARE(tapped[1][0].value<QRgb>(), QRgb(0xFFFF00FF));
+    }
+
+    void colorPickDialogShowsEveryQuickColourWhole_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("withSwatchRow");
+        for (const int width : {300, 380, 700}) {
+            QTest::addRow("%d px wide", width) << width << false;
+            QTest::addRow("%d px wide, with a second swatch row", width) << width << true;
+        }
+    }
+
+    // Both colour dialogs are this dialog: all six quick colours fit in its card, none cut
+    // by the card's edge or the row around them, and none touching its neighbour.
+    void colorPickDialogShowsEveryQuickColourWhole()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, withSwatchRow);
+        QWidget window;
+        window.resize(windowWidth, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *dialog = new ColorPickDialog(&window, 0xFFFF0000);
+        if (withSwatchRow)
+            dialog->addSwatchRow(new QPushButton(QStringLiteral("Reset to conventional colors")));
+        dialog->addButton(QStringLiteral("OK"), 1, DialogFrame::ButtonRole::Primary);
+        dialog->open();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->card()->width(), std::min(ColorPickDialog::kCardWidth, windowWidth - 2 * theme::kDialogSideGap));
+
+        const QRect inner = dialog->card()->rect().marginsRemoved(
+            QMargins(theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin, theme::kDialogMargin));
+        QRect previous;
+        for (int i = 0; i < int(QuickColorRow::kColors.size()); ++i) {
+            SwatchTile *swatch = dialog->quickColors()->swatch(i);
+            const QRect onCard(swatch->mapTo(dialog->card(), QPoint(0, 0)), swatch->size());
+            const QString where = QStringLiteral("swatch %1 at (%2,%3) %4x%5 in card content (%6,%7) %8x%9")
+                                      .arg(i).arg(onCard.x()).arg(onCard.y()).arg(onCard.width()).arg(onCard.height())
+                                      .arg(inner.x()).arg(inner.y()).arg(inner.width()).arg(inner.height());
+            QVERIFY2(swatch->isVisible() && inner.contains(onCard), qPrintable(where));
+            QVERIFY2(swatch->visibleRegion() == QRegion(swatch->rect()), qPrintable(where + QStringLiteral(" is clipped")));
+            QVERIFY2(swatch->width() >= QuickColorRow::kMinSide && swatch->width() <= theme::kTileSize, qPrintable(where));
+            QVERIFY2(previous.isNull() || onCard.left() - previous.right() - 1 >= QuickColorRow::kMinGap,
+                     qPrintable(where + QStringLiteral(" touches its neighbour")));
+            previous = onCard;
+        }
+        delete dialog;
     }
 
     void longPressLimitedToARegion()

@@ -95,7 +95,6 @@ public:
     void sendColorSingleFromProvider(IntSource source);
     void sendCctFromProvider(ListSource source);
     void sendRgbFromProvider(ListSource source);
-    void sendRgb(int red, int green, int blue);
     void sendChannelPwmFromProvider(int channel, IntSource source);
     void stopRgbBurst();
     // The palette touch ended: a colour still held back for pacing goes out when its slot

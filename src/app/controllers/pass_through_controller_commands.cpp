@@ -228,8 +228,6 @@ void PassThroughController::sendCctFromProvider(ListSource source)
         _lastSentCct = cct;
 }
 
-void PassThroughController::sendRgb(int red, int green, int blue) { _writeRgb(red, green, blue); }
-
 bool PassThroughController::_writeRgb(int red, int green, int blue)
 {
     if (!isConnected())

@@ -208,14 +208,13 @@ void AppShell::selectPage(int index)
         startIgnoringFailure(_pageCalls.sendCustom);
         break;
     case kChannelsPage:
-        _initChannelsOnce();
+        _resendChannels();
         break;
     }
 }
 
-QCoro::Task<> AppShell::_initChannelsOnce()
+QCoro::Task<> AppShell::_resendChannels()
 {
-    // Despite the name, every switch to Channels sends all levels again.
     co_await startIgnoringFailure(_pageCalls.sendChannels);
 }
 

@@ -88,7 +88,8 @@ private:
     void _afterFrame();
     void _redraw();
     void _onPowerPressed();
-    QCoro::Task<> _initChannelsOnce();
+    // Every switch to the Channels page sends all its levels again.
+    QCoro::Task<> _resendChannels();
     void _openConnectionSettings();
     void _reloadStoredState();
     void _showSetAddressDialog();

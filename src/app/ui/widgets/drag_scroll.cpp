@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -51,30 +50,24 @@ bool DragScroll::eventFilter(QObject *watched, QEvent *event)
         if (QAbstractScrollArea *area = draggableAreaOf(watched)) {
             _pressTimestamp = mouse->timestamp();
             _area = area;
-            _pressPos = _lastPos = mouse->globalPosition().toPoint();
-            _dragging = false;
+            _press.press(mouse->globalPosition());
         }
         break;
     }
     case QEvent::MouseMove: {
         if (!_area || !(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
             break;
-        const QPoint pos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-        if (!_dragging && (pos - _pressPos).manhattanLength() < QApplication::startDragDistance())
+        const PressTracker::Move move = _press.move(static_cast<QMouseEvent *>(event)->globalPosition());
+        if (!_press.isDragging())
             break;
-        _dragging = true;
-        const QPoint delta = pos - _lastPos;
-        _lastPos = pos;
-        _area->horizontalScrollBar()->setValue(_area->horizontalScrollBar()->value() - delta.x());
-        _area->verticalScrollBar()->setValue(_area->verticalScrollBar()->value() - delta.y());
+        scrollWithPointer(_area, move.delta);
         return true;
     }
     case QEvent::MouseButtonRelease:
         if (_area && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const bool consumed = _dragging;
             _area = nullptr;
-            _dragging = false;
-            return consumed;
+            // A drag's release is no click for the content.
+            return !_press.release();
         }
         break;
     default:

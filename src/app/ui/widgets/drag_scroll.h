@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/widgets/press_tracker.h"
+
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 
 class QAbstractScrollArea;
@@ -21,8 +22,6 @@ private:
     using QObject::QObject;
 
     QPointer<QAbstractScrollArea> _area;
-    QPoint _pressPos;
-    QPoint _lastPos;
+    PressTracker _press;
     quint64 _pressTimestamp = 0;
-    bool _dragging = false;
 };

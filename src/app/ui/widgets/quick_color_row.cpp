@@ -3,41 +3,55 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/swatch_tile.h"
 
-#include <QHBoxLayout>
-#include <QScrollBar>
+#include <algorithm>
 
 namespace {
-constexpr int kSwatchGap = 8;
-}
+constexpr int kCount = int(QuickColorRow::kColors.size());
+// The room between swatches when the row is as wide as it would like.
+constexpr int kPreferredGap = 8;
+} // namespace
 
-QuickColorRow::QuickColorRow(QWidget *parent) : QScrollArea(parent)
+QuickColorRow::QuickColorRow(QWidget *parent) : QWidget(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);  // its tiles take the focus, not the strip
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(theme::kTileSize);
-    viewport()->setAutoFillBackground(false);
-
-    auto *content = new QWidget(this);
-    content->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSwatchGap);
-    for (size_t i = 0; i < kColors.size(); ++i) {
-        auto *swatch = new SwatchTile(SwatchTile::Kind::PresetSwatch, kColors[i], content);
+    for (int i = 0; i < kCount; ++i) {
+        auto *swatch = new SwatchTile(SwatchTile::Kind::PresetSwatch, kColors[size_t(i)], this);
         swatch->setObjectName(QStringLiteral("quickColor%1").arg(i));
-        connect(swatch, &SwatchTile::tapped, this, [this, i] { emit colorTapped(kColors[i]); });
-        row->addWidget(swatch);
-        _swatches[i] = swatch;
+        connect(swatch, &SwatchTile::tapped, this, [this, i] {
+            emit colorTapped(kColors[size_t(i)]);
+            emit indexTapped(i);
+        });
+        _swatches[size_t(i)] = swatch;
     }
-    row->addStretch(1);
-    setWidget(content);
 }
 
 void QuickColorRow::setAccessibleNames(const QString &pattern)
 {
     for (size_t i = 0; i < _swatches.size(); ++i)
         _swatches[i]->setAccessibleName(QString(pattern).replace(QStringLiteral("{n}"), QString::number(i + 1)));
+}
+
+QSize QuickColorRow::sizeHint() const
+{
+    return {kCount * theme::kTileSize + (kCount - 1) * kPreferredGap, theme::kTileSize};
+}
+
+QSize QuickColorRow::minimumSizeHint() const
+{
+    return {kCount * kMinSide + (kCount - 1) * kMinGap, theme::kTileSize};
+}
+
+void QuickColorRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The first swatch at the left edge, the last at the right, the rest evenly between.
+    const int side = std::clamp((width() - (kCount - 1) * kMinGap) / kCount, kMinSide, theme::kTileSize);
+    const double step = kCount > 1 ? double(width() - side) / (kCount - 1) : 0.0;
+    const int top = (height() - side) / 2;
+    for (int i = 0; i < kCount; ++i) {
+        SwatchTile *swatch = _swatches[size_t(i)];
+        swatch->setSide(side);
+        swatch->move(int(i * step + 0.5), top);
+    }
 }

@@ -43,11 +43,6 @@ public:
     QRgb color() const { return _color; }
     // Paints the knob with its top left at the painter's origin.
     void paint(QPainter &painter, QSizeF size) const;
-    // Whether the drawing differs from other's; the level alone never changes it.
-    bool shouldRepaint(const KnobPainterRectTrapezoid &other) const
-    {
-        return other._value != _value || other._color != _color;
-    }
 
 private:
     int _value;

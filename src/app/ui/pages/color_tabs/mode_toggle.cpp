@@ -2,21 +2,19 @@
 
 #include "ui/pages/color_tabs/color_tabs_style.h"
 
-#include "ui/widgets/color_sweep.h"
+#include "ui/widgets/hue_scale.h"
 
 #include <QConicalGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <array>
 
 namespace color_tabs {
 
 namespace {
 
-// The hue circle, clockwise from 3 o'clock.
-constexpr std::array<QRgb, 7> kHues{0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
-                                    0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
+// The hue circle starts at 3 o'clock, as on the palette picker.
+constexpr double kRedDegrees = 0;
 // Disk mode: a near-black dot leaves a ring of hues.
 constexpr QRgb kRingCentre = 0xFF0A0A0C;
 constexpr double kRingCentreFraction = 0.55;
@@ -49,7 +47,7 @@ void ModeToggle::paintEvent(QPaintEvent *)
     const double radius = style::kToggleSize / 2.0 - kEdgeWidth;
 
     painter.setPen(QPen(kEdge, kEdgeWidth));
-    painter.setBrush(clockwiseSweep(centre, 0, kHues));
+    painter.setBrush(hue_scale::sweep(centre, kRedDegrees));
     painter.drawEllipse(centre, radius, radius);
     painter.setPen(Qt::NoPen);
 
@@ -65,7 +63,5 @@ void ModeToggle::paintEvent(QPaintEvent *)
         painter.drawEllipse(centre, radius, radius);
     }
 }
-
-
 
 } // namespace color_tabs

@@ -2,9 +2,6 @@
 
 #include "ui/widgets/color_math.h"
 
-#include "ui/widgets/color_sweep.h"
-
-#include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -17,8 +14,8 @@ namespace color_tabs {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-constexpr QRgb kWhite = 0xFFFFFFFF;
+// The scale's red at 3 o'clock, where the marker's angle starts.
+constexpr double kRedDegrees = 0;
 
 // Ring mode's dark centre: black at 88 %.
 constexpr QColor kRingCentreColor{0, 0, 0, 224};
@@ -29,61 +26,46 @@ constexpr double kHaloSpread = 6;
 constexpr double kHaloOpacity = 0.18;
 constexpr int kHaloStops = 12;
 
-// The marker: a white dot 24 across with a thin dark border and a small shadow.
-constexpr double kMarkerDiameter = 24;
+// The marker: a white dot with a thin dark border and a small shadow.
 constexpr double kMarkerBorder = 1;
 constexpr QColor kMarkerFill{255, 255, 255};
 constexpr QColor kMarkerBorderColor{0, 0, 0, 90};
 constexpr QColor kMarkerShadowColor{0, 0, 0, 60};
 constexpr QPointF kMarkerShadowOffset{0, 1};
-// Antialiased edges and the shadow may touch two pixels more.
+// The halo's region stops this far inside the disk's inscribed square.
 constexpr int kRepaintSlack = 2;
 
 } // namespace
 
-QString colorPlateModeToString(ColorPlateMode mode)
-{
-    switch (mode) {
-    case ColorPlateMode::Disk: return QStringLiteral("_ColorPlateMode.disk");
-    case ColorPlateMode::Ring: return QStringLiteral("_ColorPlateMode.ring");
-    }
-    return QStringLiteral("_ColorPlateMode.disk");
-}
-
 namespace palette {
 
-Pick pickAt(QPointF local, double radius, ColorPlateMode mode)
+hue_disk::Place pickAt(QPointF local, double radius, ColorPlateMode mode)
 {
-    const double dx = local.x() - radius;
-    const double dy = local.y() - radius;
-    Pick pick;
-    pick.hue = color_math::wrapDegrees(std::atan2(dy, dx) * kDegreesPerRadian);
-    pick.sat = mode == ColorPlateMode::Ring || radius <= 0
-        ? 1.0
-        : std::min(std::hypot(dx, dy), radius) / radius;
+    hue_disk::Place pick = hue_disk::placeAt(local, radius);
+    if (mode == ColorPlateMode::Ring || radius <= 0)
+        pick.sat = 1.0;
     return pick;
 }
 
-QRgb colorOf(Pick pick, double brightnessFactor)
+QRgb colorOf(hue_disk::Place pick, double brightnessFactor)
 {
     return color_math::fromHsv(pick.hue, pick.sat, std::clamp(brightnessFactor, 0.0, 1.0));
 }
 
-Pick pickForColor(QRgb color)
+hue_disk::Place pickForColor(QRgb color)
 {
     const color_math::Hsv hsv = color_math::toHsv(color);
     return {hsv.hue, hsv.sat};
 }
 
-QPointF markerCenter(Pick pick, double radius, ColorPlateMode mode)
+QPointF markerCenter(hue_disk::Place pick, double radius, ColorPlateMode mode)
 {
-    const double distance = mode == ColorPlateMode::Ring ? kRingMarkerFraction * radius
-                                                         : std::min(pick.sat, 1.0) * radius;
-    const double angle = pick.hue / kDegreesPerRadian;
-    return {radius + distance * std::cos(angle), radius + distance * std::sin(angle)};
+    if (mode == ColorPlateMode::Ring)
+        pick.sat = kRingMarkerFraction;
+    return hue_disk::pointOf(pick, radius);
 }
 
-QRgb haloColor(Pick pick, double brightnessFactor, ColorPlateMode mode)
+QRgb haloColor(hue_disk::Place pick, double brightnessFactor, ColorPlateMode mode)
 {
     if (mode == ColorPlateMode::Ring)
         pick.sat = 1.0;
@@ -92,20 +74,16 @@ QRgb haloColor(Pick pick, double brightnessFactor, ColorPlateMode mode)
 
 } // namespace palette
 
-RgbDiskPicker::RgbDiskPicker(QRgb color, double brightnessFactor, ColorPlateMode mode, double size,
+PalettePicker::PalettePicker(QRgb color, double brightnessFactor, ColorPlateMode mode, double size,
                              QWidget *parent)
-    : SquareControl(size, kMarkerMargin, parent),
+    : HueDiskPicker(palette::pickForColor(color), size, parent),
       _color(color),
       _brightnessFactor(brightnessFactor),
       _mode(mode)
 {
-    const palette::Pick start = palette::pickForColor(color);
-    _hue = start.hue;
-    _sat = start.sat;
-    setCursor(Qt::CrossCursor);
 }
 
-void RgbDiskPicker::setBrightnessFactor(double factor)
+void PalettePicker::setBrightnessFactor(double factor)
 {
     if (factor == _brightnessFactor)
         return;
@@ -113,19 +91,15 @@ void RgbDiskPicker::setBrightnessFactor(double factor)
     update(_haloRegion());
 }
 
-void RgbDiskPicker::setColor(QRgb color)
+void PalettePicker::setColor(QRgb color)
 {
     if (color == _color)
         return;
     _color = color;
-    const QRect before = _markerRect();
-    const palette::Pick pick = palette::pickForColor(color);
-    _hue = pick.hue;
-    _sat = pick.sat;
-    update(_haloRegion().united(before).united(_markerRect()));
+    placeMarker(palette::pickForColor(color));
 }
 
-void RgbDiskPicker::setMode(ColorPlateMode mode)
+void PalettePicker::setMode(ColorPlateMode mode)
 {
     if (mode == _mode)
         return;
@@ -134,68 +108,52 @@ void RgbDiskPicker::setMode(ColorPlateMode mode)
     update();
 }
 
-void RgbDiskPicker::pointerAt(QPointF local)
+hue_disk::Place PalettePicker::placeAt(QPointF local) const
 {
-    _applyLocal(local);
+    return palette::pickAt(local, radius(), _mode);
 }
 
-void RgbDiskPicker::_applyLocal(QPointF local)
+QRgb PalettePicker::colorAt(hue_disk::Place place) const
 {
-    const QRect before = _markerRect();
-    const QRgb haloBefore = palette::haloColor(marker(), _brightnessFactor, _mode);
-    const palette::Pick pick = palette::pickAt(local, diameter() / 2, _mode);
-    _hue = pick.hue;
-    _sat = pick.sat;
-
-    QRegion dirty = QRegion(before).united(_markerRect());
-    if (palette::haloColor(pick, _brightnessFactor, _mode) != haloBefore)
-        dirty += _haloRegion();
-    update(dirty);
-    emit colorChanged(palette::colorOf(pick, _brightnessFactor));
+    return palette::colorOf(place, _brightnessFactor);
 }
 
-QRect RgbDiskPicker::_markerRect() const
+QPointF PalettePicker::markerCenter(hue_disk::Place place) const
 {
-    const QPointF centre = toWidget(palette::markerCenter(marker(), diameter() / 2, _mode));
-    const double half = kMarkerDiameter / 2;
-    return QRectF(centre.x() - half, centre.y() - half, kMarkerDiameter, kMarkerDiameter)
-        .toAlignedRect()
-        .adjusted(-kRepaintSlack, -kRepaintSlack, kRepaintSlack, kRepaintSlack);
+    return palette::markerCenter(place, radius(), _mode);
 }
 
-QRegion RgbDiskPicker::_haloRegion() const
+void PalettePicker::markerMoved(hue_disk::Place before)
+{
+    HueDiskPicker::markerMoved(before);
+    // The halo shows the chosen colour.
+    if (palette::haloColor(marker(), _brightnessFactor, _mode) != palette::haloColor(before, _brightnessFactor, _mode))
+        update(_haloRegion());
+}
+
+QRegion PalettePicker::_haloRegion() const
 {
     const QPointF centre = contentRect().center();
-    const double half = diameter() / 2 / std::numbers::sqrt2 - kRepaintSlack;
+    const double half = radius() / std::numbers::sqrt2 - kRepaintSlack;
     const QRect inner =
         QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect();
     return QRegion(rect()).subtracted(QRegion(inner));
 }
 
-void RgbDiskPicker::paintStaticLayer(QPainter &painter)
+void PalettePicker::paintStaticLayer(QPainter &painter)
 {
-    const QPointF centre = contentRect().center();
-    const double radius = diameter() / 2;
-
-    // The scale runs clockwise from 3 o'clock.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(clockwiseSweep(centre, 0, palette::kScale));
-    painter.drawEllipse(centre, radius, radius);
-
+    paintScale(painter, kRedDegrees);
     if (_mode == ColorPlateMode::Disk) {
-        QRadialGradient whiteness(centre, radius);
-        whiteness.setColorAt(0, QColor::fromRgba(kWhite));
-        whiteness.setColorAt(1, QColor::fromRgba(kWhite & RGB_MASK));
-        painter.setBrush(whiteness);
-        painter.drawEllipse(centre, radius, radius);
+        paintWhiteness(painter);
     } else {
-        const double inner = palette::kRingInnerFraction * radius;
+        const QPointF centre = contentRect().center();
+        const double inner = palette::kRingInnerFraction * radius();
         painter.setBrush(kRingCentreColor);
         painter.drawEllipse(centre, inner, inner);
     }
 }
 
-QImage RgbDiskPicker::_buildHaloMask(qreal ratio) const
+QImage PalettePicker::_buildHaloMask(qreal ratio) const
 {
     QImage mask(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     mask.setDevicePixelRatio(ratio);
@@ -204,17 +162,17 @@ QImage RgbDiskPicker::_buildHaloMask(qreal ratio) const
         return mask;
 
     const QPointF centre = contentRect().center();
-    const double radius = diameter() / 2;
-    const double outer = radius + margin();
+    const double rim = radius();
+    const double outer = rim + margin();
     // A blurred edge falls off like a Gaussian around the spread rim; the margin is
     // narrower than the blur, so the tail is faded out to nothing at the widget's edge.
     const double sigma = kHaloBlur / 2;
     QColor white(Qt::white);
     QRadialGradient halo(centre, outer);
     for (int i = 0; i <= kHaloStops; ++i) {
-        const double r = radius + margin() * double(i) / kHaloStops;
+        const double r = rim + margin() * double(i) / kHaloStops;
         const double falloff =
-            0.5 * std::erfc((r - radius - kHaloSpread) / (sigma * std::numbers::sqrt2));
+            0.5 * std::erfc((r - rim - kHaloSpread) / (sigma * std::numbers::sqrt2));
         const double fade = 1.0 - double(i) / kHaloStops;
         white.setAlphaF(float(kHaloOpacity * falloff * fade));
         halo.setColorAt(r / outer, white);
@@ -223,7 +181,7 @@ QImage RgbDiskPicker::_buildHaloMask(qreal ratio) const
     // Only the band outside the disk shows; the disk is opaque over the rest.
     QPainterPath band;
     band.addEllipse(centre, outer, outer);
-    band.addEllipse(centre, radius - 1, radius - 1);
+    band.addEllipse(centre, rim - 1, rim - 1);
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -233,7 +191,7 @@ QImage RgbDiskPicker::_buildHaloMask(qreal ratio) const
     return mask.convertToFormat(QImage::Format_Alpha8);
 }
 
-void RgbDiskPicker::_paintHalo(QPainter &painter)
+void PalettePicker::_paintHalo(QPainter &painter)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (_haloMask.isNull() || _haloMask.devicePixelRatio() != ratio
@@ -265,9 +223,9 @@ void RgbDiskPicker::_paintHalo(QPainter &painter)
     painter.drawImage(QPointF(0, 0), _haloTinted);
 }
 
-void RgbDiskPicker::_paintMarker(QPainter &painter) const
+void PalettePicker::_paintMarker(QPainter &painter) const
 {
-    const QPointF centre = toWidget(palette::markerCenter(marker(), diameter() / 2, _mode));
+    const QPointF centre = toWidget(markerCenter(marker()));
     const double outer = kMarkerDiameter / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkerShadowColor);
@@ -279,7 +237,7 @@ void RgbDiskPicker::_paintMarker(QPainter &painter) const
     painter.drawEllipse(centre, dot, dot);
 }
 
-void RgbDiskPicker::paintEvent(QPaintEvent *)
+void PalettePicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -289,8 +247,3 @@ void RgbDiskPicker::paintEvent(QPaintEvent *)
 }
 
 } // namespace color_tabs
-
-QPointF color_tabs::RgbDiskPicker::keyboardPoint() const
-{
-    return palette::markerCenter(marker(), diameter() / 2, _mode);
-}

@@ -5,9 +5,10 @@
 #include "ui/pages/color_tabs/color_tabs_style.h"
 #include "ui/pages/color_tabs/mode_toggle.h"
 #include "ui/pages/color_tabs/palette_picker.h"
-#include "ui/pages/color_tabs/rgb_readout.h"
-#include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_layout.h"
+#include "ui/widgets/quick_color_row.h"
+#include "ui/widgets/rgb_readout.h"
+#include "ui/widgets/swatch_tile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,18 +26,18 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     QVBoxLayout *column = tabColumn(this);
 
     // The picker widget is the disk plus a margin for the marker and halo: 344 × 344.
-    _picker = new RgbDiskPicker(state.ringColor(), state.brightness() / kPercent, state.plateMode(),
+    _picker = new PalettePicker(state.ringColor(), state.brightness() / kPercent, state.plateMode(),
                                 kPickerDiameter, this);
     _picker->setObjectName(QStringLiteral("palettePicker"));
     column->addWidget(_picker, 0, Qt::AlignHCenter);
-    connect(_picker, &RgbDiskPicker::colorChanged, &state, &ColorTabsState::onPaletteChanged);
-    connect(_picker, &RgbDiskPicker::pointerDown, &state, [&state] { state.setPickerHeld(true); });
-    connect(_picker, &RgbDiskPicker::pointerUp, &state, [&state] { state.setPickerHeld(false); });
+    connect(_picker, &PalettePicker::colorChanged, &state, &ColorTabsState::onPaletteChanged);
+    connect(_picker, &PalettePicker::pointerDown, &state, [&state] { state.setPickerHeld(true); });
+    connect(_picker, &PalettePicker::pointerUp, &state, [&state] { state.setPickerHeld(false); });
 
     auto *readoutRow = new QWidget(this);
     auto *readoutLayout = new QHBoxLayout(readoutRow);
     readoutLayout->setContentsMargins(0, 0, 0, 0);
-    _readout = new RgbReadout(readoutRow);
+    _readout = new RgbReadout(RgbReadout::Look::Panel, readoutRow);
     _readout->setObjectName(QStringLiteral("rgbReadout"));
     _modeToggle = new ModeToggle(readoutRow);
     _modeToggle->setObjectName(QStringLiteral("modeToggle"));
@@ -57,14 +58,14 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     connect(_slider, &BrightnessSlider::pointerDown, &state, [&state] { state.setInteracting(true); });
     connect(_slider, &BrightnessSlider::pointerUp, &state, [&state] { state.setInteracting(false); });
 
-    QList<QWidget *> swatches;
-    for (int i = 0; i < int(ColorTabsState::kPresetSwatches.size()); ++i) {
-        auto *swatch = new SwatchTile(SwatchTile::Kind::PresetSwatch, ColorTabsState::kPresetSwatches[i]);
-        swatch->setObjectName(QStringLiteral("presetSwatch%1").arg(i));
-        connect(swatch, &SwatchTile::tapped, &state, [&state, i] { state.tapPresetSwatch(i); });
-        swatches << swatch;
-    }
-    column->addWidget(spreadRow(swatches, this));
+    static_assert(ColorTabsState::kPresetSwatches == QuickColorRow::kColors,
+                  "the page's preset swatches are the quick colours");
+    auto *presets = new QuickColorRow(this);
+    presets->setObjectName(QStringLiteral("presetSwatches"));
+    for (int i = 0; i < int(QuickColorRow::kColors.size()); ++i)
+        presets->swatch(i)->setObjectName(QStringLiteral("presetSwatch%1").arg(i));
+    connect(presets, &QuickColorRow::indexTapped, &state, &ColorTabsState::tapPresetSwatch);
+    column->addWidget(presets);
 
     QList<QWidget *> slotTiles;
     for (int i = 0; i < ColorTabsState::kMemorySlotCount; ++i) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class RgbReadout;
 class SwatchTile;
 
 namespace color_tabs {
@@ -12,8 +13,7 @@ namespace color_tabs {
 class BrightnessSlider;
 class ColorTabsState;
 class ModeToggle;
-class RgbDiskPicker;
-class RgbReadout;
+class PalettePicker;
 
 // The palette tab's content: picker, RGB read-out with the shape toggle, brightness,
 // preset swatches and memory slots. Input goes to the state; sync() shows it.
@@ -26,11 +26,11 @@ public:
     // Shows the state's values; `brightnessText` is the localized "Brightness" word.
     void sync(const QString &brightnessText);
 
-    RgbDiskPicker *picker() const { return _picker; }
+    PalettePicker *picker() const { return _picker; }
 
 private:
     ColorTabsState &_state;
-    RgbDiskPicker *_picker;
+    PalettePicker *_picker;
     RgbReadout *_readout;
     ModeToggle *_modeToggle;
     QLabel *_brightnessLabel;

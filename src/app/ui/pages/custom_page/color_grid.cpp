@@ -4,14 +4,12 @@
 #include "ui/pages/custom_page/grid_geometry.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/long_press_filter.h"
+#include "ui/widgets/soft_shadow.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <cmath>
 
 namespace custom_page {
@@ -21,15 +19,7 @@ constexpr int kPreferredWidth = 348;
 constexpr int kMinimumWidth = 120;
 // Room around a tile's picture for the glow of the selected one.
 // Whole pixels, so the picture is copied without resampling.
-const double kTileMargin = std::ceil(style::kShadowRings * style::kShadowRingStep + style::kShadowRingStep);
-
-QAbstractScrollArea *enclosingScrollArea(QWidget *widget)
-{
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
-            return area;
-    return nullptr;
-}
+const double kTileMargin = std::ceil(style::kShadowBlur + 1);
 } // namespace
 
 ColorGrid::ColorGrid(QWidget *parent) : QWidget(parent), _longPress(new LongPressFilter(this))
@@ -200,16 +190,9 @@ void ColorGrid::_paintAddTile(QPainter &painter, const QRectF &cell) const
 void ColorGrid::_paintColorTile(QPainter &painter, const QRectF &cell, QRgb color, bool selected) const
 {
     if (selected) {
-        // A soft glow: rings that grow outwards and fade, under the tile.
-        painter.setBrush(Qt::NoBrush);
-        for (int ring = style::kShadowRings; ring >= 1; --ring) {
-            const double grow = ring * style::kShadowRingStep;
-            QColor glow = QColor::fromRgba(style::kSelectedEdge);
-            glow.setAlpha(style::kShadowAlpha / ring);
-            painter.setPen(QPen(glow, style::kShadowRingStep * 2));
-            painter.drawRoundedRect(cell.adjusted(-grow, -grow, grow, grow), style::kTileRadius + grow,
-                                    style::kTileRadius + grow);
-        }
+        QColor glow = QColor::fromRgba(style::kSelectedEdge);
+        glow.setAlpha(style::kShadowAlpha);
+        paintSoftShadow(painter, cell, style::kTileRadius, style::kShadowBlur, 0, glow);
     }
     const double edge = selected ? style::kSelectedEdgeWidth : style::kTileEdgeWidth;
     const double inset = edge / 2;
@@ -227,34 +210,25 @@ void ColorGrid::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     _pressed = position;
-    _pressPos = event->position().toPoint();
-    _lastDragY = event->globalPosition().toPoint().y();
-    _dragging = false;
+    _press.press(event->globalPosition());
 }
 
 void ColorGrid::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint global = event->globalPosition().toPoint();
-    if (!_dragging && (event->position().toPoint() - _pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-        // No tile follows the pointer: the press becomes a scroll of the page.
-        _dragging = true;
+    const PressTracker::Move move = _press.move(event->globalPosition());
+    // No tile follows the pointer: the press becomes a scroll of the page.
+    if (move.started)
         _pressed.reset();
-    }
-    if (_dragging) {
-        if (QAbstractScrollArea *area = enclosingScrollArea(this)) {
-            QScrollBar *bar = area->verticalScrollBar();
-            bar->setValue(bar->value() - (global.y() - _lastDragY));
-        }
-        _lastDragY = global.y();
-    }
+    if (_press.isDragging())
+        scrollWithPointer(enclosingScrollArea(this), move.delta, false);
 }
 
 void ColorGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const std::optional<int> pressed = std::exchange(_pressed, std::nullopt);
-    _dragging = false;
+    _press.release();
     if (event->button() != Qt::LeftButton || !pressed)
         return;
     if (grid::positionAt(event->position(), width()) != pressed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/custom_page/custom_program.h"
+#include "ui/widgets/press_tracker.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -68,9 +69,7 @@ private:
     int _keyCursor = 0;
     std::optional<int> _selected;
     std::optional<int> _pressed;
-    QPoint _pressPos;
-    int _lastDragY = 0;
-    bool _dragging = false;
+    PressTracker _press;
     LongPressFilter *_longPress;
     QHash<quint64, QPixmap> _tiles;
     double _tileSide = 0;

@@ -8,6 +8,7 @@
 #include "ui/pages/custom_page/custom_page_style.h"
 #include "ui/pages/custom_page/mode_button.h"
 #include "ui/pages/custom_page/slot_button.h"
+#include "ui/widgets/slider_row.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QEvent>
@@ -137,23 +138,16 @@ QWidget *CustomPage::_buildSpeedBrightness()
     auto *rows = new QVBoxLayout(area);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(style::kSliderRowGap);
-    const auto row = [&](QLabel *&label, ValueSlider *&slider, const char *name,
-                         void (CustomPageState::*onChange)(double)) {
-        auto *line = new QHBoxLayout;
-        label = makeLabel(area, theme::kBodyPx, false);
-        label->setFixedWidth(style::kSliderLabelWidth);
-        slider = new ValueSlider(area);
-        slider->setObjectName(QString::fromLatin1(name));
-        slider->setRange(kSliderMin, kSliderMax, kSliderSteps);
-        slider->setAccentColor(theme::kWhite);
-        slider->setValueLabelVisible(true);
-        connect(slider, &ValueSlider::valueChanged, _state, onChange);
-        line->addWidget(label);
-        line->addWidget(slider, 1);
-        rows->addLayout(line);
+    const auto row = [&](SliderRow *&line, const char *name, void (CustomPageState::*onChange)(double)) {
+        line = new SliderRow(area);
+        line->slider()->setObjectName(QString::fromLatin1(name));
+        line->slider()->setRange(kSliderMin, kSliderMax, kSliderSteps);
+        line->slider()->setAccentColor(theme::kWhite);
+        connect(line->slider(), &ValueSlider::valueChanged, _state, onChange);
+        rows->addWidget(line);
     };
-    row(_brightnessLabel, _brightnessSlider, "customBrightness", &CustomPageState::setBrightnessFromSlider);
-    row(_speedLabel, _speedSlider, "customSpeed", &CustomPageState::setSpeedFromSlider);
+    row(_brightnessRow, "customBrightness", &CustomPageState::setBrightnessFromSlider);
+    row(_speedRow, "customSpeed", &CustomPageState::setSpeedFromSlider);
     return area;
 }
 
@@ -226,10 +220,8 @@ void CustomPage::_retranslate()
     _grid->setAccessibleName(_title->text());
     for (int i = 0; i < _modeButtons.size(); ++i)
         _modeButtons[i]->setText(l10n.t(modeLabelKey(kModeCodes[size_t(i)])));
-    _brightnessLabel->setText(l10n.t(QStringLiteral("common.brightness")));
-    _speedLabel->setText(l10n.t(QStringLiteral("common.speed")));
-    _brightnessSlider->setAccessibleName(_brightnessLabel->text());
-    _speedSlider->setAccessibleName(_speedLabel->text());
+    _brightnessRow->setText(l10n.t(QStringLiteral("common.brightness")));
+    _speedRow->setText(l10n.t(QStringLiteral("common.speed")));
     _slotHeading->setText(l10n.t(QStringLiteral("custom.save")));
     _slotHint->setText(l10n.t(QStringLiteral("custom.tip")));
     _redraw();
@@ -241,8 +233,8 @@ void CustomPage::_redraw()
     _grid->setProgram(state.presets(), state.selectedIndex());
     for (int i = 0; i < _modeButtons.size(); ++i)
         _modeButtons[i]->setHighlighted(kModeCodes[size_t(i)] == state.mode());
-    _brightnessSlider->setValue(state.brightness());
-    _speedSlider->setValue(state.speed());
+    _brightnessRow->slider()->setValue(state.brightness());
+    _speedRow->slider()->setValue(state.speed());
     const AppLocalizations l10n = AppLocalizations::of(this);
     for (int slot = 0; slot < _slotButtons.size(); ++slot) {
         const std::optional<SavedCustomConfig> &saved = state.savedSlots()[size_t(slot)];

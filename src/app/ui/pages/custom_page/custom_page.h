@@ -9,7 +9,7 @@
 class PassThroughController;
 class QLabel;
 class QScrollArea;
-class ValueSlider;
+class SliderRow;
 
 namespace custom_page {
 class ColorGrid;
@@ -53,10 +53,8 @@ private:
     QLabel *_title = nullptr;
     custom_page::ColorGrid *_grid = nullptr;
     QList<custom_page::ModeButton *> _modeButtons;
-    QLabel *_brightnessLabel = nullptr;
-    QLabel *_speedLabel = nullptr;
-    ValueSlider *_brightnessSlider = nullptr;
-    ValueSlider *_speedSlider = nullptr;
+    SliderRow *_brightnessRow = nullptr;
+    SliderRow *_speedRow = nullptr;
     QLabel *_slotHeading = nullptr;
     QLabel *_slotHint = nullptr;
     QList<custom_page::SlotButton *> _slotButtons;

@@ -26,9 +26,8 @@ constexpr QColor kTileEdge{255, 255, 255, 56};
 constexpr double kTileEdgeWidth = 1;
 constexpr QRgb kSelectedEdge = theme::kWhite;
 constexpr double kSelectedEdgeWidth = 2;
-// The soft shadow under the selected tile: rings growing outwards, fading.
-constexpr int kShadowRings = 4;
-constexpr double kShadowRingStep = 1.5;
+// The soft glow around the selected tile.
+constexpr double kShadowBlur = 6;
 constexpr int kShadowAlpha = 46;
 // Room around the cells for that glow: the grid reaches this far into the page's margins.
 constexpr int kGridGlowRoom = 8;
@@ -44,7 +43,6 @@ constexpr QRgb kHighlightEdge = theme::kWhite;
 constexpr double kHighlightEdgeWidth = 2;
 
 // Brightness and speed rows.
-constexpr int kSliderLabelWidth = 84;
 constexpr int kSliderRowGap = 6;
 
 // Saved-slot area.
@@ -60,8 +58,6 @@ constexpr QColor kChipFill{255, 255, 255, 40};
 constexpr QColor kSlotPlus{255, 255, 255, 170};
 
 // Add-colour dialog.
-constexpr int kDialogCardWidth = 340;
-constexpr double kPickerSize = 240;
 constexpr int kDialogOk = 1;
 
 } // namespace custom_page::style

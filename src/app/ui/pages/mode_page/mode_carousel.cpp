@@ -5,6 +5,7 @@
 #include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_geometry.h"
 #include "ui/pages/mode_page/mode_paint.h"
+#include "ui/widgets/soft_shadow.h"
 #include "ui/pages/mode_page/mode_texts.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
@@ -192,7 +193,7 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
         shadow.setDevicePixelRatio(dpr);
         shadow.fill(Qt::transparent);
         QPainter shade(&shadow);
-        paint::softShadow(shade, frame.translated(0, kShadowOffset), kCardRadius,
+        paintSoftShadow(shade, frame.translated(0, kShadowOffset), kCardRadius,
                           selected ? kSelectedShadowBlur : kUnselectedShadowBlur, 0,
                           QColor(0, 0, 0, int(255 * (selected ? kSelectedShadowAlpha : kUnselectedShadowAlpha))));
     }

@@ -15,6 +15,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/slider_row.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QEvent>
@@ -32,20 +33,25 @@ constexpr int kSideMargin = 12;
 static_assert(kSideMargin >= PresetGrid::kGlowRoom);
 constexpr int kTopMargin = 6;
 constexpr int kRowGap = 2;
-constexpr int kRowLabelWidth = 84;
 constexpr int kDurationFieldWidth = 56;
 constexpr int kButtonGap = 6;
 constexpr int kGridTopGap = 8;
 constexpr double kDotOpacity = 0.35;
 constexpr int kMaxDurationDigits = 3;
 
-QLabel *rowLabel(const char *name)
+constexpr int kPercentMin = 1;
+constexpr int kPercentMax = 100;
+constexpr int kPercentSteps = 99;
+
+// A brightness or speed row, 1..100 %.
+SliderRow *percentRow(const char *labelName, const char *sliderName)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFixedWidth(kRowLabelWidth);
-    label->setFont(theme::font(theme::kBodyPx));
-    return label;
+    auto *row = new SliderRow;
+    row->label()->setObjectName(QString::fromLatin1(labelName));
+    row->slider()->setObjectName(QString::fromLatin1(sliderName));
+    row->slider()->setRange(kPercentMin, kPercentMax, kPercentSteps);
+    row->slider()->setValueLabelSuffix(QStringLiteral("%"));
+    return row;
 }
 } // namespace
 
@@ -92,20 +98,12 @@ void ModePage::_build()
     connect(_selector, &ModeSelector::selected, _state, &ModePageState::tapSelector);
     connect(_selector, &ModeSelector::scrubbed, _state, &ModePageState::scrubSelector);
 
-    _brightnessText = rowLabel("brightnessText");
-    _brightnessSlider = new ValueSlider;
-    _brightnessSlider->setObjectName(QStringLiteral("brightnessSlider"));
-    _brightnessSlider->setRange(1, 100, 99);
-    _brightnessSlider->setValueLabelVisible(true);
-    _brightnessSlider->setValueLabelSuffix(QStringLiteral("%"));
+    _brightnessRow = percentRow("brightnessText", "brightnessSlider");
+    _brightnessSlider = _brightnessRow->slider();
     connect(_brightnessSlider, &ValueSlider::valueChanged, _state, &ModePageState::onBrightnessSlider);
 
-    _speedText = rowLabel("speedText");
-    _speedSlider = new ValueSlider;
-    _speedSlider->setObjectName(QStringLiteral("speedSlider"));
-    _speedSlider->setRange(1, 100, 99);
-    _speedSlider->setValueLabelVisible(true);
-    _speedSlider->setValueLabelSuffix(QStringLiteral("%"));
+    _speedRow = percentRow("speedText", "speedSlider");
+    _speedSlider = _speedRow->slider();
     connect(_speedSlider, &ValueSlider::valueChanged, _state, &ModePageState::onSpeedSlider);
 
     _runTimeText = new QLabel;
@@ -162,14 +160,8 @@ void ModePage::_build()
     controls->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     controls->setSpacing(kRowGap);
     controls->addWidget(_selector);
-    auto *brightnessRow = new QHBoxLayout;
-    brightnessRow->addWidget(_brightnessText);
-    brightnessRow->addWidget(_brightnessSlider, 1);
-    controls->addLayout(brightnessRow);
-    auto *speedRow = new QHBoxLayout;
-    speedRow->addWidget(_speedText);
-    speedRow->addWidget(_speedSlider, 1);
-    controls->addLayout(speedRow);
+    controls->addWidget(_brightnessRow);
+    controls->addWidget(_speedRow);
     auto *runRow = new QHBoxLayout;
     runRow->setSpacing(kButtonGap);
     runRow->addWidget(_runTimeText);
@@ -265,13 +257,11 @@ void ModePage::_nameButtons()
 void ModePage::_retranslate()
 {
     const AppLocalizations l10n = AppLocalizations::of(this);
-    _brightnessText->setText(l10n.t(QStringLiteral("common.brightness")));
-    _speedText->setText(l10n.t(QStringLiteral("common.speed")));
+    _brightnessRow->setText(l10n.t(QStringLiteral("common.brightness")));
+    _speedRow->setText(l10n.t(QStringLiteral("common.speed")));
     _runTimeText->setText(l10n.t(QStringLiteral("mode.run_time")));
     _unitText->setText(l10n.t(QStringLiteral("unit.second")));
     // Names a screen reader announces for the controls that show no text of their own.
-    _brightnessSlider->setAccessibleName(_brightnessText->text());
-    _speedSlider->setAccessibleName(_speedText->text());
     _durationSlider->setAccessibleName(_runTimeText->text());
     _durationField->setAccessibleName(_runTimeText->text() + QStringLiteral(" (") + _unitText->text() + QLatin1Char(')'));
     _carousel->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));

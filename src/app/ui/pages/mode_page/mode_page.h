@@ -7,6 +7,7 @@ class Clock;
 class DigitsField;
 class PassThroughController;
 class QLabel;
+class SliderRow;
 class ValueSlider;
 
 namespace mode_page {
@@ -64,9 +65,9 @@ private:
 
     mode_page::ModeCarousel *_carousel = nullptr;
     mode_page::ModeSelector *_selector = nullptr;
-    QLabel *_brightnessText = nullptr;
+    SliderRow *_brightnessRow = nullptr;
     ValueSlider *_brightnessSlider = nullptr;
-    QLabel *_speedText = nullptr;
+    SliderRow *_speedRow = nullptr;
     ValueSlider *_speedSlider = nullptr;
     QLabel *_runTimeText = nullptr;
     DigitsField *_durationField = nullptr;

@@ -110,11 +110,8 @@ void ModePageState::_flushSend()
     const qint64 now = _clock.nowMs();
     if (!_lastSendAt || now - *_lastSendAt >= kMinSendSpacingMs) {
         _lastSendAt = now;
-        if (const ModeEffect *effect = effectForCode(*_pendingModeId)) {
-            effect->send(_controller);
-            _controller.cmdSpeed(_speed);
-            _controller.cmdBrightness(_brightness);
-        }
+        if (const ModeEffect *effect = effectForCode(*_pendingModeId))
+            _sendEffect(*effect, _speed, _brightness);
         _pendingModeId.reset();
         return;
     }
@@ -122,16 +119,24 @@ void ModePageState::_flushSend()
     _sendTimer->start(kMinSendSpacingMs);
 }
 
+void ModePageState::_sendEffect(const ModeEffect &effect, int speed, int brightness)
+{
+    effect.send(_controller);
+    _controller.cmdSpeed(speed);
+    _controller.cmdBrightness(brightness);
+}
+
 QCoro::Task<> ModePageState::sendCurrentModePublic()
 {
     _controller.stopRgbBurst();
-    if (const ModeEffect *effect = effectForCode(_modeId))
-        effect->send(_controller);
-    else
-        _controller.cmdRgbMode(_modeId);
+    if (const ModeEffect *effect = effectForCode(_modeId)) {
+        _sendEffect(*effect, _speed, _brightness);
+        co_return;
+    }
+    // A code outside the catalogue still reaches the fixture as a plain mode.
+    _controller.cmdRgbMode(_modeId);
     _controller.cmdSpeed(_speed);
     _controller.cmdBrightness(_brightness);
-    co_return;
 }
 
 void ModePageState::_onControllerUpdate()
@@ -185,9 +190,7 @@ void ModePageState::tapCard(int position)
     _stopIfRunning();
     const ModeEffect &effect = effects()[size_t(position)];
     if (effect.code == _modeId) {
-        effect.send(_controller);
-        _controller.cmdSpeed(_speed);
-        _controller.cmdBrightness(_brightness);
+        _sendEffect(effect, _speed, _brightness);
         return;
     }
     if (_carousel)
@@ -312,9 +315,7 @@ void ModePageState::tapSlot(int slot)
     _speed = preset.speed;
     _redraw();
     _stopIfRunning();
-    effect->send(_controller);
-    _controller.cmdSpeed(preset.speed);
-    _controller.cmdBrightness(preset.brightness);
+    _sendEffect(*effect, preset.speed, preset.brightness);
     if (_carousel)
         _carousel->animateTo(positionOfCode(preset.modeId), kTapMoveMs);
 }

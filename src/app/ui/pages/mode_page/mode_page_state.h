@@ -116,6 +116,8 @@ private:
     void _setRunning(bool running);
     void _scheduleSend();
     void _flushSend();
+    // The effect's own commands, then speed and brightness: how a chosen effect is sent.
+    void _sendEffect(const ModeEffect &effect, int speed, int brightness);
     void _onControllerUpdate();
     void _onPageChanged(int page);
     void _onScrollStarted();

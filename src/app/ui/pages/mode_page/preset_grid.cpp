@@ -2,11 +2,10 @@
 
 #include "ui/pages/mode_page/mode_colors.h"
 #include "ui/pages/mode_page/mode_geometry.h"
-#include "ui/pages/mode_page/mode_paint.h"
 #include "ui/pages/mode_page/preset_tile.h"
 #include "ui/widgets/long_press_filter.h"
+#include "ui/widgets/soft_shadow.h"
 
-#include <QApplication>
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,8 +52,8 @@ protected:
             QPainter shapePainter(&_shape);
             QColor white(Qt::white);
             white.setAlphaF(float(kGlowOpacity));
-            paint::softShadow(shapePainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
-                              kGlowSpread, white);
+            paintSoftShadow(shapePainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
+                        kGlowSpread, white);
             _glowSize = size;
             _glow = QPixmap();
         }
@@ -97,7 +96,7 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
         return slot >= 0 && _tiles[slot]->preset().has_value();
     });
     connect(_longPress, &LongPressFilter::longPressedAt, this, [this](QPoint position) {
-        _pressed = false;
+        _press.cancel();
         const int slot = slotAt(position);
         if (slot >= 0)
             emit slotLongPressed(slot);
@@ -220,36 +219,29 @@ bool PresetGrid::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        _pressed = true;
-        _dragging = false;
-        _pressPos = mouse->globalPosition();
+        _press.press(mouse->globalPosition());
         _pressScroll = verticalScrollBar()->value();
         return true;
     }
     case QEvent::MouseMove: {
-        if (!_pressed)
+        if (!_press.isPressed())
             return false;
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const double dy = mouse->globalPosition().y() - _pressPos.y();
-        if (!_dragging && std::abs(dy) >= QApplication::startDragDistance()) {
-            _dragging = true;
+        const PressTracker::Move move = _press.move(static_cast<QMouseEvent *>(event)->globalPosition());
+        if (move.started)
             _longPress->cancel();
-        }
-        if (_dragging)
-            verticalScrollBar()->setValue(_pressScroll - int(std::round(dy)));
+        if (_press.isDragging())
+            verticalScrollBar()->setValue(_pressScroll - int(std::round(_press.travel().y())));
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!_pressed || mouse->button() != Qt::LeftButton)
+        if (!_press.isPressed() || mouse->button() != Qt::LeftButton)
             return false;
-        _pressed = false;
-        if (!_dragging) {
+        if (_press.release()) {
             const int slot = slotAt(mouse->position());
             if (slot >= 0)
                 emit slotTapped(slot);
         }
-        _dragging = false;
         return true;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/mode_page/mode_preset.h"
+#include "ui/widgets/press_tracker.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -64,9 +65,7 @@ private:
     bool _animated = true;
     QVariantAnimation *_highlightAnimation = nullptr;
 
-    bool _pressed = false;
-    bool _dragging = false;
-    QPointF _pressPos;
+    PressTracker _press{PressTracker::Axes::Vertical};
     int _pressScroll = 0;
 };
 

@@ -1,0 +1,139 @@
+#include "ui/widgets/rgb_readout.h"
+
+#include "ui/theme/theme.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int kChannels = 3;
+constexpr std::array<QLatin1Char, kChannels> kLetters{QLatin1Char('R'), QLatin1Char('G'), QLatin1Char('B')};
+
+// Panel: three lines on a rounded surface.
+constexpr int kLineHeight = 20;
+constexpr int kPanelPaddingX = 12;
+constexpr int kPanelPaddingY = 8;
+constexpr int kPanelWidth = 132;
+constexpr double kPanelRadius = 12;
+constexpr int kMarkerSize = 10;
+constexpr double kMarkerRadius = 2;
+constexpr int kMarkerGap = 8;
+constexpr int kLetterWidth = 16;
+
+// Badges: letter badge, value, next badge.
+constexpr int kBadgeSize = 20;
+constexpr double kBadgeRadius = 5;
+constexpr int kBadgeGap = 6;
+constexpr int kValueWidth = 28;
+constexpr int kReadoutGap = 14;
+// In a narrow dialog the read-outs move closer, down to this.
+constexpr int kMinReadoutGap = 4;
+constexpr int kReadoutWidth = kBadgeSize + kBadgeGap + kValueWidth;
+
+int channelOf(QRgb color, int channel)
+{
+    switch (channel) {
+    case 0: return qRed(color);
+    case 1: return qGreen(color);
+    default: return qBlue(color);
+    }
+}
+
+} // namespace
+
+RgbReadout::RgbReadout(Look look, QWidget *parent) : QWidget(parent), _look(look)
+{
+    setSizePolicy(look == Look::Panel ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize RgbReadout::sizeHint() const
+{
+    if (_look == Look::Panel)
+        return {kPanelWidth, kChannels * kLineHeight + 2 * kPanelPaddingY};
+    return {kChannels * kReadoutWidth + (kChannels - 1) * kReadoutGap, kBadgeSize};
+}
+
+QSize RgbReadout::minimumSizeHint() const
+{
+    if (_look == Look::Panel)
+        return sizeHint();
+    return {kChannels * kReadoutWidth + (kChannels - 1) * kMinReadoutGap, kBadgeSize};
+}
+
+void RgbReadout::setColor(QRgb color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+QString RgbReadout::valueText(int channel) const
+{
+    if (channel < 0 || channel >= kChannels)
+        return {};
+    return QString::number(channelOf(_color, channel));
+}
+
+void RgbReadout::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (_look == Look::Panel)
+        _paintPanel(painter);
+    else
+        _paintBadges(painter);
+}
+
+void RgbReadout::_paintPanel(QPainter &painter) const
+{
+    painter.setPen(QColor::fromRgba(theme::kSurfaceLine));
+    painter.setBrush(QColor::fromRgba(theme::kSurface));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
+
+    QFont font = painter.font();
+    font.setPixelSize(theme::kBodyPx);
+    painter.setFont(font);
+    const int letterX = kPanelPaddingX + kMarkerSize + kMarkerGap;
+    const int valueX = letterX + kLetterWidth;
+    for (int i = 0; i < kChannels; ++i) {
+        const int top = kPanelPaddingY + i * kLineHeight;
+        const QRectF marker(kPanelPaddingX, top + (kLineHeight - kMarkerSize) / 2.0, kMarkerSize, kMarkerSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(kPanelMarkers[size_t(i)]));
+        painter.drawRoundedRect(marker, kMarkerRadius, kMarkerRadius);
+
+        painter.setPen(QColor::fromRgba(theme::kTextMuted));
+        painter.drawText(QRect(letterX, top, kLetterWidth, kLineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString(kLetters[size_t(i)]));
+        painter.setPen(QColor::fromRgba(theme::kText));
+        painter.drawText(QRect(valueX, top, width() - valueX - kPanelPaddingX, kLineHeight),
+                         Qt::AlignVCenter | Qt::AlignRight, valueText(i));
+    }
+}
+
+void RgbReadout::_paintBadges(QPainter &painter) const
+{
+    QFont letterFont = font();
+    letterFont.setBold(true);
+    letterFont.setPixelSize(theme::kSmallPx);
+    QFont valueFont = font();
+    valueFont.setPixelSize(theme::kBodyPx);
+    const int gap = std::clamp((width() - kChannels * kReadoutWidth) / (kChannels - 1), kMinReadoutGap, kReadoutGap);
+    for (int i = 0; i < kChannels; ++i) {
+        const int left = i * (kReadoutWidth + gap);
+        const QRect badge(left, (height() - kBadgeSize) / 2, kBadgeSize, kBadgeSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(kBadges[size_t(i)]));
+        painter.drawRoundedRect(QRectF(badge), kBadgeRadius, kBadgeRadius);
+        painter.setFont(letterFont);
+        painter.setPen(QColor::fromRgba(theme::kWhite));
+        painter.drawText(badge, Qt::AlignCenter, QString(kLetters[size_t(i)]));
+
+        painter.setFont(valueFont);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(badge.right() + 1 + kBadgeGap, 0, kValueWidth, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, valueText(i));
+    }
+}
