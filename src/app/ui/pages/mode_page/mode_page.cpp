@@ -48,7 +48,7 @@ QLabel *rowLabel(const char *name)
 } // namespace
 
 ModePage::ModePage(PassThroughController &controller, QWidget *parent)
-    : ModePage(controller, Clock::monotonic(), parent)
+    : ModePage(controller, controller.clock(), parent)
 {
 }
 

@@ -24,6 +24,7 @@ class PresetGrid;
 class ModePage : public QWidget {
     Q_OBJECT
 public:
+    // On the controller's clock.
     explicit ModePage(PassThroughController &controller, QWidget *parent = nullptr);
     // With a clock of the caller's (tests).
     ModePage(PassThroughController &controller, Clock &clock, QWidget *parent = nullptr);
