@@ -89,7 +89,8 @@ struct Rig {
 
     QList<QByteArray> drain()
     {
-        QTest::qWait(20);
+        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
+            return {QByteArray("a paced frame never went out")};
         controller->cmdChannelPwm(20, 0);
         if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
             return {QByteArray("marker frame never arrived")};
