@@ -85,7 +85,7 @@ void ModePage::_build()
     _carousel->setObjectName(QStringLiteral("modeCarousel"));
     connect(_carousel, &ModeCarousel::cardTapped, _state, &ModePageState::tapCard);
 
-    _selector = new ModeSelector(kCatalogueSize, this);
+    _selector = new ModeSelector(kCatalogueSize, clock, this);
     _selector->setObjectName(QStringLiteral("modeSelector"));
     connect(_selector, &ModeSelector::selected, _state, &ModePageState::tapSelector);
     connect(_selector, &ModeSelector::scrubbed, _state, &ModePageState::scrubSelector);
