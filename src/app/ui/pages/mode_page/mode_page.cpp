@@ -58,7 +58,7 @@ ModePage::ModePage(PassThroughController &controller, Clock &clock, QWidget *par
     _motion = new CarouselMotion(kCatalogueSize, this);
     _state = new ModePageState(controller, clock, this);
     _state->attachCarousel(_motion);
-    _build();
+    _build(clock);
     connect(_state, &ModePageState::changed, this, &ModePage::_redraw);
     // The page is inserted into the window when the shell builds it: the first show of its
     // state happens now, even while another page is visible.
@@ -73,7 +73,7 @@ ModePage::~ModePage()
     disconnect(_state, nullptr, this, nullptr);
 }
 
-void ModePage::_build()
+void ModePage::_build(Clock &clock)
 {
     QPalette ground = palette();
     ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));

@@ -45,7 +45,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void _build();
+    void _build(Clock &clock);
     void _redraw();
     void _retranslate();
     void _nameButtons();
