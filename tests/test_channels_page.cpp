@@ -49,8 +49,6 @@ constexpr int kFrameTimeoutMs = 5000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
 constexpr int kDragSteps = 12;
-// Longer than the controller's 16 ms per-channel spacing.
-constexpr int kPacingWaitMs = 40;
 constexpr QSize kPageSize{380, 680};
 constexpr int kPwmCode = 0x07;
 
@@ -101,7 +99,9 @@ struct Rig {
     // Everything sent so far, known complete: a marker frame follows it on the socket.
     QList<QByteArray> drain()
     {
-        QTest::qWait(kPacingWaitMs);
+        // A level held back for its channel's pacing goes out first.
+        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
+            return {QByteArray("a paced frame never went out")};
         controller->cmdChannelPwm(255, 255);
         if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
             return {QByteArray("marker frame never arrived")};

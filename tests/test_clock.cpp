@@ -1,4 +1,5 @@
 #include "services/clock.h"
+#include "services/periodic_timer.h"
 
 #include "manual_clock.h"
 
@@ -75,6 +76,57 @@ private slots:
         QVERIFY(!resumed);
         clock.advanceMs(1);
         QVERIFY(resumed);
+    }
+
+    // Ticks keep the schedule of start() until it is started again or stopped.
+    void periodicTicksKeepTheirSchedule()
+    {
+        ManualClock clock;
+        const qint64 start = clock.nowUs();
+        QList<qint64> ticks;
+        PeriodicTimer timer(clock, [&] { ticks << (clock.nowUs() - start) / 1000; });
+        timer.start(300);
+        QVERIFY(timer.isActive());
+        clock.advanceMs(299);
+        QVERIFY(ticks.isEmpty());
+        clock.advanceMs(1);
+        QCOMPARE(ticks, QList<qint64>{300});
+        clock.advanceMs(650);
+        QCOMPARE(ticks, (QList<qint64>{300, 600, 900}));
+
+        timer.start(300); // at 950: restarting sets a new schedule from now
+        clock.advanceMs(299);
+        QCOMPARE(ticks, (QList<qint64>{300, 600, 900}));
+        clock.advanceMs(1);
+        QCOMPARE(ticks, (QList<qint64>{300, 600, 900, 1250}));
+        timer.stop();
+        clock.advanceMs(1000);
+        QCOMPARE(ticks, (QList<qint64>{300, 600, 900, 1250}));
+        QVERIFY(!timer.isActive());
+    }
+
+    void periodicTickMayStopOrEndItsTimer()
+    {
+        ManualClock clock;
+        int ticks = 0;
+        std::unique_ptr<PeriodicTimer> timer;
+        timer = std::make_unique<PeriodicTimer>(clock, [&] {
+            if (++ticks == 2)
+                timer->stop();
+        });
+        timer->start(10);
+        clock.advanceMs(100);
+        QCOMPARE(ticks, 2);
+        QVERIFY(!timer->isActive());
+
+        timer = std::make_unique<PeriodicTimer>(clock, [&] {
+            ++ticks;
+            timer.reset();
+        });
+        timer->start(10);
+        clock.advanceMs(100);
+        QCOMPARE(ticks, 3);
+        QVERIFY(!timer);
     }
 
     void monotonicClockMovesForwardAndItsTimersFire()

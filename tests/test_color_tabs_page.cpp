@@ -51,7 +51,6 @@ constexpr QSize kShortPageSize{380, 400};
 constexpr int kQueryCode = 0x09;
 constexpr int kRgbCode = 0x05;
 constexpr int kDragSteps = 10;
-constexpr int kPacingWaitMs = 20;
 
 QByteArray sentinelFrame() { return Protocol::channelPwm(20, 0); }
 
@@ -116,11 +115,9 @@ struct Rig {
     // waited for, and the byte stream keeps order. Clears the record.
     QList<QByteArray> drain()
     {
-        // A palette colour held back for pacing goes out within 4 ms. A busy machine may
-        // spend the whole wait in one pass of the loop (a repaint), so one more pass runs
-        // the pacing timer that has come due meanwhile.
-        QTest::qWait(kPacingWaitMs);
-        QCoreApplication::processEvents();
+        // A palette colour or brightness held back for pacing goes out first.
+        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
+            return {QByteArray("a paced frame never went out")};
         controller->cmdChannelPwm(20, 0);
         // A missing marker shows up as an odd entry in whatever the caller compares.
         if (!QTest::qWaitFor([&] { return sent().contains(sentinelFrame()); }, kFrameTimeoutMs))
@@ -476,10 +473,12 @@ private slots:
         QFETCH(int, brightness);
         QFETCH(bool, powerOffBetween);
         QFETCH(int, taps);
+        ManualClock clock; // each tap well after the previous write, and its mark a new time
         Rig rig;
         QVERIFY(rig.start());
         rig.state().onBrightnessChanged(brightness);
         rig.drain();
+        rig.controller->setClock(clock);
         auto *picker = rig.part<PalettePicker>("palettePicker");
         const QPointF centre = picker->contentRect().center();
         const QPoint spot = (centre + QPointF(-40, 60)).toPoint();
@@ -490,12 +489,13 @@ private slots:
                 expected << Protocol::power(false);
             }
             const qint64 markBefore = rig.controller->lastColorCommandMs();
-            QTest::qWait(2); // a new colour command moves the mark the shell watches
+            clock.advanceMs(10);
             QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
             const QRgb ring = rig.state().ringColor();
             expected << Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
-            QTRY_VERIFY2_WITH_TIMEOUT(rig.controller->lastColorCommandMs() > markBefore,
-                                      qPrintable(QStringLiteral("tap %1 wrote no colour command").arg(tap)), kFrameTimeoutMs);
+            // A new colour command moves the mark the shell watches.
+            QVERIFY2(rig.controller->lastColorCommandMs() > markBefore,
+                     qPrintable(QStringLiteral("tap %1 wrote no colour command").arg(tap)));
         }
         if (brightness == 0)
             QCOMPARE(rig.state().ringColor(), qRgb(255, 255, 255));
@@ -550,9 +550,9 @@ private slots:
             const QPoint spot = (picker->contentRect().center() + QPointF(50, -30)).toPoint();
             QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
             const QRgb ring = rig.state().ringColor();
-            QTest::qWait(kPacingWaitMs);
+            // The pick goes out before the swatch's colour, after its pacing slot.
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isHoldingFrames(), kFrameTimeoutMs);
             QTest::mouseClick(rig.part<SwatchTile>("presetSwatch2"), Qt::LeftButton);
-            QTest::qWait(kPacingWaitMs);
             QTest::mouseClick(picker, Qt::LeftButton, {}, spot);
             QCOMPARE(rig.state().ringColor(), ring);
             const QByteArray pick = Protocol::rawRgb(qRed(ring), qGreen(ring), qBlue(ring));
@@ -590,11 +590,10 @@ private slots:
             {ColorTabsState::kSingleTab, {"monoDial", "singleBrightnessSlider"}}};
         for (const auto &[tab, names] : tabs) {
             rig.state().selectTab(tab);
-            QTest::qWait(10);
-            for (const char *name : names) {
-                const QString problem = inside(name);
-                QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + problem));
-            }
+            // Once the switch is laid out: waited for, however long the machine takes.
+            for (const char *name : names)
+                QTRY_VERIFY2_WITH_TIMEOUT(inside(name).isEmpty(),
+                                          qPrintable(QStringLiteral("tab %1: ").arg(tab) + inside(name)), kFrameTimeoutMs);
         }
         // Swatches in a row never touch: at least the row's least gap apart.
         rig.state().selectTab(ColorTabsState::kPaletteTab);

@@ -30,6 +30,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,7 +90,8 @@ struct Rig {
 
     QList<QByteArray> drain()
     {
-        QTest::qWait(20);
+        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
+            return {QByteArray("a paced frame never went out")};
         controller->cmdChannelPwm(20, 0);
         if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
             return {QByteArray("marker frame never arrived")};
@@ -243,6 +245,27 @@ private slots:
         QCOMPARE(rig.drain(), effectFrames(code, 80, 100));
         QCOMPARE(selector->selectedIndex(), 150);
         QCOMPARE(selector->activeColor(), activeColorForMode(code));
+    }
+
+    // A press held still on the strip counts as a tap once it has lasted 100 ms of the
+    // page's clock, however long the machine takes to deliver the next event.
+    void heldPressIsRecognisedOnThePageClock()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(kPageSize, &clock));
+        auto *selector = rig.part<ModeSelector>("modeSelector");
+        QSignalSpy selected(selector, &ModeSelector::selected);
+        const QPoint at(int(selector->xOf(30)), selector->height() / 2);
+        QTest::mousePress(selector, Qt::LeftButton, {}, at);
+        clock.advanceMs(ModeSelector::kPressRecogniseMs - 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(selected.size(), 0);
+        clock.advanceMs(1);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.at(0).at(0).toInt(), 30);
+        QTest::mouseRelease(selector, Qt::LeftButton, {}, at);
+        QCOMPARE(selected.size(), 1);
     }
 
     void slidersSendAndTint()

@@ -415,7 +415,6 @@ private slots:
         rig.state->onSpeedSlider(12.4);
         QCOMPARE(rig.state->brightness(), 41);
         QCOMPARE(rig.state->speed(), 12);
-        QTest::qWait(20); // the brightness goes out after the controller's 4 ms interval
         const QList<QByteArray> frames = rig.drain();
         QVERIFY2(frames.contains(Protocol::brightness(41)) && frames.contains(Protocol::speed(12)), qPrintable(hexList(frames)));
     }

@@ -9,7 +9,7 @@
 #include "services/protocol.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -38,6 +38,25 @@ QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &contr
     before = before.mid(0, before.indexOf(frame));
     module.clear();
     return before;
+}
+
+// Advances `clock` 10 ms per turn of the event loop until `done` holds (socket outcomes
+// are real events; the controller's timers run on the clock); false on the time-out.
+bool advanceUntil(ManualClock &clock, const std::function<bool()> &done)
+{
+    return QTest::qWaitFor([&] {
+        if (done())
+            return true;
+        clock.advanceMs(10);
+        return done();
+    }, kLinkTimeoutMs);
+}
+
+// The address queries written so far.
+qsizetype addressQueries(const QSignalSpy &written)
+{
+    return std::count_if(written.begin(), written.end(),
+                         [](const QList<QVariant> &args) { return args.at(1).toString() == "queryAddress"; });
 }
 
 } // namespace
@@ -165,19 +184,33 @@ private slots:
         FakeModule module;
         QVERIFY(module.listen());
         const quint16 port = module.port();
-        auto controller = linkedController(module);
+        ManualClock clock;
+        auto controller = linkedController(module, clock);
         QVERIFY(controller);
 
         // The module closes the connection: no error event, noticed by the next poll tick.
         module.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isConnected(), kLinkTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnectingUi(), kLinkTimeoutMs);
-        QTest::qWait(1500);
-        QVERIFY(controller->isConnectingUi()); // keeps retrying while the module is off
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->_client->connected(), kLinkTimeoutMs);
+        QVERIFY(!controller->isConnectingUi());
+        clock.advanceMs(1000);
+        QVERIFY(controller->isConnectingUi());
+
+        // The watchdog starts run after run over the refusing endpoints for 1.5 s of the
+        // clock, and the state stays "retrying" throughout.
+        QSet<qint64> runStarts;
+        for (int turn = 1; turn <= 150; ++turn) {
+            clock.advanceMs(10);
+            QCoreApplication::processEvents();
+            QVERIFY2(controller->isConnectingUi(), qPrintable(QStringLiteral("at %1 ms").arg(turn * 10)));
+            runStarts.insert(controller->_connectStartMs);
+        }
+        QVERIFY2(runStarts.size() >= 2, qPrintable(QString::number(runStarts.size())));
+        QCOMPARE(controller->lastFailure(), PassThroughController::AttemptOutcome::Refused);
 
         QVERIFY(module.listen(port));
-        QTRY_VERIFY_WITH_TIMEOUT(controller->isConnected(), kLinkTimeoutMs);
+        QVERIFY(advanceUntil(clock, [&] { return controller->isConnected(); }));
         QVERIFY(!controller->isConnectingUi());
+        QVERIFY(!controller->_reconnectTimer->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(module.hasConnection(), kLinkTimeoutMs);
     }
 
@@ -200,20 +233,42 @@ private slots:
         QCOMPARE(queries[1], Protocol::queryTempBattery());
     }
 
-    // The poll's own queries are not activity: an idle link is polled every second, not
-    // every other second.
-    void idleLinkIsPolledEverySecond()
+    // The tick polls a link that has had no command for a second, or no poll for three
+    // seconds; the poll's own queries are not activity, so an idle link is polled every
+    // second. Every time in this is the controller's clock.
+    void pollWaitsForASecondWithoutCommands()
     {
         FakeModule module;
         QVERIFY(module.listen());
-        auto controller = linkedController(module);
+        ManualClock clock;
+        auto controller = linkedController(module, clock);
         QVERIFY(controller);
-        const auto addressQueries = [&] {
-            return module.framesWithCode(0x09).count(Protocol::queryAddress());
+        QSignalSpy written(controller.get(), &PassThroughController::frameWritten);
+        qsizetype polls = 0;
+        // Advances to the next tick and checks whether it polled; a poll is let end (the
+        // module answers at once, the clock stands meanwhile).
+        const auto tick = [&](qint64 ms, bool polled) {
+            clock.advanceMs(ms);
+            if (addressQueries(written) != polls + (polled ? 1 : 0))
+                return false;
+            polls = addressQueries(written);
+            return QTest::qWaitFor([&] { return !controller->_polling; }, kLinkTimeoutMs);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(addressQueries() >= 1, kLinkTimeoutMs);
-        // Three more polls take about three seconds; polling every other second would need six.
-        QTRY_VERIFY_WITH_TIMEOUT(addressQueries() >= 4, 5500);
+
+        QVERIFY2(tick(1000, true), "first tick: never polled");              // t = 1000
+        clock.advanceMs(1);
+        controller->cmdSpeed(50);                                             // t = 1001
+        QVERIFY2(tick(999, false), "999 ms after a command");                 // t = 2000
+        clock.advanceMs(1);
+        controller->cmdSpeed(51);                                             // t = 2001
+        QVERIFY2(tick(999, false), "999 ms after a command");                 // t = 3000
+        QVERIFY2(tick(1000, true), "3 s after the last poll, busy or not");   // t = 4000
+        controller->cmdSpeed(52);                                             // t = 4000
+        QVERIFY2(tick(1000, true), "1000 ms after a command");                // t = 5000
+        QVERIFY2(tick(1000, true), "idle: its own queries are no activity");  // t = 6000
+        QVERIFY2(tick(1000, true), "idle: its own queries are no activity");  // t = 7000
+        QCOMPARE(polls, 5);
+        QCOMPARE(controller->address().value_or(-1), module.address);
     }
 
     void silentModuleEndsThePollByTimeOutAndPollingGoesOn()
@@ -221,12 +276,29 @@ private slots:
         FakeModule module;
         module.answerQueries = false;
         QVERIFY(module.listen());
-        auto controller = linkedController(module);
+        ManualClock clock;
+        auto controller = linkedController(module, clock);
         QVERIFY(controller);
-        // Two complete polls prove the first one ended although nothing answered.
-        QTRY_VERIFY_WITH_TIMEOUT(module.framesWithCode(0x09).size() >= 4, kLinkTimeoutMs);
+        QSignalSpy written(controller.get(), &PassThroughController::frameWritten);
+        const auto names = [&] {
+            QStringList out;
+            for (const QList<QVariant> &args : std::as_const(written))
+                out << args.at(1).toString();
+            return out;
+        };
+        clock.advanceMs(1000);
+        QCOMPARE(names(), QStringList{"queryAddress"});
+        clock.advanceMs(299);
+        QCOMPARE(names(), QStringList{"queryAddress"});
+        clock.advanceMs(1); // the reply wait ends: the next query goes out
+        QCOMPARE(names(), (QStringList{"queryAddress", "queryTempBattery"}));
+        clock.advanceMs(300);
+        QVERIFY(!controller->_polling);
+        clock.advanceMs(400); // the next tick polls again
+        QCOMPARE(names(), (QStringList{"queryAddress", "queryTempBattery", "queryAddress"}));
         QVERIFY(!controller->temperature().has_value());
         QVERIFY(!controller->address().has_value());
+        clock.advanceMs(600); // let the poll end before the clock goes
     }
 
     void replyWaitEndsOnlyOnItsCode()
@@ -234,9 +306,9 @@ private slots:
         FakeModule module;
         module.answerQueries = false;
         QVERIFY(module.listen());
-        auto controller = linkedController(module);
+        ManualClock clock; // stands: no tick polls meanwhile
+        auto controller = linkedController(module, clock);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
 
         const Completion<bool> wait = controller->_waitForResponse(Protocol::kReplyAddress);
         module.send(hex("7E0011FF55FFFFFFEF")); // temperature/battery: no end of an address wait
@@ -254,24 +326,35 @@ private slots:
 
         const Completion<bool> timedOut = controller->_waitForResponse(Protocol::kReplyTempBattery);
         module.send(hex("7D0011191AFFFFFFEF")); // wrong start byte: ignored
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY(timedOut.isCompleted());
-        QVERIFY(clock.elapsed() >= 250);
+        QTRY_COMPARE(chunks.size(), 3);
+        clock.advanceMs(299);
+        QVERIFY(!timedOut.isCompleted());
+        clock.advanceMs(1);
         QCOMPARE(timedOut.result(), std::optional<bool>(false));
         QVERIFY(!controller->temperature().has_value());
     }
 
+    // A burst of received chunks notifies at once, then once 50 ms later for the rest.
     void receiveNotificationsAreThrottled()
     {
+        ManualClock clock;
         PassThroughController controller(Endpoint{kLoopback, 1}, Endpoint{kLoopback, 2});
+        controller.setClock(clock);
         QSignalSpy changed(&controller, &PassThroughController::changed);
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 30; ++i) {
             controller._onData(hex("7E0011191A"));
+            clock.advanceUs(1500); // 30 chunks within 45 ms
+        }
         QCOMPARE(changed.size(), 1);
-        QTRY_COMPARE(changed.size(), 2);
-        QTest::qWait(150);
+        // The trailing notice: 50 ms after the first chunk held back (at 1.5 ms).
+        clock.advanceUs(6499);
+        QCOMPARE(changed.size(), 1);
+        clock.advanceUs(1);
         QCOMPARE(changed.size(), 2);
+        clock.advanceMs(150);
+        QCOMPARE(changed.size(), 2);
+        controller._onData(hex("7E0011191A")); // quiet for 50 ms: at once again
+        QCOMPARE(changed.size(), 3);
         QCOMPARE(controller.temperature().value_or(-1), 25);
     }
 
@@ -348,9 +431,7 @@ private slots:
         const QList<QByteArray> expected{Protocol::speed(50),          Protocol::speed(50),
                                          Protocol::colorTemperature(40, 60), Protocol::colorSingle(100),
                                          Protocol::brightness(20),     Protocol::brightness(21)};
-        QTRY_COMPARE(module.frames().size(), expected.size());
-        QTest::qWait(50);
-        QCOMPARE(module.frames(), expected);
+        QCOMPARE(drainToMarker(module, *controller), expected);
     }
 
     // The pacing tests run the command side on a clock they advance by hand: what goes out

@@ -29,8 +29,14 @@ bool connectTo(PassThroughController &controller, FakeModule &module)
 
 std::unique_ptr<PassThroughController> linkedController(FakeModule &module)
 {
+    return linkedController(module, Clock::monotonic());
+}
+
+std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Clock &clock)
+{
     auto controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
                                                               Endpoint{kLoopback, closedPort()});
+    controller->setClock(clock);
     if (!connectTo(*controller, module))
         return nullptr;
     return controller;

@@ -27,6 +27,9 @@ bool connectTo(PassThroughController &controller, FakeModule &module);
 // A controller connected to the module (its primary endpoint; the secondary refuses), or
 // null when it could not connect.
 std::unique_ptr<PassThroughController> linkedController(FakeModule &module);
+// The same on `clock` from the start: its poll, watchdog and time-outs run only as the test
+// advances the clock.
+std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Clock &clock);
 
 // Frames as hex, one frame per " | "-separated group: readable in a failed comparison.
 inline QString hexList(const QList<QByteArray> &frames)

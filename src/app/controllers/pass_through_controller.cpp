@@ -4,7 +4,6 @@
 #include "services/endpoint_prefs.h"
 #include "services/protocol.h"
 
-#include <QCoro/QCoroTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -17,7 +16,7 @@ const Endpoint kBuiltInPrimary{QStringLiteral("192.168.4.1"), PassThroughControl
 const Endpoint kBuiltInSecondary{QStringLiteral("10.10.100.254"), PassThroughController::kPort};
 
 constexpr auto kConnectTimeout = 1000ms;
-constexpr auto kCandidatePause = 50ms;
+constexpr int kCandidatePauseMs = 50;
 constexpr int kWatchdogMs = 300;
 constexpr qint64 kStaleConnectMs = 900;
 constexpr int kPollMs = 1000;
@@ -56,19 +55,7 @@ PassThroughController::PassThroughController(Endpoint primary, Endpoint secondar
     : QObject(parent), _primary(std::move(primary)), _secondary(std::move(secondary)),
       _client(new PassThroughClient(this)), _host(_primary.host), _port(_primary.port)
 {
-    for (QTimer *timer : {&_replyTimer, &_recvNotifyTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    QObject::connect(&_replyTimer, &QTimer::timeout, this, [this] {
-        if (_pendingReply && !_pendingReply->isCompleted())
-            _pendingReply->complete(false);
-    });
-    QObject::connect(&_recvNotifyTimer, &QTimer::timeout, this, [this] {
-        _lastRecvNotifyMs = _nowMs();
-        _notify();
-    });
-    _createPacingTimers();
+    _createTimers();
 }
 
 // A poll in flight is suspended in _sendAndWait on the reply wait. Completing the wait lets
@@ -84,22 +71,42 @@ PassThroughController::~PassThroughController()
 void PassThroughController::setClock(Clock &clock)
 {
     _clock = &clock;
-    _createPacingTimers();
+    _createTimers();
 }
 
-void PassThroughController::_createPacingTimers()
+void PassThroughController::_createTimers()
 {
+    const bool watchdog = _reconnectTimer && _reconnectTimer->isActive();
+    const bool polling = _pollTimer && _pollTimer->isActive();
+    const bool replyWait = _replyTimer && _replyTimer->isActive();
+    const bool recvNotify = _recvNotifyTimer && _recvNotifyTimer->isActive();
+
+    _reconnectTimer = std::make_unique<PeriodicTimer>(*_clock, [this] { _onReconnectTick(); });
+    _pollTimer = std::make_unique<PeriodicTimer>(*_clock, [this] { _onPollTick(); });
+    _replyTimer = _clock->createTimer([this] {
+        if (_pendingReply && !_pendingReply->isCompleted())
+            _pendingReply->complete(false);
+    });
+    _recvNotifyTimer = _clock->createTimer([this] {
+        _lastRecvNotifyMs = _clockMs();
+        _notify();
+    });
+    if (watchdog)
+        _reconnectTimer->start(kWatchdogMs);
+    if (polling)
+        _pollTimer->start(kPollMs);
+    if (replyWait)
+        _replyTimer->start(kReplyTimeoutMs);
+    if (recvNotify)
+        _recvNotifyTimer->start(int(kRecvNotifyMs));
+
+    // A pending paced frame is dropped: it belonged to the previous clock's schedule.
     _rgbTimer = _clock->createTimer([this] { _fireRgbTimer(); });
     _brightnessTimer = _clock->createTimer([this] { _fireBrightnessTimer(); });
     _pwmTimers.clear();
 }
 
-qint64 PassThroughController::_nowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+qint64 PassThroughController::_nowUs() { return Clock::monotonic().nowUs(); }
 
 qint64 PassThroughController::_nowMs() { return _nowUs() / 1000; }
 
@@ -161,7 +168,7 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         co_return ConnectResult::AlreadyConnecting;
     QPointer<PassThroughController> self(this);
     _connecting = true;
-    _connectStartMs = _nowMs();
+    _connectStartMs = _clockMs();
     _notify();
 
     const QList<Endpoint> candidates = _candidates(_loadPreferredEndpoint());
@@ -175,7 +182,7 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         auto *client = new PassThroughClient(this);
         _attempt = candidate;
         _notify();
-        const bool ok = co_await client->connect(candidate.host, candidate.port, kConnectTimeout);
+        const bool ok = co_await client->connect(candidate.host, candidate.port, kConnectTimeout, *_clock);
         if (!self)
             co_return ConnectResult::Unreachable;
         _attempt.reset();
@@ -194,7 +201,7 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         client->deleteLater();
         if (i + 1 == n)
             break; // the pause is between candidates; the watchdog spaces the runs
-        co_await QCoro::sleepFor(kCandidatePause);
+        co_await sleepOn(*_clock, kCandidatePauseMs);
         if (!self)
             co_return ConnectResult::Unreachable;
     }
@@ -219,7 +226,7 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
     _connecting = false;
     if (isConnected()) {
         _reconnecting = false;
-        delete std::exchange(_reconnectTimer, nullptr);
+        _reconnectTimer->stop();
     } else {
         _maybeStartReconnect();
     }
@@ -267,34 +274,26 @@ void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &en
     QObject::connect(source, &ByteBroadcast::ended, this, onLoss);
 
     _persistPreferredEndpoint(endpoint);
-    delete _pollTimer;
-    _pollTimer = new QTimer(this);
-    _pollTimer->setInterval(kPollMs);
-    _pollTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(_pollTimer, &QTimer::timeout, this, &PassThroughController::_onPollTick);
-    _pollTimer->start();
+    _pollTimer->start(kPollMs);
     _notify();
 }
 
 void PassThroughController::_maybeStartReconnect()
 {
-    if (_reconnectTimer)
+    if (_reconnectTimer->isActive())
         return;
     if (!isConnected() && !_reconnecting) {
         _reconnecting = true;
         _notify();
     }
-    _reconnectTimer = new QTimer(this);
-    _reconnectTimer->setInterval(kWatchdogMs);
-    QObject::connect(_reconnectTimer, &QTimer::timeout, this, &PassThroughController::_onReconnectTick);
-    _reconnectTimer->start();
+    _reconnectTimer->start(kWatchdogMs);
     if (!isConnected() && !_connecting)
         connect();
 }
 
 void PassThroughController::_onReconnectTick()
 {
-    if (_connecting && _nowMs() - _connectStartMs > kStaleConnectMs)
+    if (_connecting && _clockMs() - _connectStartMs > kStaleConnectMs)
         _connecting = false;
     if (!isConnected() && !_connecting)
         connect();
@@ -303,7 +302,7 @@ void PassThroughController::_onReconnectTick()
 void PassThroughController::_onPollTick()
 {
     if (isConnected()) {
-        const qint64 now = _nowMs();
+        const qint64 now = _clockMs();
         if (!_polling && (now - _lastCommandSendUs / 1000 >= kIdleBeforePollMs || now - _lastPollMs >= kMaxPollGapMs))
             _poll();
     } else if (!_connecting) {
@@ -324,7 +323,7 @@ QCoro::Task<> PassThroughController::_poll()
     if (!self || _ending)
         co_return;
     _polling = false;
-    _lastPollMs = _nowMs();
+    _lastPollMs = _clockMs();
 }
 
 Completion<bool> PassThroughController::_waitForResponse(std::optional<int> replyCode)
@@ -334,7 +333,7 @@ Completion<bool> PassThroughController::_waitForResponse(std::optional<int> repl
         _pendingReply->complete(false);
     _pendingReply = Completion<bool>();
     _awaitedReplyCode = replyCode;
-    _replyTimer.start(kReplyTimeoutMs);
+    _replyTimer->start(kReplyTimeoutMs);
     return *_pendingReply;
 }
 
@@ -346,7 +345,7 @@ QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCod
     co_await reply;
     if (!self || _ending)
         co_return;
-    _replyTimer.stop();
+    _replyTimer->stop();
     _awaitedReplyCode.reset();
     _pendingReply.reset();
     _notify();
@@ -369,7 +368,7 @@ void PassThroughController::_onData(const QByteArray &chunk)
             _address = reply->address;
         if (_pendingReply && !_pendingReply->isCompleted()
             && (!_awaitedReplyCode || *_awaitedReplyCode == reply->code)) {
-            _replyTimer.stop();
+            _replyTimer->stop();
             _pendingReply->complete(true);
         }
     }
@@ -378,11 +377,11 @@ void PassThroughController::_onData(const QByteArray &chunk)
 
 void PassThroughController::_scheduleRecvNotify()
 {
-    const qint64 now = _nowMs();
+    const qint64 now = _clockMs();
     if (now - _lastRecvNotifyMs >= kRecvNotifyMs) {
         _lastRecvNotifyMs = now;
         _notify();
-    } else if (!_recvNotifyTimer.isActive()) {
-        _recvNotifyTimer.start(int(kRecvNotifyMs));
+    } else if (!_recvNotifyTimer->isActive()) {
+        _recvNotifyTimer->start(int(kRecvNotifyMs));
     }
 }

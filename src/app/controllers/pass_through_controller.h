@@ -4,6 +4,7 @@
 #include "services/clock.h"
 #include "services/completion.h"
 #include "services/endpoint.h"
+#include "services/periodic_timer.h"
 #include "services/reply_stream.h"
 
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QCoro/QCoroTask>
 #include <array>
 #include <functional>
@@ -40,8 +40,12 @@ public:
     PassThroughController(Endpoint primary, Endpoint secondary, QObject *parent = nullptr);
     ~PassThroughController() override;
 
-    // The clock of the command side's pacing (4 ms colour spacing, brightness interval, 16 ms
-    // per channel). The monotonic clock unless a test installs its own; set before use.
+    // The one clock of this controller: the connection side's watchdog, poll, reply time-out,
+    // receive throttle and connect time-outs, and the command side's pacing and time stamps.
+    // The monotonic clock unless a test installs its own; best set before use. Timers
+    // running when it is set carry on, restarted on the new clock; stamps taken before
+    // stay as they were (a test clock starts far beyond the monotonic one, so they lie in
+    // its past).
     void setClock(Clock &clock);
     Clock &clock() const { return *_clock; }
 
@@ -72,8 +76,8 @@ public:
     // ---- command side
     int brightness() const { return _brightness; }
     int speed() const { return _speed; }
+    // Times on clock().
     qint64 lastSendMs() const { return _lastSendUs / 1000; }
-    // The same instant on the monotonic clock of _nowUs(), for measurements.
     qint64 lastSendUs() const { return _lastSendUs; }
     qint64 lastColorCommandMs() const { return _lastColorCommandMs; }
     const QStringList &logLines() const { return _logLines; }
@@ -101,9 +105,13 @@ public:
     // comes, then the last ring colour is forgotten, so the next touch sends even the
     // same colour again.
     void finishRgbBurst();
+    // A paced frame is held back for its slot (palette colour, deferred brightness, a
+    // channel level): it goes out, or is dropped as a repeat, when clock() reaches the slot.
+    bool isHoldingFrames() const;
 
-    // The monotonic clock (intervals must not stall when the wall clock jumps); the
-    // application's controller paces on it, so measurements can compare with lastSendUs().
+    // The monotonic clock (intervals must not stall when the wall clock jumps): the default
+    // clock(), so measurements of the application's controller can compare with
+    // lastSendUs(). The controller itself reads clock(), which a test may replace.
     static qint64 _nowMs();
     static qint64 _nowUs();
     static QString _toHex(const QByteArray &bytes);
@@ -164,8 +172,10 @@ private:
     void _fireRgbTimer();
     void _firePwmTimer(int channel);
     void _fireBrightnessTimer();
-    void _createPacingTimers();
-    qint64 _pacingNowUs() const { return _clock->nowUs(); }
+    // Makes every timer on _clock; those that were running are started again on it.
+    void _createTimers();
+    qint64 _clockUs() const { return _clock->nowUs(); }
+    qint64 _clockMs() const { return _clock->nowMs(); }
 
     Endpoint _primary;
     Endpoint _secondary;
@@ -183,8 +193,9 @@ private:
     std::optional<Endpoint> _attempt;
     std::optional<Endpoint> _lastFailed;
     AttemptOutcome _lastFailure = AttemptOutcome::None;
-    QTimer *_reconnectTimer = nullptr;
-    QTimer *_pollTimer = nullptr;
+    // Running from the first failure or loss until a connect run succeeds.
+    std::unique_ptr<PeriodicTimer> _reconnectTimer;
+    std::unique_ptr<PeriodicTimer> _pollTimer;
     bool _polling = false;
     qint64 _lastPollMs = 0;
     std::optional<int> _address;
@@ -193,9 +204,9 @@ private:
     ReplyStream _replies;
     std::optional<Completion<bool>> _pendingReply;
     std::optional<int> _awaitedReplyCode;
-    QTimer _replyTimer;
+    std::unique_ptr<OneShotTimer> _replyTimer;
     qint64 _lastRecvNotifyMs = 0;
-    QTimer _recvNotifyTimer;
+    std::unique_ptr<OneShotTimer> _recvNotifyTimer;
     int _activePageIndex = 0;
     // Set by the destructor: coroutines resumed from there end without touching members.
     bool _ending = false;

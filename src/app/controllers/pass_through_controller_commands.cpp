@@ -91,7 +91,7 @@ bool PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
         _maybeStartReconnect();
         return false;
     }
-    _lastSendUs = _pacingNowUs();
+    _lastSendUs = _clockUs();
     if (!command.query)
         _lastCommandSendUs = _lastSendUs;
     if (command.setsOutput)
@@ -235,7 +235,7 @@ bool PassThroughController::_writeRgb(int red, int green, int blue)
     const QByteArray frame = Protocol::rawRgb(red, green, blue);
     if (_client->sendBytes(frame))
         return false; // the client reported the refusal on its data source
-    _lastSendUs = _lastCommandSendUs = _pacingNowUs();
+    _lastSendUs = _lastCommandSendUs = _clockUs();
     _forgetOutputMemories();
     emit frameWritten(frame, commands().rgb);
     _lastColorCommandMs = lastSendMs();
@@ -260,7 +260,7 @@ void PassThroughController::sendRgbFromProvider(ListSource source)
     _rgbProvider = std::move(source);
     if (std::exchange(_forgetRgbAfterPending, false))
         _lastRgb = {-1, -1, -1}; // a new touch: the previous one's colour is no reason to hold back
-    const qint64 sinceLastUs = _pacingNowUs() - _lastSendUs;
+    const qint64 sinceLastUs = _clockUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
         _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
@@ -281,7 +281,7 @@ void PassThroughController::_fireRgbTimer()
     if (!_rgbProvider)
         return;
     // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
-    const qint64 sinceLastUs = _pacingNowUs() - _lastSendUs;
+    const qint64 sinceLastUs = _clockUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
         _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
         return;
@@ -302,6 +302,12 @@ void PassThroughController::stopRgbBurst()
     _forgetRgbAfterPending = false;
 }
 
+bool PassThroughController::isHoldingFrames() const
+{
+    return _rgbTimer->isActive() || _brightnessTimer->isActive()
+           || std::any_of(_pwmTimers.begin(), _pwmTimers.end(), [](const auto &entry) { return entry.second->isActive(); });
+}
+
 void PassThroughController::finishRgbBurst()
 {
     if (_rgbTimer->isActive() && _rgbProvider) {
@@ -317,7 +323,7 @@ void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource so
     const int level = std::clamp(source(), 0, 255);
     const int last = _lastSentPwm.value(channel, -1);
     const qint64 lastUs = _lastPwmSendUs.value(channel, 0);
-    const qint64 nowUs = _pacingNowUs();
+    const qint64 nowUs = _clockUs();
     if (level == last || nowUs - lastUs < kPwmSpacingUs) {
         _pwmProviders[channel] = std::move(source);
         // One timer per channel, kept for reuse; "pending" is the timer being active.
@@ -340,7 +346,7 @@ void PassThroughController::_firePwmTimer(int channel)
     const int level = std::clamp(source(), 0, 255);
     if (level != _lastSentPwm.value(channel, -1)) {
         _lastSentPwm[channel] = level;
-        _lastPwmSendUs[channel] = _pacingNowUs();
+        _lastPwmSendUs[channel] = _clockUs();
         _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm, false);
     }
 }

@@ -6,7 +6,6 @@
 #include <QCoro/QCoroAbstractSocket>
 #include <QCoreApplication>
 #include <QTcpSocket>
-#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
@@ -49,7 +48,7 @@ PassThroughClient::~PassThroughClient()
     }
 }
 
-QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono::milliseconds timeout)
+QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono::milliseconds timeout, Clock &clock)
 {
     if (_socket || _closing) {
         _errorString = QStringLiteral("Client already used");
@@ -58,15 +57,17 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
     QPointer<PassThroughClient> self(this);
     auto *socket = new SingleAttemptSocket(this);
     Completion<bool> done;
-    // The time-out's context is the application, not the socket, so the wait always ends
-    // even when the client goes away meanwhile.
+    // The time-out belongs to this wait, not to the socket, so the wait always ends even
+    // when the client (and its socket) goes away meanwhile.
     QObject::connect(socket, &QTcpSocket::connected, socket, [done]() mutable { done.complete(true); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [done]() mutable { done.complete(false); });
     QObject::connect(socket, &QObject::destroyed, qApp, [done]() mutable { done.complete(false); });
-    QTimer::singleShot(timeout, qApp, [done]() mutable { done.complete(false); });
+    const std::unique_ptr<OneShotTimer> timer = clock.createTimer([done]() mutable { done.complete(false); });
+    timer->start(int(timeout.count()));
     socket->connectToHost(host, quint16(port));
 
     const bool ok = co_await done;
+    timer->stop();
     if (!self)
         co_return false;
     if (!ok || _closing || socket->state() != QAbstractSocket::ConnectedState) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/clock.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -49,9 +51,11 @@ public:
     explicit PassThroughClient(QObject *parent = nullptr);
     ~PassThroughClient() override;
 
-    // Opens the connection. When `timeout` passes first the attempt is aborted and the
-    // socket dropped, so a connection the system completes later cannot revive this client.
-    QCoro::Task<bool> connect(QString host, int port, std::chrono::milliseconds timeout);
+    // Opens the connection. When `timeout` passes first (on `clock`) the attempt is aborted
+    // and the socket dropped, so a connection the system completes later cannot revive
+    // this client.
+    QCoro::Task<bool> connect(QString host, int port, std::chrono::milliseconds timeout,
+                              Clock &clock = Clock::monotonic());
     QString errorString() const { return _errorString; }
     // The failed connect was refused by the peer (rather than left unanswered).
     bool wasRefused() const { return _refused; }

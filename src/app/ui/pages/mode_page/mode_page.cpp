@@ -56,7 +56,7 @@ SliderRow *percentRow(const char *labelName, const char *sliderName)
 } // namespace
 
 ModePage::ModePage(PassThroughController &controller, QWidget *parent)
-    : ModePage(controller, Clock::monotonic(), parent)
+    : ModePage(controller, controller.clock(), parent)
 {
 }
 
@@ -66,7 +66,7 @@ ModePage::ModePage(PassThroughController &controller, Clock &clock, QWidget *par
     _motion = new CarouselMotion(kCatalogueSize, this);
     _state = new ModePageState(controller, clock, this);
     _state->attachCarousel(_motion);
-    _build();
+    _build(clock);
     connect(_state, &ModePageState::changed, this, &ModePage::_redraw);
     // The page is inserted into the window when the shell builds it: the first show of its
     // state happens now, even while another page is visible.
@@ -81,7 +81,7 @@ ModePage::~ModePage()
     disconnect(_state, nullptr, this, nullptr);
 }
 
-void ModePage::_build()
+void ModePage::_build(Clock &clock)
 {
     QPalette ground = palette();
     ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
@@ -93,7 +93,7 @@ void ModePage::_build()
     _carousel->setObjectName(QStringLiteral("modeCarousel"));
     connect(_carousel, &ModeCarousel::cardTapped, _state, &ModePageState::tapCard);
 
-    _selector = new ModeSelector(kCatalogueSize, this);
+    _selector = new ModeSelector(kCatalogueSize, clock, this);
     _selector->setObjectName(QStringLiteral("modeSelector"));
     connect(_selector, &ModeSelector::selected, _state, &ModePageState::tapSelector);
     connect(_selector, &ModeSelector::scrubbed, _state, &ModePageState::scrubSelector);

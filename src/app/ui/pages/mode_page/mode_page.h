@@ -26,6 +26,7 @@ class PresetGrid;
 class ModePage : public QWidget {
     Q_OBJECT
 public:
+    // On the controller's clock.
     explicit ModePage(PassThroughController &controller, QWidget *parent = nullptr);
     // With a clock of the caller's (tests).
     ModePage(PassThroughController &controller, Clock &clock, QWidget *parent = nullptr);
@@ -52,7 +53,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void _build();
+    void _build(Clock &clock);
     void _redraw();
     void _retranslate();
     void _nameButtons();

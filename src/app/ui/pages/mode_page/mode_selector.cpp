@@ -20,13 +20,11 @@ constexpr double kShadowBlur = 4;
 constexpr int kMinWidth = 60;
 } // namespace
 
-ModeSelector::ModeSelector(int count, QWidget *parent) : QWidget(parent), _count(count)
+ModeSelector::ModeSelector(int count, Clock &clock, QWidget *parent)
+    : QWidget(parent), _count(count), _pressTimer(clock.createTimer([this] { _recognisePress(); }))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    _pressTimer.setSingleShot(true);
-    _pressTimer.setInterval(kPressRecogniseMs);
-    connect(&_pressTimer, &QTimer::timeout, this, &ModeSelector::_recognisePress);
 }
 
 QSize ModeSelector::sizeHint() const { return QSize(316, int(sel::kHeight)); }
@@ -131,7 +129,7 @@ void ModeSelector::mousePressEvent(QMouseEvent *event)
     _dragging = false;
     _tapDone = false;
     _pressPos = event->position();
-    _pressTimer.start();
+    _pressTimer->start(kPressRecogniseMs);
 }
 
 void ModeSelector::mouseMoveEvent(QMouseEvent *event)
@@ -142,7 +140,7 @@ void ModeSelector::mouseMoveEvent(QMouseEvent *event)
         return;
     if (!_dragging) {
         _dragging = true;
-        _pressTimer.stop();
+        _pressTimer->stop();
     }
     emit scrubbed(indexAt(event->position().x()));
 }
@@ -153,7 +151,7 @@ void ModeSelector::mouseReleaseEvent(QMouseEvent *event)
         return;
     _pressed = false;
     if (!_dragging && !_tapDone) {
-        _pressTimer.stop();
+        _pressTimer->stop();
         emit selected(indexAt(_pressPos.x()));
     }
     _dragging = false;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "services/clock.h"
+
 #include <QPixmap>
 #include <QPointF>
 #include <QRgb>
-#include <QTimer>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -20,7 +21,8 @@ public:
     static constexpr int kPressRecogniseMs = 100;
     static constexpr int kGlideMs = 120;
 
-    explicit ModeSelector(int count, QWidget *parent = nullptr);
+    // Times the press on `clock`, the page's.
+    ModeSelector(int count, Clock &clock, QWidget *parent = nullptr);
 
     int count() const { return _count; }
     int selectedIndex() const { return _selectedIndex; }
@@ -63,7 +65,7 @@ private:
     bool _animated = true;
     QVariantAnimation *_glide = nullptr;
     QPixmap _dots;
-    QTimer _pressTimer;
+    std::unique_ptr<OneShotTimer> _pressTimer;
     bool _pressed = false;
     bool _dragging = false;
     bool _tapDone = false;
