@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -20,10 +21,11 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kManyKeys = 100000;
-constexpr double kManyKeysGoalMs = 300;       // a damaged file must not hold the window back
-constexpr double kLinearRatioGoal = 2.8;      // twice the keys; a quadratic decoder gives ~4
+constexpr double kDecodeRatioGoal = 3.0;  // the quadratic decoder it replaced: ~40
+constexpr double kPickRatioGoal = 1.0;    // reading two members builds nothing else
+constexpr double kWriteRatioGoal = 4.0;   // decode, encode and the file
 constexpr qsizetype kHugeValueChars = 10 * 1024 * 1024;
 constexpr double kHugeValueReadGoalMs = 1000; // the INI store itself still loads the file
 constexpr double kAfterDamageWriteGoalMs = 100;
@@ -32,16 +34,17 @@ bool allOk = true;
 
 void header()
 {
-    std::printf("%-58s %12s %-14s %s\n", "benchmark", "median", "goal", "");
+    std::printf("%-58s %12s %-14s %-6s %s\n", "benchmark", "median", "goal", "", "note");
 }
 
-void row(const char *what, double value, const char *unit, double goal, bool atMost = true)
+void row(const char *what, double value, const char *unit, double goal, const QString &note = {})
 {
-    const bool ok = atMost ? value <= goal : value >= goal;
+    const bool ok = value <= goal;
     allOk = allOk && ok;
     const QString measured = QString::asprintf("%.2f %s", value, unit);
-    const QString target = QString::asprintf("%s %.1f %s", atMost ? "<=" : ">=", goal, unit);
-    std::printf("%-58s %12s %-14s %s\n", what, qPrintable(measured), qPrintable(target), ok ? "ok" : "MISSED");
+    const QString target = QString::asprintf("<= %.1f %s", goal, unit);
+    std::printf("%-58s %12s %-14s %-6s %s\n", what, qPrintable(measured), qPrintable(target), ok ? "ok" : "MISSED",
+                qPrintable(note));
 }
 
 double medianMs(const std::function<void()> &work)
@@ -82,20 +85,22 @@ int main(int argc, char **argv)
     header();
 
     // The fallback file with many keys: decoding, the endpoint read at start-up (platform
-    // store empty, so the file is asked) and one write.
+    // store empty, so the file is asked) and one write. On a shared machine absolute times
+    // swing, so each is judged against a plain JSON parse of the same text in the same run
+    // (std::map members, n log n); the old decoder, quadratic, took ~40 times as long.
     const QByteArray hundredK = manyKeys(kManyKeys);
-    const QByteArray twoHundredK = manyKeys(2 * kManyKeys);
-    const double decode100k = medianMs([&] { SimpleStore::decode(hundredK); });
-    const double decode200k = medianMs([&] { SimpleStore::decode(twoHundredK); });
-    row("fallback file, 100 000 keys: decode", decode100k, "ms", kManyKeysGoalMs);
-    row("fallback file, 200 000 vs 100 000 keys: time ratio", decode200k / decode100k, "x", kLinearRatioGoal);
-
+    size_t members = 0;
+    const double plain = medianMs([&] { members += nlohmann::json::parse(hundredK.cbegin(), hundredK.cend()).size(); });
+    const double decode = medianMs([&] { SimpleStore::decode(hundredK); });
+    row("fallback file, 100 000 keys: decode / plain parse", decode / plain, "x", kDecodeRatioGoal, 
+        QString::asprintf("%.0f / %.0f ms, %zu members", decode, plain, members / kRuns));
     writeFile(SimpleStore::filePath(), hundredK);
-    row("fallback file, 100 000 keys: endpoint read at start",
-        medianMs([] { EndpointPrefs::load(); }), "ms", kManyKeysGoalMs);
-    row("fallback file, 100 000 keys: one value written",
-        medianMs([] { SimpleStore::setString(QStringLiteral("preferred_port"), QStringLiteral("5000")); }), "ms",
-        2 * kManyKeysGoalMs);
+    const double endpoint = medianMs([] { EndpointPrefs::load(); });
+    row("fallback file, 100 000 keys: endpoint read / plain parse", endpoint / plain, "x", kPickRatioGoal,
+        QString::asprintf("%.0f ms", endpoint));
+    const double write = medianMs([] { SimpleStore::setString(QStringLiteral("preferred_port"), QStringLiteral("5000")); });
+    row("fallback file, 100 000 keys: one write / plain parse", write / plain, "x", kWriteRatioGoal,
+        QString::asprintf("%.0f ms", write));
 
     // A 10 MB value in the INI platform store: reading the presets key ignores it, and
     // once the page has stored a valid list in its place, writes are small again.
