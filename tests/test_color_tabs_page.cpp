@@ -5,6 +5,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "slider_gestures.h"
 #include "test_link.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
@@ -421,6 +422,39 @@ private slots:
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
         QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
         QCOMPARE(rig.part<PalettePicker>("palettePicker")->brightnessFactor(), 0.6);
+    }
+
+    // The tab's brightness slider sends when the value changes: not for a click on its thumb
+    // where it stands, nor for a drag of the thumb on past the end of the track.
+    void brightnessSliderSendsNothingUnchanged_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("palette") << "paletteBrightnessSlider" << int(ColorTabsState::kPaletteTab);
+        QTest::newRow("white") << "cctBrightnessSlider" << int(ColorTabsState::kCctTab);
+        QTest::newRow("single") << "singleBrightnessSlider" << int(ColorTabsState::kSingleTab);
+    }
+    void brightnessSliderSendsNothingUnchanged()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, tab);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.state().selectTab(tab);
+        auto *control = rig.part<BrightnessSlider>(slider);
+        QVERIFY(control);
+        QTRY_VERIFY(control->isVisible());
+        rig.drain();
+        QCOMPARE(control->value(), 100.0);
+        for (const int offset : {0, -4, 4})
+            slider_gestures::clickThumb(control, offset);
+        slider_gestures::dragThumbBeyondEnd(control, true);
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        // A real move still goes out, once.
+        slider_gestures::dragThumbBeyondEnd(control, false);
+        const QList<QByteArray> frames = rig.drain();
+        QVERIFY2(frames.count(Protocol::brightness(0)) == 1 && frames.last() == Protocol::brightness(0),
+                 qPrintable(test_link::hexList(frames)));
     }
 
     void lastColourOfFastDragIsDelivered()

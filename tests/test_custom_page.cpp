@@ -9,6 +9,7 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
+#include "slider_gestures.h"
 #include "test_link.h"
 #include "ui/pages/custom_page/color_grid.h"
 #include "ui/pages/custom_page/custom_codec.h"
@@ -353,6 +354,46 @@ private slots:
         QCOMPARE(rig.state().brightness(), 40);
         QCOMPARE(brightness->valueLabelText(), QStringLiteral("40"));
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::brightness(40)});
+    }
+
+    // Both sliders send when their value changes, never the same value again: a drag of
+    // the thumb on past the end of the track, or clicks on the thumb where it stands.
+    void slidersSendOnlyChanges_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("toMaximum");
+        QTest::newRow("speed to the right") << "customSpeed" << true;
+        QTest::newRow("speed to the left") << "customSpeed" << false;
+        QTest::newRow("brightness to the left") << "customBrightness" << false;
+        QTest::newRow("brightness, already at the right") << "customBrightness" << true;
+    }
+    void slidersSendOnlyChanges()
+    {
+        QFETCH(QString, slider);
+        QFETCH(bool, toMaximum);
+        Rig rig;
+        QVERIFY(rig.start());
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        auto *control = rig.part<ValueSlider>(slider);
+        QVERIFY(control);
+        rig.reveal(control);
+        const bool speed = slider == QLatin1String("customSpeed");
+        const int endValue = int(toMaximum ? control->maximum() : control->minimum());
+        const QByteArray endFrame = speed ? Protocol::speed(endValue) : Protocol::brightness(endValue);
+        const bool atEnd = control->value() == endValue;
+
+        slider_gestures::dragThumbBeyondEnd(control, toMaximum);
+        QCOMPARE(control->value(), double(endValue));
+        const QList<QByteArray> dragged = rig.drain();
+        QVERIFY2(dragged.count(endFrame) == (atEnd ? 0 : 1), qPrintable(hexList(dragged)));
+        for (qsizetype i = 1; i < dragged.size(); ++i)
+            QVERIFY2(dragged[i] != dragged[i - 1], qPrintable(hexList(dragged)));
+
+        slider_gestures::dragThumbBeyondEnd(control, toMaximum, 12);
+        for (const int offset : {0, -4, 4})
+            slider_gestures::clickThumb(control, offset);
+        QCOMPARE(control->value(), double(endValue));
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
     }
 
     void slotButtons()

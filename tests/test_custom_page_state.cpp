@@ -270,13 +270,19 @@ private slots:
                                                  << slotText({}, 1, 2, 3);
         QTest::newRow("colors beyond 16 ignored")
             << "{\"colors\":[" + nulls(16) + ",5],\"mode\":1,\"brightness\":2,\"speed\":3}" << slotText({}, 1, 2, 3);
-        QTest::newRow("numbers truncated and saturated")
+        // Numbers are truncated, then limited to the page's ranges: mode 1-4, brightness
+        // and speed 1-100.
+        QTest::newRow("numbers truncated and limited")
             << "{\"colors\":[-1],\"mode\":1e300,\"brightness\":-1e300,\"speed\":4294967296.7}"
-            << slotText({"4294967295"}, INT_MAX, INT_MIN, INT_MAX);
+            << slotText({"4294967295"}, 4, 1, 100);
         QTest::newRow("fractions towards zero") << "{\"mode\":2.9,\"brightness\":-0.5,\"speed\":99.99}"
-                                                << slotText({}, 2, 0, 99);
-        QTest::newRow("huge integers saturate") << "{\"mode\":-9223372036854775808,\"brightness\":18446744073709551615,\"speed\":1}"
-                                                << slotText({}, INT_MIN, INT_MAX, 1);
+                                                << slotText({}, 2, 1, 99);
+        QTest::newRow("huge integers limited") << "{\"mode\":-9223372036854775808,\"brightness\":18446744073709551615,\"speed\":1}"
+                                               << slotText({}, 1, 100, 1);
+        QTest::newRow("just outside the ranges") << "{\"mode\":5,\"brightness\":0,\"speed\":101}"
+                                                 << slotText({}, 4, 1, 100);
+        QTest::newRow("the ranges' ends") << "{\"mode\":1,\"brightness\":100,\"speed\":1}"
+                                          << slotText({}, 1, 100, 1);
         QTest::newRow("mode missing") << "{\"colors\":[],\"brightness\":2,\"speed\":3}" << QString();
         QTest::newRow("brightness a string") << "{\"mode\":1,\"brightness\":\"2\",\"speed\":3}" << QString();
         QTest::newRow("speed null") << "{\"mode\":1,\"brightness\":2,\"speed\":null}" << QString();
@@ -762,9 +768,10 @@ private slots:
         QVERIFY(link.start());
         _store->setString(kSlotsKey, "[{\"colors\":[4294901760],\"mode\":-1e300,\"brightness\":1e300,\"speed\":-7}]");
         CustomPageState state(*link.controller);
-        QCOMPARE(state.savedSlots()[0]->mode, INT_MIN);
+        QCOMPARE(state.savedSlots()[0]->mode, 1);
         state.tapSlot(0);
-        QCOMPARE(state.brightness(), INT_MAX);
+        QCOMPARE(state.brightness(), 100);
+        QCOMPARE(state.speed(), 1);
         QVERIFY(link.finish(state));
         QCOMPARE(framesOf(link.sent), programFrames(0, {0xFFFF0000}, 1, 100, 1));
     }

@@ -28,7 +28,7 @@ private slots:
                                             << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 1;
         QTest::newRow("empty host dropped") << ":5000,127.0.0.1:5702,127.0.0.2:5703" << loopbackPair << 1;
         QTest::newRow("bracketed IPv6 literal") << "[::1]:5000,127.0.0.1:5702"
-                                                << QStringList{"::1:5000", "127.0.0.1:5702"} << 0;
+                                                << QStringList{"[::1]:5000", "127.0.0.1:5702"} << 0;
         QTest::newRow("unbracketed IPv6 dropped") << "::1:5000,127.0.0.1:5702"
                                                   << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 1;
         QTest::newRow("port 0 and 65536 dropped") << "127.0.0.1:0,127.0.0.1:65536,127.0.0.1:5702"
@@ -37,6 +37,8 @@ private slots:
                                               << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 1;
         QTest::newRow("port with letters dropped") << "127.0.0.1:50x0,127.0.0.1:5702"
                                                    << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 1;
+        QTest::newRow("shorthand IPv4 dropped") << "127.1:5000,1.2.3:5000,127.0.0.1:5702"
+                                                << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 2;
         QTest::newRow("empty entries skipped quietly") << ",,127.0.0.1:5702,," 
                                                        << QStringList{"127.0.0.1:5702", "127.0.0.1:5702"} << 0;
     }

@@ -105,6 +105,20 @@ private slots:
         bad("unclosed bracket", "[::1:5000", EndpointInputError::BadHost);
         bad("IPv4 in brackets", "[127.0.0.1]:5000", EndpointInputError::BadHost);
         bad("label ends with hyphen", "module-.local:5000", EndpointInputError::BadHost);
+        // Only a whole dotted quad is an IPv4 address: the resolver expands shorter or
+        // octal and hex forms to other hosts (1.2.3 is 1.2.0.3, 127.1 is 127.0.0.1).
+        ok("dotted quad with zeros", "0.0.0.0:1", "0.0.0.0", 1);
+        ok("numeric label inside a name", "module.5x.local:5000", "module.5x.local", 5000);
+        bad("three parts", "1.2.3:5000", EndpointInputError::BadHost);
+        bad("two parts", "127.1:5000", EndpointInputError::BadHost);
+        bad("one number", "2130706433:5000", EndpointInputError::BadHost);
+        bad("five parts", "1.2.3.4.5:5000", EndpointInputError::BadHost);
+        bad("leading zero (octal)", "127.0.0.010:5000", EndpointInputError::BadHost);
+        bad("hex part", "0x7f.0.0.1:5000", EndpointInputError::BadHost);
+        bad("hex number", "0x7f000001:5000", EndpointInputError::BadHost);
+        bad("numeric last label", "module.5:5000", EndpointInputError::BadHost);
+        bad("shorthand without port", "127.1", EndpointInputError::BadHost);
+        bad("IPv4 shorthand in IPv6", "[::ffff:127.1]:5000", EndpointInputError::BadHost);
     }
     void endpointInput()
     {
@@ -121,6 +135,29 @@ private slots:
             QCOMPARE(std::get<Endpoint>(parsed).host, host);
             QCOMPARE(std::get<Endpoint>(parsed).port, port);
         }
+    }
+
+    // What is shown of an endpoint reads back as the same endpoint: IPv6 hosts keep their
+    // brackets on screen.
+    void endpointTextRoundTrips_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("IPv4") << "127.0.4.1" << "127.0.4.1:5000";
+        QTest::newRow("host name") << "module.local" << "module.local:5000";
+        QTest::newRow("IPv6 loopback") << "::1" << "[::1]:5000";
+        QTest::newRow("IPv6 any") << "::" << "[::]:5000";
+        QTest::newRow("IPv6 address") << "fe80::1:2" << "[fe80::1:2]:5000";
+    }
+    void endpointTextRoundTrips()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, shown);
+        const Endpoint endpoint{host, 5000};
+        QCOMPARE(endpoint.key(), shown);
+        const auto parsed = parseEndpointInput(endpoint.key());
+        QVERIFY2(std::holds_alternative<Endpoint>(parsed), qPrintable(shown));
+        QCOMPARE(std::get<Endpoint>(parsed), endpoint);
     }
 
     // Entries wait for the flush and then arrive as one insertion; received chunks and
@@ -309,6 +346,7 @@ private slots:
         QTest::newRow("no port") << "127.0.0.1" << english("link.error_port_missing");
         QTest::newRow("port too large") << "127.0.0.1:70000" << english("link.error_port");
         QTest::newRow("bad host") << "not a host:5000" << english("link.error_host");
+        QTest::newRow("shorthand IPv4") << "127.1:5000" << english("link.error_host");
     }
     void settingsRejectsABadEndpoint()
     {
@@ -333,6 +371,25 @@ private slots:
         // Typing again takes the message away.
         QTest::keyClick(sheet->endpointField(), Qt::Key_1);
         QVERIFY(!sheet->endpointError()->isVisible());
+    }
+
+    // An IPv6 endpoint keeps its brackets in the field, so the field takes it back as it is.
+    void settingsShowsIPv6Bracketed()
+    {
+        const quint16 port = test_link::closedPort();
+        PassThroughController controller(Endpoint{QStringLiteral("::1"), port},
+                                         Endpoint{test_link::kLoopback, port});
+        QWidget host;
+        AppLocalizations::setScope(&host, QStringLiteral("en"));
+        host.resize(380, 800);
+        auto *sheet = new SettingsSheet(LocaleMode::En, [](LocaleMode) {}, &host);
+        sheet->setController(&controller);
+        host.show();
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString shown = QStringLiteral("[::1]:%1").arg(port);
+        QCOMPARE(sheet->endpointField()->text(), shown);
+        QVERIFY(std::holds_alternative<Endpoint>(parseEndpointInput(sheet->endpointField()->text())));
     }
 
     // A typed endpoint is remembered and connected to at once, and the sheet says so in words.

@@ -5,6 +5,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "slider_gestures.h"
 #include "test_link.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
@@ -26,6 +27,7 @@
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QLabel>
@@ -373,6 +375,93 @@ private slots:
         QTest::mouseRelease(grid->content(), Qt::LeftButton, {}, at);
         QTest::mouseClick(rig.dialog("presetOptionsDialog")->buttons().at(0), Qt::LeftButton);
         QTRY_VERIFY(!rig.state().savedPresets()[2]);
+    }
+
+    // Held on an empty tile until the long press is recognised: nothing opens, and the
+    // release is no tap, so nothing is stored or sent.
+    void longPressOnAnEmptyTileDoesNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        QVERIFY(!grid->tile(20)->preset());
+        rig.drain();
+        const std::optional<QString> storedBefore = _store->getString(ModePageState::kPresetsKey);
+        auto *longPress = grid->content()->findChild<LongPressFilter *>();
+        QVERIFY(longPress);
+        QSignalSpy recognised(longPress, &LongPressFilter::longPressed);
+        const QPoint at = tileCentre(grid, 20);
+        QTest::mousePress(grid->content(), Qt::LeftButton, {}, at);
+        QVERIFY(recognised.wait(kFrameTimeoutMs));
+        QTest::mouseRelease(grid->content(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QVERIFY(!rig.dialog("presetOptionsDialog"));
+        QVERIFY(!rig.state().savedPresets()[20]);
+        QVERIFY(!grid->tile(20)->preset());
+        QCOMPARE(_store->getString(ModePageState::kPresetsKey), storedBefore);
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        // A plain click on it still stores the current effect.
+        QTest::mouseClick(grid->content(), Qt::LeftButton, {}, at);
+        QVERIFY(rig.state().savedPresets()[20]);
+    }
+
+    // A slider sends when its value changes: dragging its thumb on past the end of the track
+    // sends the end value once (none when it is there already), and a click on the thumb
+    // where it stands sends nothing.
+    void slidersSendOnlyChanges_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("toMaximum");
+        QTest::newRow("speed to the right") << "speedSlider" << true;
+        QTest::newRow("speed to the left") << "speedSlider" << false;
+        QTest::newRow("brightness to the left") << "brightnessSlider" << false;
+        QTest::newRow("brightness, already at the right") << "brightnessSlider" << true;
+    }
+    void slidersSendOnlyChanges()
+    {
+        QFETCH(QString, slider);
+        QFETCH(bool, toMaximum);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.drain();
+        auto *control = rig.page->findChild<ValueSlider *>(slider);
+        QVERIFY(control);
+        const bool speed = slider == QLatin1String("speedSlider");
+        const int endValue = int(toMaximum ? control->maximum() : control->minimum());
+        const QByteArray endFrame = speed ? Protocol::speed(endValue) : Protocol::brightness(endValue);
+        const bool atEnd = control->value() == endValue;
+
+        slider_gestures::dragThumbBeyondEnd(control, toMaximum);
+        QCOMPARE(control->value(), double(endValue));
+        const QList<QByteArray> dragged = rig.drain();
+        QVERIFY2(dragged.count(endFrame) == (atEnd ? 0 : 1), qPrintable(hexList(dragged)));
+        QVERIFY2(atEnd || dragged.last() == endFrame, qPrintable(hexList(dragged)));
+        for (qsizetype i = 0; i < dragged.size(); ++i) {
+            QCOMPARE(int(quint8(dragged[i][2])), speed ? kSpeedCode : 0x01);
+            QVERIFY2(i == 0 || dragged[i] != dragged[i - 1], qPrintable(hexList(dragged)));
+        }
+
+        // Once more from the end, outwards: the value stays, nothing goes out.
+        slider_gestures::dragThumbBeyondEnd(control, toMaximum, 12);
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+
+        // Clicks on the thumb, on and a little off its centre.
+        for (const int offset : {0, -4, 4})
+            slider_gestures::clickThumb(control, offset);
+        QCOMPARE(control->value(), double(endValue));
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+    }
+
+    // A hand-edited preset with numbers far out of range shows them limited to their ranges.
+    void outOfRangeStoredPresetShowsLimitedValues()
+    {
+        _store->setString(ModePageState::kPresetsKey,
+                          QStringLiteral(R"([{"modeId":139,"speed":1e308,"brightness":-1e308,"durationSec":1e308,)"
+                                         R"("colorA":4294901760,"colorB":4278190335,"weight":1e308}])"));
+        Rig rig;
+        QVERIFY(rig.start());
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        QCOMPARE(grid->tile(0)->lines(), (QStringList{"Red Breath", "Mode 139", "S:100 B:0", "T:3m", "W:10"}));
     }
 
     // The confirmation speaks the user's language; in Chinese it keeps its fixed texts.

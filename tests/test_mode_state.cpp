@@ -201,6 +201,41 @@ private slots:
         QCOMPARE(rewritten, writtenBack);
     }
 
+    // Stored numbers are truncated and then limited to their ranges when read: mode code
+    // 1-255, speed 1-100, brightness 0-100, duration 1-180 s, weight 1-10.
+    void storedPresetNumbersAreLimited_data()
+    {
+        QTest::addColumn<QString>("members");
+        QTest::addColumn<QList<int>>("expected");  // modeId, speed, brightness, durationSec, weight
+        const QString colours = QStringLiteral(R"("colorA":1,"colorB":2)");
+        const auto row = [&](const char *name, const char *numbers, QList<int> expected) {
+            QTest::newRow(name) << QString::fromLatin1(numbers) + "," + colours << expected;
+        };
+        row("all huge", R"("modeId":1e308,"speed":1e308,"brightness":1e308,"durationSec":1e308,"weight":1e308)",
+            {255, 100, 100, 180, 10});
+        row("all very negative", R"("modeId":-1e308,"speed":-1e308,"brightness":-1e308,"durationSec":-1e308,"weight":-1e308)",
+            {1, 1, 0, 1, 1});
+        row("just outside", R"("modeId":256,"speed":101,"brightness":-1,"durationSec":181,"weight":11)",
+            {255, 100, 0, 180, 10});
+        row("just outside below", R"("modeId":0,"speed":0,"brightness":101,"durationSec":0,"weight":0)",
+            {1, 1, 100, 1, 1});
+        row("64-bit integers", R"("modeId":18446744073709551615,"speed":-9223372036854775808,"brightness":50,"durationSec":9223372036854775807,"weight":3)",
+            {255, 1, 50, 180, 3});
+        row("in range, fractions dropped", R"("modeId":139.9,"speed":5.5,"brightness":0,"durationSec":7,"weight":10)",
+            {139, 5, 0, 7, 10});
+    }
+    void storedPresetNumbersAreLimited()
+    {
+        QFETCH(QString, members);
+        QFETCH(QList<int>, expected);
+        const std::optional<PresetSlots> slotList = preset_codec::decode("[{" + members + "}]");
+        QVERIFY2(slotList && (*slotList)[0], qPrintable(members));
+        const ModePreset &p = *(*slotList)[0];
+        QCOMPARE((QList<int>{p.modeId, p.speed, p.brightness, p.durationSec, p.weight}), expected);
+        // Limited values survive a trip through the stored text unchanged.
+        QCOMPARE(preset_codec::decode(preset_codec::encode(*slotList)), slotList);
+    }
+
     void restoreDurationAndOrder_data()
     {
         QTest::addColumn<QVariant>("platformDuration");

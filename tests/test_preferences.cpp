@@ -4,6 +4,7 @@
 #include "services/locale_prefs.h"
 #include "services/log_filter_prefs.h"
 #include "services/memory_key_value_store.h"
+#include "services/prefs.h"
 #include "services/qsettings_key_value_store.h"
 #include "services/simple_store.h"
 
@@ -133,6 +134,8 @@ private slots:
     void qsettingsStoreRoundTripsTypedValues();
     void qsettingsStoreRefusesUnwritableLocation();
     void ownersRoundTripThroughQSettingsStore();
+    void overLongValuesAreIgnored_data();
+    void overLongValuesAreIgnored();
 
 private:
     void applyFailure(Failure failure);
@@ -272,6 +275,15 @@ void TestPreferences::loadFollowsFallbackPattern_data()
         map({{kHostKey, host3}, {kPortKey, QStringLiteral("70000")}}), kNone);
     row("endpoint: file without host", Owner::Endpoint, Failure::Read, {},
         map({{kPortKey, QStringLiteral("5003")}}), kNone);
+    // A host the address field refuses would send the first attempt elsewhere.
+    row("endpoint: store shorthand IPv4 reads file", Owner::Endpoint, Failure::None,
+        map({{kHostKey, QStringLiteral("127.1")}, {kPortKey, i64(5002)}}), fileEndpoint,
+        QStringLiteral("127.0.0.3:5003"));
+    row("endpoint: file three-part IPv4 is none", Owner::Endpoint, Failure::Read, {},
+        map({{kHostKey, QStringLiteral("1.2.3")}, {kPortKey, QStringLiteral("5003")}}), kNone);
+    row("endpoint: store IPv6 host shows bracketed", Owner::Endpoint, Failure::None,
+        map({{kHostKey, QStringLiteral("::1")}, {kPortKey, i64(5002)}}), {},
+        QStringLiteral("[::1]:5002"));
 
     row("log recv: store false wins over file", Owner::LogRecv, Failure::None,
         map({{kRecvKey, false}}), map({{kRecvKey, QStringLiteral("1")}}), QStringLiteral("false"));
@@ -459,6 +471,47 @@ void TestPreferences::ownersRoundTripThroughQSettingsStore()
     QCOMPARE(ChannelColorPrefs::load(3), std::optional<QRgb>(0xff123456u));
     QCOMPARE(EndpointPrefs::load(), std::optional<Endpoint>(Endpoint{QStringLiteral("127.0.0.1"), 5000}));
     QVERIFY(!QFile::exists(SimpleStore::filePath()));
+}
+
+// A value longer than any valid one under its key is damage: ignored on read in the
+// platform store (the file is asked instead) and in the file, with a warning. One
+// character less is still read.
+void TestPreferences::overLongValuesAreIgnored_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("qsettings");
+    for (const char *key : {"mode_saved_presets", "custom.saved_slots.v1", "custom.presets.v1",
+                            "preferred_host", "locale_mode", "mode_playlist_duration_sec"}) {
+        QTest::addRow("%s, memory store", key) << QString::fromLatin1(key) << false;
+        QTest::addRow("%s, INI store", key) << QString::fromLatin1(key) << true;
+    }
+}
+
+void TestPreferences::overLongValuesAreIgnored()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, qsettings);
+    if (qsettings)
+        KeyValueStore::registerStore(std::make_shared<QSettingsKeyValueStore>(_home->filePath(QStringLiteral("long.ini"))));
+    const qsizetype bound = prefs::maxTextLength(key);
+    QVERIFY2(bound >= 64 && bound <= 64 * 1024, qPrintable(QString::number(bound)));
+    const QString longest(bound, QLatin1Char('a'));
+    const QString tooLong(bound + 1, QLatin1Char('b'));
+    const QString inFile = QStringLiteral("from the file");
+
+    KeyValueStore::obtain().setString(key, longest);
+    SimpleStore::setString(key, inFile);
+    QCOMPARE(prefs::readString(key, prefs::FileRead::OnStoreFailure), longest);
+
+    const QRegularExpression warning(QStringLiteral("^Preference \"%1\" .* ignored as damaged").arg(QRegularExpression::escape(key)));
+    KeyValueStore::obtain().setString(key, tooLong);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QCOMPARE(prefs::readString(key, prefs::FileRead::OnStoreFailure), inFile);
+
+    SimpleStore::setString(key, tooLong);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QCOMPARE(prefs::readString(key, prefs::FileRead::OnFailureOrMissing), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

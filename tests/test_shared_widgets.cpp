@@ -6,6 +6,7 @@
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/widgets/value_slider.h"
+#include "slider_gestures.h"
 #include "ui/widgets/value_slider_geometry.h"
 #include "ui/theme/theme.h"
 
@@ -124,8 +125,49 @@ private slots:
         QApplication::sendEvent(&slider, &up);
         QCOMPARE(slider.value(), 10.0);
         QTest::keyClick(&slider, Qt::Key_End); // already at the end: no report
-        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.size(), 1);  // the notch past the end changed nothing
         QCOMPARE(moved.last()[0].toDouble(), 10.0);
+    }
+
+    // Only changes are reported, on a stepped and on a continuous scale: a drag of the thumb
+    // on past an end reports that end once, a press on the thumb takes it where it stands,
+    // and a drag from it moves it by the pointer's travel.
+    void sliderReportsOnlyChanges_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("stepped 1-100") << 99;
+        QTest::newRow("continuous") << 0;
+    }
+    void sliderReportsOnlyChanges()
+    {
+        QFETCH(int, steps);
+        ValueSlider slider;
+        slider.resize(320, ValueSlider::kTrackAreaHeight);
+        slider.setRange(1, 100, steps);
+        slider.setValue(90);
+        QSignalSpy moved(&slider, &ValueSlider::valueChanged);
+
+        slider_gestures::dragThumbBeyondEnd(&slider, true, 30);
+        QCOMPARE(slider.value(), 100.0);
+        QCOMPARE(moved.last()[0].toDouble(), 100.0);
+        for (qsizetype i = 1; i < moved.size(); ++i)
+            QVERIFY(moved[i][0].toDouble() > moved[i - 1][0].toDouble());
+        moved.clear();
+        slider_gestures::dragThumbBeyondEnd(&slider, true, 30);
+        for (const int offset : {0, -6, 6})
+            slider_gestures::clickThumb(&slider, offset);
+        QCOMPARE(moved.size(), 0);
+
+        // Taken 6 px right of its centre and moved 40 px left: the thumb goes 40 px left.
+        slider.setValue(50);
+        const double thumb = slider.thumbX(50);
+        const QPoint from(int(std::lround(thumb)) + 6, slider_gestures::trackY());
+        QTest::mousePress(&slider, Qt::LeftButton, {}, from);
+        QCOMPARE(moved.size(), 0);
+        QTest::mouseMove(&slider, from - QPoint(40, 0));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, from - QPoint(40, 0));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(slider.value(), slider.valueAt(thumb - 40));
     }
 
     void sliderPaintsTrackInTheAccent()

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -89,6 +90,11 @@ private slots:
     void rewriteKeepsMembersItDidNotSet();
     void replaceIsAtomic();
     void interleavedWritesKeepEveryKey();
+
+    void tooLargeFileIsLeftUntouched();
+    void decodeMatchesTheJsonReading_data();
+    void decodeMatchesTheJsonReading();
+    void fileOfManyKeysReadsWhole();
 
 private:
     QString homeDir() const { return _home->path(); }
@@ -315,3 +321,65 @@ void TestSimpleStore::interleavedWritesKeepEveryKey()
 
 QTEST_GUILESS_MAIN(TestSimpleStore)
 #include "test_simple_store.moc"
+
+// A file over the cap is not read, and no write may replace it with the little it could
+// have kept: it stays byte for byte, and the refusal is reported.
+void TestSimpleStore::tooLargeFileIsLeftUntouched()
+{
+    const QByteArray big = paddedObject(SimpleStore::kMaxFileBytes + 1);
+    writeFile(SimpleStore::filePath(), big);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Preferences file .* not read and not written")));
+    SimpleStore::setString(QStringLiteral("preferred_port"), QStringLiteral("5000"));
+    SimpleStore::setString(QStringLiteral("locale_mode"), QStringLiteral("en"));
+    QVERIFY(!SimpleStore::getString(QStringLiteral("locale_mode")));
+    QVERIFY(readFile(SimpleStore::filePath()) == big);
+}
+
+// The file's decoder gives what a plain JSON reading gives: members in order, a repeated
+// member's last value in its first place, every kind of value, at any depth.
+void TestSimpleStore::decodeMatchesTheJsonReading_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("members in their order") << QByteArray(R"({"z":"1","a":"2","m":"3"})");
+    QTest::newRow("repeated member") << QByteArray(R"({"a":"1","b":"2","a":"3"})");
+    QTest::newRow("repeated member of another type") << QByteArray(R"({"a":"1","a":[2],"b":null,"a":{"c":1}})");
+    QTest::newRow("repeated members inside") << QByteArray(R"({"o":{"x":1,"y":2,"x":[3,{"x":4,"x":5}]}})");
+    QTest::newRow("numbers") << QByteArray(R"({"i":-7,"u":18446744073709551615,"f":1e308,"g":-0.5})");
+    QTest::newRow("escapes") << QByteArray(R"({"k\"\u00e9":"\n\ud83d\ude42"})");
+    QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[],"c":[[]],"d":""})");
+    QTest::newRow("empty object") << QByteArray("{}");
+}
+
+void TestSimpleStore::decodeMatchesTheJsonReading()
+{
+    QFETCH(QByteArray, text);
+    const auto expected = nlohmann::ordered_json::parse(text.cbegin(), text.cend());
+    QCOMPARE(QString::fromStdString(SimpleStore::encode(SimpleStore::decode(text))),
+             QString::fromStdString(expected.dump()));
+}
+
+// A damaged file of 100 000 members (1.5 MB): read and rewritten whole, the wanted members
+// found, none lost. (How long this takes is measured in bench_prefs.)
+void TestSimpleStore::fileOfManyKeysReadsWhole()
+{
+    constexpr int kKeys = 100000;
+    QByteArray text = "{";
+    for (int i = 0; i < kKeys; ++i)
+        text += "\"key" + QByteArray::number(i) + "\":\"" + QByteArray::number(i) + "\",";
+    text += R"("preferred_host":"127.0.0.7","key5":"again"})";
+    writeFile(SimpleStore::filePath(), text);
+
+    const auto values = SimpleStore::getStrings({QStringLiteral("preferred_host"), QStringLiteral("key5"),
+                                                 QStringLiteral("key99999"), QStringLiteral("absent")});
+    QCOMPARE(values.size(), size_t(4));
+    QCOMPARE(values[0], std::optional<QString>(QStringLiteral("127.0.0.7")));
+    QCOMPARE(values[1], std::optional<QString>(QStringLiteral("again")));
+    QCOMPARE(values[2], std::optional<QString>(QStringLiteral("99999")));
+    QCOMPARE(values[3], std::nullopt);
+
+    SimpleStore::setString(QStringLiteral("locale_mode"), QStringLiteral("ja"));
+    const nlohmann::ordered_json stored = SimpleStore::decode(readFile(SimpleStore::filePath()));
+    QCOMPARE(stored.size(), size_t(kKeys + 2));
+    QCOMPARE(QString::fromStdString(stored.front().get<std::string>()), QStringLiteral("0"));
+    QCOMPARE(QString::fromStdString(stored.back().get<std::string>()), QStringLiteral("ja"));
+}

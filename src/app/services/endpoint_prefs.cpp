@@ -1,5 +1,6 @@
 #include "services/endpoint_prefs.h"
 
+#include "services/endpoint_input.h"
 #include "services/prefs.h"
 #include "services/simple_store.h"
 
@@ -13,7 +14,9 @@ constexpr qint64 kMaxPort = 65535;
 std::optional<Endpoint> validEndpoint(const std::optional<QString> &host,
                                       const std::optional<qint64> &port)
 {
-    if (!host || host->isEmpty() || !port || *port < kMinPort || *port > kMaxPort)
+    // A host the address field would refuse (shorthand IPv4 kept by an older version, text
+    // edited by hand) would send the first attempt somewhere else: no value.
+    if (!host || !isAcceptedHost(*host) || !port || *port < kMinPort || *port > kMaxPort)
         return std::nullopt;
     return Endpoint{*host, int(*port)};
 }
@@ -30,9 +33,8 @@ std::optional<Endpoint> EndpointPrefs::load()
         if (const auto endpoint = validEndpoint(host.value, port.value))
             return endpoint;
     }
-    const std::optional<QString> fileHost = SimpleStore::getString(kHostKey);
-    const std::optional<QString> filePort = SimpleStore::getString(kPortKey);
-    return validEndpoint(fileHost, filePort ? prefs::parseDecimal(*filePort) : std::nullopt);
+    const std::vector<std::optional<QString>> file = SimpleStore::getStrings(QStringList{kHostKey, kPortKey});
+    return validEndpoint(file[0], file[1] ? prefs::parseDecimal(*file[1]) : std::nullopt);
 }
 
 void EndpointPrefs::save(const Endpoint &endpoint)

@@ -5,7 +5,8 @@
 #include <optional>
 
 // The endpoint that last connected, under "preferred_host" and "preferred_port".
-// A stored empty host or a port outside 1..65535 counts as no value.
+// A stored host that the address field would refuse, or a port outside 1..65535, counts
+// as no value.
 class EndpointPrefs {
 public:
     static std::optional<Endpoint> load();

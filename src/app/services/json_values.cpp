@@ -1,5 +1,7 @@
 #include "services/json_values.h"
 
+#include "services/json_reader.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -15,22 +17,7 @@ std::optional<nlohmann::ordered_json> parse(const QByteArray &utf8)
 {
     if (utf8.size() > kMaxTextBytes)
         return std::nullopt;
-    bool tooDeep = false;
-    const auto watchDepth = [&tooDeep](int depth, nlohmann::ordered_json::parse_event_t,
-                                       nlohmann::ordered_json &) {
-        if (depth > kMaxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        auto parsed = nlohmann::ordered_json::parse(utf8.cbegin(), utf8.cend(), watchDepth,
-                                                    /*allow_exceptions=*/false);
-        if (tooDeep || parsed.is_discarded())
-            return std::nullopt;
-        return parsed;
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return json_reader::parse(utf8, kMaxDepth);
 }
 
 std::optional<nlohmann::ordered_json> parse(const QString &text)

@@ -40,7 +40,7 @@ std::optional<T> readTyped(const QString &key, FileRead policy, PlatformRead<T> 
 {
     if (!needsFile(policy, platform.ok, platform.value.has_value(), false))
         return platform.value;
-    const std::optional<QString> text = SimpleStore::getString(key);
+    const std::optional<QString> text = fileString(key);
     return text ? fromText(*text) : std::nullopt;
 }
 
@@ -69,9 +69,57 @@ bool allDigits(QStringView text, int base)
 
 } // namespace
 
+qsizetype maxTextLength(const QString &key)
+{
+    // Bounds per key, each far above its largest valid value.
+    struct Bound {
+        const char *key;
+        qsizetype maxLength;
+    };
+    static constexpr Bound kBounds[] = {
+        {"mode_saved_presets", 64 * 1024},    // 50 presets of about 110 characters each
+        {"custom.saved_slots.v1", 16 * 1024}, // 4 slots of 16 colours: about 1 KiB
+        {"custom.presets.v1", 4 * 1024},      // 16 colours: about 180 characters
+        {"preferred_host", 1024},             // a host name is at most 253 characters
+        {"locale_mode", 64},                  // "auto", "zh" …
+    };
+    // Numbers and flags ("preferred_port", "channel_color_N", the playlist's duration and
+    // order, the log filters) are a few characters of text.
+    constexpr qsizetype kShortValue = 64;
+    for (const Bound &bound : kBounds)
+        if (key == QLatin1String(bound.key))
+            return bound.maxLength;
+    return kShortValue;
+}
+
+namespace {
+
+std::optional<QString> withinBound(const QString &key, std::optional<QString> value, const char *place)
+{
+    if (value && value->size() > maxTextLength(key)) {
+        qWarning("Preference \"%s\" in the %s holds %lld characters, more than any valid value: "
+                 "ignored as damaged.",
+                 qUtf8Printable(key), place, qint64(value->size()));
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 PlatformRead<QString> platformString(const QString &key)
 {
-    return platformRead<QString>([&](KeyValueStore &store) { return store.getString(key); });
+    PlatformRead<QString> read = platformRead<QString>([&](KeyValueStore &store) { return store.getString(key); });
+    if (read.value && !withinBound(key, read.value, "platform store")) {
+        read.ok = false;
+        read.value.reset();
+    }
+    return read;
+}
+
+std::optional<QString> fileString(const QString &key)
+{
+    return withinBound(key, SimpleStore::getString(key), "preference file");
 }
 
 PlatformRead<qint64> platformInt(const QString &key)
@@ -94,7 +142,7 @@ std::optional<QString> readString(const QString &key, FileRead policy, const Fro
     const bool empty = platform.value && platform.value->isEmpty();
     if (!needsFile(policy, platform.ok, platform.value.has_value(), empty))
         return platform.value;
-    const std::optional<QString> text = SimpleStore::getString(key);
+    const std::optional<QString> text = fileString(key);
     if (!text)
         return std::nullopt;
     return accept ? accept(*text) : text;

@@ -34,7 +34,15 @@ struct PlatformRead {
     std::optional<T> value;
 };
 
+// The longest text a key can hold, with a wide margin; anything longer is damage (or not
+// ours) and is ignored on read in both places, so a huge value cannot stall a page that
+// would parse it. The largest valid value, the Mode page's 50 presets, is under 6 KiB.
+qsizetype maxTextLength(const QString &key);
+
+// Platform string values longer than maxTextLength count as a store failure for that key.
 PlatformRead<QString> platformString(const QString &key);
+// The file's string value under key; none when it is longer than maxTextLength.
+std::optional<QString> fileString(const QString &key);
 PlatformRead<qint64> platformInt(const QString &key);
 PlatformRead<bool> platformBool(const QString &key);
 

@@ -1,5 +1,7 @@
 #include "services/simple_store.h"
 
+#include "services/json_reader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,16 +39,35 @@ QString SimpleStore::_file()
     return _join(_appSupportOrTemp(), kFileName);
 }
 
-nlohmann::ordered_json SimpleStore::_readAll()
+namespace {
+
+// Said once per file and size, not at every read of the same file.
+void warnTooLarge(const QString &path, qint64 size)
 {
-    const auto empty = nlohmann::ordered_json::object();
-    QFile file(_file());
+    static QString lastPath;
+    static qint64 lastSize = -1;
+    if (path == lastPath && size == lastSize)
+        return;
+    lastPath = path;
+    lastSize = size;
+    qWarning("Preferences file %s holds %lld bytes, more than the %lld a preference file can "
+             "hold: it is not read and not written.",
+             qUtf8Printable(path), size, SimpleStore::kMaxFileBytes);
+}
+
+} // namespace
+
+std::optional<QByteArray> SimpleStore::_readBytes(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return empty;
+        return file.exists() ? std::nullopt : std::optional<QByteArray>(QByteArray());
     // The size decides before anything is read: reading "up to the cap" would reserve the
     // whole cap for every read of a file of a few bytes.
-    if (file.size() > kMaxFileBytes)
-        return empty;
+    if (file.size() > kMaxFileBytes) {
+        warnTooLarge(path, file.size());
+        return std::nullopt;
+    }
     QByteArray bytes;
     if (file.isSequential()) {
         // Pipes and devices report no size: read them in pieces, up to the cap.
@@ -56,10 +77,22 @@ nlohmann::ordered_json SimpleStore::_readAll()
                 break;
             bytes += piece;
         }
+        if (bytes.size() > kMaxFileBytes) {
+            warnTooLarge(path, bytes.size());
+            return std::nullopt;
+        }
     } else {
         bytes = file.readAll();
     }
-    return decode(bytes);
+    return bytes;
+}
+
+std::optional<nlohmann::ordered_json> SimpleStore::_readAll()
+{
+    const std::optional<QByteArray> bytes = _readBytes(_file());
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes);
 }
 
 nlohmann::ordered_json SimpleStore::decode(QByteArrayView bytes)
@@ -67,23 +100,10 @@ nlohmann::ordered_json SimpleStore::decode(QByteArrayView bytes)
     const auto empty = nlohmann::ordered_json::object();
     if (bytes.size() > kMaxFileBytes)
         return empty;
-
-    bool tooDeep = false;
-    const auto watchDepth = [&tooDeep](int depth, nlohmann::ordered_json::parse_event_t,
-                                       nlohmann::ordered_json &) {
-        if (depth > kMaxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        auto parsed = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), watchDepth,
-                                                    /*allow_exceptions=*/false);
-        if (tooDeep || !parsed.is_object())
-            return empty;
-        return parsed;
-    } catch (const std::exception &) {
+    std::optional<nlohmann::ordered_json> parsed = json_reader::parse(bytes, kMaxDepth);
+    if (!parsed || !parsed->is_object())
         return empty;
-    }
+    return std::move(*parsed);
 }
 
 // Written to a temporary file and renamed over the old one, so a crash or a full disk
@@ -114,19 +134,38 @@ std::string SimpleStore::encode(const nlohmann::ordered_json &values)
 
 std::optional<QString> SimpleStore::getString(const QString &key)
 {
-    const auto values = _readAll();
-    const auto it = values.find(key.toStdString());
-    if (it == values.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return getStrings({key}).front();
+}
+
+// Only the wanted members are kept from the parse: a read at start-up costs one pass over
+// the text, however many other members the file holds.
+std::vector<std::optional<QString>> SimpleStore::getStrings(const QStringList &keys)
+{
+    std::vector<std::optional<QString>> result(size_t(keys.size()));
+    const std::optional<QByteArray> bytes = _readBytes(_file());
+    if (!bytes || bytes->isEmpty())
+        return result;
+    std::vector<std::string> names;
+    names.reserve(size_t(keys.size()));
+    for (const QString &key : keys)
+        names.push_back(key.toStdString());
+    const auto values = json_reader::topLevelStrings(*bytes, kMaxDepth, names);
+    if (!values)
+        return result;
+    for (size_t i = 0; i < result.size(); ++i)
+        if ((*values)[i])
+            result[i] = QString::fromStdString(*(*values)[i]);
+    return result;
 }
 
 void SimpleStore::setString(const QString &key, const QString &value)
 {
     try {
-        auto values = _readAll();
-        values[key.toStdString()] = value.toStdString();
-        _writeAll(values);
+        std::optional<nlohmann::ordered_json> values = _readAll();
+        if (!values)
+            return;
+        (*values)[key.toStdString()] = value.toStdString();
+        _writeAll(*values);
     } catch (const std::exception &) {
         // Out of memory is the only way here; the update is lost like a failed write.
     }

@@ -2,8 +2,10 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 // The fallback preference file: one compact JSON object of string values in
 // $HOME/Library/Application Support/kelo/kelo_prefs.json (or the temporary directory).
@@ -15,7 +17,11 @@ class SimpleStore {
 public:
     // The value under key when the file holds it as a JSON string.
     static std::optional<QString> getString(const QString &key);
-    // Sets key to value, keeping every other member of the file as it was.
+    // The values under several keys from one read of the file, in the order of keys.
+    static std::vector<std::optional<QString>> getStrings(const QStringList &keys);
+    // Sets key to value, keeping every other member of the file as it was. A file too
+    // large to read is left as it is (with a warning): rewriting it from what could be
+    // read would drop everything else it holds.
     static void setString(const QString &key, const QString &value);
     // Removes key, keeping every other member; the file is not rewritten when key is absent.
     static void erase(const QString &key);
@@ -34,9 +40,14 @@ public:
     static std::string encode(const nlohmann::ordered_json &values);
 
 private:
+    // The file's bytes, or none when it exists but cannot be read whole (over the size
+    // cap, or refused); a missing file is empty bytes.
+    static std::optional<QByteArray> _readBytes(const QString &path);
+
     static QString _appSupportOrTemp();
     static QString _file();
     static QString _join(const QString &left, const QString &right);
-    static nlohmann::ordered_json _readAll();
+    // None when the file cannot be read (see _readBytes).
+    static std::optional<nlohmann::ordered_json> _readAll();
     static void _writeAll(const nlohmann::ordered_json &values);
 };

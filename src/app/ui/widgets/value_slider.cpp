@@ -153,9 +153,14 @@ void ValueSlider::paintSlider(QPainter &painter)
     }
 }
 
+// Only a move that changes the value reports it: a drag past the end of the track or a
+// press on the thumb where it stands would otherwise repeat the same value to the fixture.
 void ValueSlider::_userMove(double value)
 {
-    _value = slider_geometry::snap(_scale, value);
+    const double snapped = slider_geometry::snap(_scale, value);
+    if (snapped == _value)
+        return;
+    _value = snapped;
     update();
     emit valueChanged(_value);
 }
@@ -166,15 +171,25 @@ void ValueSlider::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     _held = true;
+    update();  // the halo
     emit pointerDown();
-    _userMove(valueAt(event->position().x()));
+    // A press on the thumb takes hold of it where it stands; the drag then moves it by the
+    // pointer's travel. A press beside it moves it under the pointer.
+    const double x = event->position().x();
+    const double thumb = thumbX(_value);
+    if (std::abs(x - thumb) <= kThumbRadius) {
+        _grabOffset = x - thumb;
+        return;
+    }
+    _grabOffset = 0;
+    _userMove(valueAt(x));
 }
 
 void ValueSlider::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     if (_held && (event->buttons() & Qt::LeftButton))
-        _userMove(valueAt(event->position().x()));
+        _userMove(valueAt(event->position().x() - _grabOffset));
 }
 
 void ValueSlider::mouseReleaseEvent(QMouseEvent *event)

@@ -8,7 +8,8 @@
 // A horizontal slider in the application's look: a thin track filled up to a round thumb,
 // all in an accent colour (the inactive track at 25 %, a halo at 20 % while held), with an
 // optional value label at the right ("80%"). Mouse drag, wheel and arrow / Page / Home /
-// End keys move it; only those user moves emit valueChanged. It takes every press on it,
+// End keys move it; only those user moves emit valueChanged, and only when the value
+// changes. It takes every press on it,
 // so a drag on it never scrolls or swipes the page below.
 class ValueSlider : public QWidget {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     static constexpr int kTrackAreaHeight = 32;
 
 signals:
-    // A user move: the press, every drag move, a wheel turn or a key.
+    // A user move that changed the value: the press, a drag move, a wheel turn or a key.
     void valueChanged(double value);
     void pointerDown();
     // The held pointer went up or was cancelled.
@@ -80,5 +81,6 @@ private:
     bool _labelVisible = false;
     QString _suffix;
     bool _held = false;
+    double _grabOffset = 0;  // pointer x minus thumb x when the press took the thumb
     double _wheelDegrees = 0;
 };

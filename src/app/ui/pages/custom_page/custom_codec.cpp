@@ -37,12 +37,18 @@ bool colorsFromJson(const Json &array, Presets &colors)
     return true;
 }
 
-std::optional<int> intMember(const Json &object, const char *name)
+// A stored slot's numbers are read into the ranges the page itself keeps: its four mode
+// codes and its sliders' 1-100.
+constexpr int kMinSliderValue = 1;
+constexpr int kMaxSliderValue = 100;
+
+std::optional<int> intMember(const Json &object, const char *name, int minimum, int maximum)
 {
     const auto it = object.find(name);
     if (it == object.end())
         return std::nullopt;
-    return json_values::toIntSaturating(*it);
+    const std::optional<int> value = json_values::toIntSaturating(*it);
+    return value ? std::optional<int>(std::clamp(*value, minimum, maximum)) : std::nullopt;
 }
 
 } // namespace
@@ -83,9 +89,9 @@ std::optional<SavedCustomConfig> decodeSlot(const Json &object)
         if (!colors->is_array() || !colorsFromJson(*colors, slot.colors))
             return std::nullopt;
     }
-    const std::optional<int> mode = intMember(object, "mode");
-    const std::optional<int> brightness = intMember(object, "brightness");
-    const std::optional<int> speed = intMember(object, "speed");
+    const std::optional<int> mode = intMember(object, "mode", custom_page::kModeJump, custom_page::kModeFade);
+    const std::optional<int> brightness = intMember(object, "brightness", kMinSliderValue, kMaxSliderValue);
+    const std::optional<int> speed = intMember(object, "speed", kMinSliderValue, kMaxSliderValue);
     if (!mode || !brightness || !speed)
         return std::nullopt;
     slot.mode = *mode;

@@ -25,7 +25,8 @@ std::optional<Presets> decodePresets(const QString &text);
 // One slot as its object: "colors", "mode", "brightness", "speed", in that order.
 nlohmann::ordered_json encodeSlot(const SavedCustomConfig &slot);
 // A slot object; none when "colors" is neither absent, null nor an array of colours and
-// nulls, or when "mode", "brightness" or "speed" is missing or not a number.
+// nulls, or when "mode", "brightness" or "speed" is missing or not a number. Those three
+// are limited to the page's ranges (mode 1-4, brightness and speed 1-100).
 std::optional<SavedCustomConfig> decodeSlot(const nlohmann::ordered_json &object);
 
 // Key "custom.saved_slots.v1": 4 elements, each a slot object or null.

@@ -287,7 +287,7 @@ void CustomPageState::_loadSavedSlots()
         if (const std::optional<SavedSlots> slotList = custom_codec::decodeSlots(*platform.value))
             _setSavedSlots(*slotList);
     }
-    const std::optional<QString> file = SimpleStore::getString(key);
+    const std::optional<QString> file = prefs::fileString(key);
     if (!file || file->isEmpty())
         return;
     if (const std::optional<SavedSlots> slotList = custom_codec::decodeSlots(*file))

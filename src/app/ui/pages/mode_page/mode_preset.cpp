@@ -2,14 +2,19 @@
 
 #include "services/json_values.h"
 
+#include <algorithm>
+
 namespace mode_page {
 
 namespace {
 
-std::optional<int> member(const nlohmann::ordered_json &map, const char *name)
+std::optional<int> member(const nlohmann::ordered_json &map, const char *name, int minimum, int maximum)
 {
     const auto found = map.find(name);
-    return found == map.end() ? std::nullopt : json_values::toIntSaturating(*found);
+    if (found == map.end())
+        return std::nullopt;
+    const std::optional<int> value = json_values::toIntSaturating(*found);
+    return value ? std::optional<int>(std::clamp(*value, minimum, maximum)) : std::nullopt;
 }
 
 std::optional<QRgb> colorMember(const nlohmann::ordered_json &map, const char *name)
@@ -37,16 +42,16 @@ std::optional<ModePreset> ModePreset::fromMap(const nlohmann::ordered_json &map)
 {
     if (!map.is_object())
         return std::nullopt;
-    const auto modeId = member(map, "modeId");
-    const auto speed = member(map, "speed");
-    const auto brightness = member(map, "brightness");
-    const auto durationSec = member(map, "durationSec");
+    const auto modeId = member(map, "modeId", kMinModeId, kMaxModeId);
+    const auto speed = member(map, "speed", kMinSpeed, kMaxSpeed);
+    const auto brightness = member(map, "brightness", kMinBrightness, kMaxBrightness);
+    const auto durationSec = member(map, "durationSec", kMinDurationSec, kMaxDurationSec);
     const auto colorA = colorMember(map, "colorA");
     const auto colorB = colorMember(map, "colorB");
     if (!modeId || !speed || !brightness || !durationSec || !colorA || !colorB)
         return std::nullopt;
     return ModePreset{*modeId, *speed, *brightness, *durationSec, *colorA, *colorB,
-                      member(map, "weight").value_or(1)};
+                      member(map, "weight", kMinWeight, kMaxWeight).value_or(1)};
 }
 
 } // namespace mode_page

@@ -91,14 +91,13 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
     setWidget(_content);
     _content->installEventFilter(this);
     _longPress = new LongPressFilter(_content);
-    _longPress->setRegion([this](QPoint position) {
-        const int slot = slotAt(position);
-        return slot >= 0 && _tiles[slot]->preset().has_value();
-    });
+    // Every tile takes part: a long press on an empty one does nothing, and its release
+    // must not count as a tap either (that would store the current effect).
+    _longPress->setRegion([this](QPoint position) { return slotAt(position) >= 0; });
     connect(_longPress, &LongPressFilter::longPressedAt, this, [this](QPoint position) {
         _press.cancel();
         const int slot = slotAt(position);
-        if (slot >= 0)
+        if (slot >= 0 && _tiles[slot]->preset())
             emit slotLongPressed(slot);
     });
 }
