@@ -38,6 +38,7 @@ bool SourceMerger::accept(const DmxPacket &packet, qint64 nowUs)
     if (packet.universe != _universe)
         return false;
     Source *source = _find(packet.sourceId);
+    const bool isNew = !source;
     if (packet.terminated) {
         if (!source)
             return false;
@@ -63,7 +64,9 @@ bool SourceMerger::accept(const DmxPacket &packet, qint64 nowUs)
     std::memcpy(source->levels.data(), packet.levels.constData(), size_t(count));
     std::fill(source->levels.begin() + count, source->levels.end(), 0);
     source->slotCount = count;
-    ++source->windowPackets;
+    // The packet that opens a window only marks its start: a rate counts intervals.
+    if (!isNew)
+        ++source->windowPackets;
     const qint64 windowUs = nowUs - source->windowStartUs;
     if (windowUs >= kRateWindowUs) {
         source->rateHz = source->windowPackets * kUsPerSecond / double(windowUs);
