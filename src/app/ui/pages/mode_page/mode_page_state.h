@@ -95,6 +95,10 @@ public:
     void setPresetWeight(int slot, int weight);
     void clearAllPresets();
 
+    // The live input runs this effect with this brightness and speed: the page shows them.
+    // Sends nothing.
+    void followLive(int modeId, int brightness, int speed);
+
     // Called by the shell.
     QCoro::Task<> sendCurrentModePublic();
     void stopPlaylistPublic() { _stopPlaylist(); }
