@@ -41,7 +41,9 @@
 #include <unistd.h>
 
 using bench_support::percentile;
+using bench_support::processCpuSeconds;
 using bench_support::runFor;
+using bench_support::tindraProgram;
 
 namespace {
 
@@ -177,28 +179,6 @@ struct PaintLoad {
     QTimer _timer;
 };
 
-
-// CPU seconds (user + system) a process has used so far, from /proc; negative when unknown.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-QString tindraProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
-}
 
 } // namespace
 
