@@ -294,7 +294,7 @@ void AppShell::_openConnectionSettings()
         this);
     _settingsSheet->setController(&_controller);
     if (_liveInput)
-        _settingsSheet->addSection(new LiveInputSection(*_liveInput));
+        _settingsSheet->addSection(new LiveInputSection(*_liveInput, _settingsSheet));
     connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
     _settingsSheet->open();
 }

@@ -77,11 +77,8 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
         _interface->addItem(candidate.humanReadableName(), candidate.name());
     for (QSpinBox *field : {_universe, _address})
         field->setKeyboardTracking(false); // applied on Enter, arrows or leaving the field
-    _form->addRow(QString(), _protocol);
-    _form->addRow(QString(), _universe);
-    _form->addRow(QString(), _address);
-    _form->addRow(QString(), _personality);
-    _form->addRow(QString(), _interface);
+    for (QWidget *field : std::initializer_list<QWidget *>{_protocol, _universe, _address, _personality, _interface})
+        _form->addRow(new QLabel(this), field); // named in _retranslate
     layout->addLayout(_form);
 
     _problem = new QLabel(this);
