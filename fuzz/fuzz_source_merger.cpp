@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             && packet.universe == 1 && leader->lastUs == nowUs) {
             const qsizetype shown = std::min<qsizetype>(packet.levels.size(), live_input::kSlotCount);
             FUZZ_CHECK(merger.slotCount() == shown);
-            FUZZ_CHECK(std::equal(packet.levels.begin(), packet.levels.begin() + shown, merger.levels().begin()));
+            FUZZ_CHECK(std::memcmp(packet.levels.constData(), merger.levels().data(), size_t(shown)) == 0);
         }
     }
     return 0;
