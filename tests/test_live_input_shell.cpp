@@ -133,13 +133,13 @@ private slots:
         QVERIFY(rig.start());
         rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
-        drainToMarker(rig.module, *rig.controller);
+        drainCommandsToMarker(rig.module, *rig.controller);
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
         QCOMPARE(rig.input->state(), LiveInput::State::Paused);
         QCOMPARE(rig.banner()->actionButton()->text(), QStringLiteral("Resume"));
         // The Color page's state, which followed the input: the hue of 1,2,3 at full value
         // on the palette, and the dimmer's brightness.
-        const QList<QByteArray> resent = drainToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> resent = drainCommandsToMarker(rig.module, *rig.controller);
         QVERIFY2(resent.contains(Protocol::ringColorStatic(0x55, 0xAA, 0xFF)), qPrintable(hexList(resent)));
         QVERIFY2(resent.contains(Protocol::brightness(100)), qPrintable(hexList(resent)));
 
@@ -202,6 +202,18 @@ private slots:
         emit section->protocolSelector()->activated(off);
         QVERIFY(!rig.input->isListening());
         QCOMPARE(LiveInputPrefs::load().protocol, InputProtocol::Off);
+    }
+
+    // The section speaks the window's language from its first paint.
+    void settingsSectionInWindowLanguage()
+    {
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("zh")));
+        QTest::mouseClick(rig.shell->settingsButton(), Qt::LeftButton);
+        auto *section = rig.shell->settingsSheet()->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        QCOMPARE(section->findChild<QLabel *>()->text(), QStringLiteral("实时输入"));
+        QCOMPARE(section->protocolSelector()->itemText(0), QStringLiteral("关闭"));
     }
 
     // The link monitor lists the received universe's sources behind its own switch.

@@ -121,7 +121,7 @@ private slots:
         QFETCH(QList<QByteArray>, expected);
         Rig rig;
         QVERIFY(rig.start(InputProtocol(protocol), Personality(personality), address));
-        drainToMarker(rig.module, *rig.controller);
+        drainCommandsToMarker(rig.module, *rig.controller);
         if (InputProtocol(protocol) == InputProtocol::Sacn)
             QVERIFY(rig.sendSacn(levels));
         else
@@ -134,7 +134,7 @@ private slots:
         else
             QVERIFY(rig.sender->send(dmx_packets::artDmx(levels, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(rig.input->datagramsRead() >= 2, kWaitMs);
-        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)), hexList(expected));
+        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)), hexList(expected));
     }
 
     // Only what changed is sent; the dimmer goes alone when the colour stays.
@@ -144,11 +144,11 @@ private slots:
         QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 10, 20, 30})));
         QTRY_COMPARE_WITH_TIMEOUT(commandFrames(rig.module).size(), 2, kWaitMs);
-        drainToMarker(rig.module, *rig.controller);
+        drainCommandsToMarker(rig.module, *rig.controller);
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {0, 10, 20, 30, 99})));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {0, 10, 20, 31})));
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(rgb(10, 20, 31)), kWaitMs);
-        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::brightness(0), rgb(10, 20, 31)}));
     }
 
@@ -167,7 +167,7 @@ private slots:
                 QTest::qWait(1);
         }
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(rgb(kSteps, 0, 0)), kWaitMs);
-        const QList<QByteArray> frames = drainToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> frames = drainCommandsToMarker(rig.module, *rig.controller);
         int lastRed = 0;
         for (const QByteArray &frame : frames) {
             if (!frame.startsWith(Protocol::rawRgb(0, 0, 0).left(4)))
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(rig.sendSacn(dmx_packets::flat(4, 0), {.terminated = true}));
         QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Lost, kWaitMs);
         QVERIFY(!rig.input->merger().hasSources());
-        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::brightness(100), rgb(1, 2, 3)}));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 1, 2, 4})));
         QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Following, kWaitMs);
@@ -285,17 +285,17 @@ private slots:
         QCOMPARE(rig.input->state(), LiveInput::State::Paused);
         QCOMPARE(returned.count(), 1);
         clock.advanceMs(100);
-        drainToMarker(rig.module, *rig.controller);
+        drainCommandsToMarker(rig.module, *rig.controller);
         packet.levels = dmx_packets::at(1, {9, 9}, 20);
         rig.input->takePacket(packet);
         clock.advanceMs(100);
-        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)), hexList({}));
+        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)), hexList({}));
 
         rig.input->resume();
         QCOMPARE(rig.input->state(), LiveInput::State::Following);
         clock.advanceMs(100);
         // The channels still at what the fixture shows are not written twice.
-        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::channelPwm(1, 9), Protocol::channelPwm(2, 9)}));
 
         // A page touch in the lost state gives the pages the light; the next source is followed.

@@ -51,7 +51,7 @@ QList<QByteArray> commandFrames(const FakeModule &module)
     return out;
 }
 
-QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &controller)
+QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughController &controller)
 {
     static int marker = 90;
     marker = marker >= 99 ? 90 : marker + 1;
