@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(merger.slotCount() >= 0 && merger.slotCount() <= live_input::kSlotCount);
         for (int slot = merger.slotCount(); slot < live_input::kSlotCount; ++slot)
             FUZZ_CHECK(merger.levels()[size_t(slot)] == 0);
-        // The packet just taken, when it came from the only winning source, is the output.
+        // A packet without a sequence number is always taken; when it came from the only
+        // source, it is the output.
         const auto leader = merger.leader();
-        if (merger.sourceCount() == 1 && leader && leader->id == packet.sourceId && !packet.terminated
+        if (!packet.sequence && merger.sourceCount() == 1 && leader && leader->id == packet.sourceId && !packet.terminated
             && packet.universe == 1 && leader->lastUs == nowUs) {
             const qsizetype shown = std::min<qsizetype>(packet.levels.size(), live_input::kSlotCount);
             FUZZ_CHECK(merger.slotCount() == shown);
