@@ -332,7 +332,8 @@ void followCpu(Personality personality, const char *what, int seconds)
     }
     const double used = bench_support::processCpuSeconds(tindra.processId()) - before;
     const double fraction = used / (wall.elapsed() / 1000.0);
-    const auto frames = sim.eventsNamed("frame").size();
+    // The module heard the fixture's frames (reads the simulator's output as it waits).
+    const bool reached = sim.waitFor([](const SimProcess::Event &event) { return event.value("event", "") == "frame"; }, 2000);
     dmx_packets::SacnOptions end;
     end.sequence = ++sequence;
     end.terminated = true;
@@ -341,8 +342,8 @@ void followCpu(Personality personality, const char *what, int seconds)
     tindra.terminate();
     if (!tindra.waitForFinished(5000))
         tindra.kill();
-    row(what, QString::asprintf("%.2f %% over %d s (%zu frames at sim)", fraction * 100, seconds, frames), "<= 2 %",
-        before >= 0 && frames > 0 && fraction <= 0.02);
+    row(what, QString::asprintf("%.2f %% over %d s%s", fraction * 100, seconds, reached ? "" : " (no frame at sim)"),
+        "<= 2 %", before >= 0 && reached && fraction <= 0.02);
 }
 
 } // namespace
