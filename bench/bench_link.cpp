@@ -41,7 +41,9 @@
 #include <unistd.h>
 
 using bench_support::percentile;
+using bench_support::processCpuSeconds;
 using bench_support::runFor;
+using bench_support::tindraProgram;
 
 namespace {
 
@@ -192,21 +194,6 @@ struct PaintLoad {
     QTimer _timer;
 };
 
-
-// CPU seconds (user + system) a process has used so far; negative when unknown.
-double processCpuSeconds(qint64 pid)
-{
-    const auto usage = bench_support::readProcessUsage(pid);
-    return usage ? usage->cpuMs / 1000.0 : -1;
-}
-
-QString tindraProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
-}
 
 } // namespace
 

@@ -31,20 +31,9 @@ using namespace test_link;
 namespace {
 
 constexpr int kUiTimeoutMs = 5000;
-constexpr int kQueryCode = 0x09;
 const QSize kWindowSize{380, 800};
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-
-// Everything the app wrote but the telemetry polls.
-QList<QByteArray> commandFrames(const FakeModule &module)
-{
-    QList<QByteArray> out;
-    for (const QByteArray &frame : module.frames())
-        if (quint8(frame[2]) != kQueryCode)
-            out << frame;
-    return out;
-}
 
 QList<QByteArray> rgbFrames(const FakeModule &module)
 {

@@ -1,86 +1,25 @@
 #include "controllers/pass_through_controller.h"
 
 #include "fake_module.h"
+#include "own_network.h"
 #include "test_link.h"
 #include "services/memory_key_value_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 using namespace test_link;
 
 namespace {
 
-// Set for the copy of this program that runs in a network namespace of its own.
-const char *const kNamespaceVariable = "TINDRA_TEST_OWN_NETNS";
-
-bool writeFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return ok;
-}
-
-// Loopback up or down. Down, the kernel drops every packet on it: both ends of a loopback
-// connection stay open but nothing reaches the other side, as with a module whose power
-// or radio is gone.
-bool setLoopbackUp(bool up, QString *why)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    if (ok) {
-        request.ifr_flags = short(up ? (request.ifr_flags | IFF_UP) : (request.ifr_flags & ~IFF_UP));
-        ok = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    }
-    if (!ok)
-        *why = QStringLiteral("loopback flags: ") + QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    return ok;
-}
-
-// A user and network namespace of this process's own: root in it, with its own loopback,
-// so the test may switch that loopback off without touching the machine's network.
-// Must run before any thread starts (unshare of a user namespace refuses threaded callers).
-bool enterOwnNetwork(QString *why)
-{
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-        *why = QStringLiteral("unshare(user+net): ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    writeFile("/proc/self/setgroups", "deny");
-    if (!writeFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
-        || !writeFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1")) {
-        *why = QStringLiteral("id maps: ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return setLoopbackUp(true, why);
-}
+using own_network::setLoopbackUp;
 
 int socketOption(qintptr fd, int level, int option)
 {
@@ -111,7 +50,7 @@ private slots:
     // The connection the controller adopts carries the timings that end a dead link.
     void clientSocketCarriesDeadPeerTimeouts()
     {
-        if (qEnvironmentVariableIsSet(kNamespaceVariable))
+        if (qEnvironmentVariableIsSet(own_network::kVariable))
             QSKIP("checked by the parent run");
         FakeModule module;
         QVERIFY(module.listen());
@@ -133,20 +72,14 @@ private slots:
     // switching loopback off freezes the connection.
     void frozenPeerIsNoticed()
     {
-        if (!qEnvironmentVariableIsSet(kNamespaceVariable)) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kNamespaceVariable), QStringLiteral("1"));
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("frozenPeerIsNoticed")});
-            QVERIFY2(child.waitForFinished(120000), "the namespace run did not end");
-            const QString output = QString::fromLocal8Bit(child.readAll());
+        if (!qEnvironmentVariableIsSet(own_network::kVariable)) {
+            QString output;
+            const int exitCode = own_network::runChild(QStringLiteral("frozenPeerIsNoticed"), &output);
             const auto unavailable = QRegularExpression(QStringLiteral("NETNS-UNAVAILABLE: (.*)")).match(output);
             if (unavailable.hasMatch())
                 QSKIP(qPrintable(QStringLiteral("no network namespace of our own here (%1); the freeze needs one")
                                      .arg(unavailable.captured(1).trimmed())));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            QVERIFY2(exitCode == 0, qPrintable(output));
             const auto noticed = QRegularExpression(QStringLiteral("dead link noticed after (\\d+) ms")).match(output);
             QVERIFY2(noticed.hasMatch(), qPrintable(output));
             qInfo("dead link noticed after %s ms", qPrintable(noticed.captured(1)));
@@ -183,9 +116,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kNamespaceVariable)) {
+    if (qEnvironmentVariableIsSet(own_network::kVariable)) {
         QString why;
-        if (!enterOwnNetwork(&why))
+        if (!own_network::enter(&why))
             namespaceFailure = why.isEmpty() ? QStringLiteral("unknown") : why;
     }
     QCoreApplication app(argc, argv);

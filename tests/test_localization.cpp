@@ -95,6 +95,11 @@ const char *const kAllKeys[] = {
     "custom.mode.breath", "custom.mode.strobe", "custom.mode.fade", "custom.mode.custom",
     "cct.warm", "cct.cold", "cct.preset.warm_white", "cct.preset.neutral",
     "cct.preset.cool_white", "channels.reset_to_conventional",
+    "live.section", "live.source", "live.off", "live.sacn", "live.artnet", "live.ola", "live.universe",
+    "live.address", "live.personality", "live.personality.colour", "live.personality.channels",
+    "live.personality.effect", "live.interface", "live.interface.all", "live.banner.following",
+    "live.banner.lost", "live.banner.paused", "live.pause", "live.resume", "live.bind_error",
+    "monitor.filter_live", "monitor.live_row",
 };
 
 bool carriesOnlyChineseAndEnglish(const QString &key)
@@ -201,8 +206,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 131);
-    QCOMPARE(std::size(kAllKeys), std::size_t(131));
+    QCOMPARE(table.size(), 153);
+    QCOMPARE(std::size(kAllKeys), std::size_t(153));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

@@ -6,9 +6,12 @@
 #include "main/window_geometry.h"
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
+#include "services/live_input/live_input_command_line.h"
+#include "services/live_input_prefs.h"
 #include "services/qsettings_key_value_store.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QSettings>
 #include <QTextStream>
@@ -36,6 +39,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tindra"));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setDesktopFileName(QStringLiteral("org.tindra.Tindra"));
+
+    // Live input given on the command line replaces the stored choice for this run only;
+    // a bad value ends the start before anything is stored or bound.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Remote control for a DMX LED fixture behind a TCP pass-through module."));
+    parser.addHelpOption();
+    live_input::addCommandLineOptions(parser);
+    parser.process(app);
+    const live_input::CommandLineResult options = live_input::readCommandLineOptions(parser);
+    if (!options.error.isEmpty()) {
+        QTextStream(stderr) << "Tindra: " << options.error << Qt::endl;
+        return 2;
+    }
+    LiveInputPrefs::setRunOverrides(options.overrides);
 
     registerService("app_directories", [] { AppDirectories::registerService(); });
     registerService("key_value_store", [] {

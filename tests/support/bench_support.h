@@ -7,7 +7,9 @@
 #include "sim_process.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
@@ -175,6 +177,29 @@ inline std::unique_ptr<PassThroughController> linkToSim(SimProcess &sim)
         return nullptr;
     }
     return controller;
+}
+
+// CPU seconds (user + system) a process has used so far, from /proc; negative when unknown.
+inline double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The Tindra program: $TINDRA_PROGRAM, else the build tree's src/host/Tindra.
+inline QString tindraProgram()
+{
+    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
 }
 
 } // namespace bench_support

@@ -1,5 +1,7 @@
 #include "test_link.h"
 
+#include "services/protocol.h"
+
 #include <QCoro/QCoroTask>
 #include <QTcpServer>
 #include <QTest>
@@ -40,6 +42,33 @@ std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Cloc
     if (!connectTo(*controller, module))
         return nullptr;
     return controller;
+}
+
+namespace {
+constexpr int kQueryCode = 0x09;
+}
+
+QList<QByteArray> commandFrames(const FakeModule &module)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &frame : module.frames())
+        if (quint8(frame[2]) != kQueryCode)
+            out << frame;
+    return out;
+}
+
+QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughController &controller)
+{
+    static int marker = 90;
+    marker = marker >= 99 ? 90 : marker + 1;
+    const QByteArray frame = Protocol::speed(marker);
+    controller.cmdSpeed(marker);
+    if (!QTest::qWaitFor([&] { return module.frames().contains(frame); }, kLinkTimeoutMs))
+        return {QByteArrayLiteral("marker never arrived")};
+    QList<QByteArray> before = commandFrames(module);
+    before = before.mid(0, before.indexOf(frame));
+    module.clear();
+    return before;
 }
 
 } // namespace test_link

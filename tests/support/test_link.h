@@ -31,6 +31,14 @@ std::unique_ptr<PassThroughController> linkedController(FakeModule &module);
 // advances the clock.
 std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Clock &clock);
 
+// Everything the module received but the telemetry queries.
+QList<QByteArray> commandFrames(const FakeModule &module);
+
+// Writes a marker frame (a speed of 90..99 that the caller sends no other way), waits
+// until the module has it, and returns the command frames that arrived before it since the
+// previous call; the module's record is cleared.
+QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughController &controller);
+
 // Frames as hex, one frame per " | "-separated group: readable in a failed comparison.
 inline QString hexList(const QList<QByteArray> &frames)
 {

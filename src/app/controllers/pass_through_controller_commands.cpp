@@ -122,7 +122,9 @@ void PassThroughController::cmdPower(bool on)
 void PassThroughController::cmdBrightness(int level)
 {
     _brightness = std::clamp(level, 0, 100);
-    _sendFrame(Protocol::brightness(_brightness), commands().brightness);
+    // The paced path compares with what the fixture was last told, whichever way it went.
+    if (_sendFrame(Protocol::brightness(_brightness), commands().brightness))
+        _lastSentBrightness = _brightness;
 }
 
 void PassThroughController::cmdSpeed(int speed)
@@ -143,7 +145,8 @@ void PassThroughController::cmdCustom(int mode, int red, int green, int blue, in
 
 void PassThroughController::cmdChannelPwm(int channel, int level)
 {
-    _sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm);
+    if (_sendFrame(Protocol::channelPwm(channel, level), commands().channelPwm))
+        _lastSentPwm[channel] = std::clamp(level, 0, 255);
 }
 
 void PassThroughController::cmdColorSingle(int level)

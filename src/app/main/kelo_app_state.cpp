@@ -1,5 +1,6 @@
 #include "main/kelo_app_state.h"
 
+#include "services/live_input_prefs.h"
 #include "services/locale_prefs.h"
 
 #include <QTimer>
@@ -11,6 +12,8 @@ void KeloAppState::start()
     _autoConnect();
     // The stored language arrives a moment after the first frame, like any stored value.
     QTimer::singleShot(0, this, &KeloAppState::_loadLocale);
+    // Off unless stored or given on the command line: nothing is bound before that.
+    QTimer::singleShot(0, this, [this] { _liveInput.configure(LiveInputPrefs::effective()); });
 }
 
 QCoro::Task<> KeloAppState::_autoConnect()

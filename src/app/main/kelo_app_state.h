@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/pass_through_controller.h"
+#include "services/live_input/live_input.h"
 #include "services/locale_mode.h"
 
 #include <QObject>
@@ -14,11 +15,12 @@ public:
     explicit KeloAppState(QObject *parent = nullptr);
 
     PassThroughController &controller() { return _controller; }
+    live_input::LiveInput &liveInput() { return _liveInput; }
     LocaleMode localeMode() const { return _localeMode; }
     bool showSplash() const { return _showSplash; }
     bool autoConnecting() const { return _autoConnecting; }
 
-    // Start-up: connect and load the stored language, neither waited for.
+    // Start-up: connect and load the stored language and live input, neither waited for.
     void start();
     // The first frame is on screen: drop the splash.
     void firstFrameDrawn();
@@ -35,6 +37,7 @@ private:
     void _loadLocale();
 
     PassThroughController _controller;
+    live_input::LiveInput _liveInput{_controller};
     bool _autoConnecting = false;
     LocaleMode _localeMode = LocaleMode::Auto;
     bool _showSplash = true;

@@ -7,7 +7,11 @@
 #include "ui/shell/address_dialog.h"
 #include "ui/shell/app_shell_style.h"
 #include "ui/shell/bottom_navigation.h"
+#include "services/live_input/live_input.h"
 #include "ui/shell/link_monitor/link_monitor.h"
+#include "ui/shell/live_input_banner.h"
+#include "ui/shell/live_input_section.h"
+#include "ui/shell/live_page_follower.h"
 #include "ui/shell/page_scroller.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
@@ -24,6 +28,7 @@
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/toast.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -144,7 +149,11 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     _redraw();
 }
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell()
+{
+    if (_liveInput)
+        qApp->removeEventFilter(this);
+}
 
 // Ctrl+1…4 switch pages as the navigation does; Ctrl+Q closes the window, which ends the
 // application.
@@ -193,7 +202,11 @@ void AppShell::selectPage(int index)
     _index = index;
     _stack->setCurrentIndex(index);
     _navigation->setCurrentIndex(index);
+    _sendPage(index);
+}
 
+void AppShell::_sendPage(int index)
+{
     // Started, not awaited: the page sends at its own pace while the switch is done.
     switch (index) {
     case kColorPage:
@@ -284,6 +297,8 @@ void AppShell::_openConnectionSettings()
         },
         this);
     _settingsSheet->setController(&_controller);
+    if (_liveInput)
+        _settingsSheet->addSection(new LiveInputSection(*_liveInput, _settingsSheet));
     connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
     connect(_settingsSheet, &SettingsSheet::storedStateReplaced, this, &AppShell::_reloadStoredState);
     _settingsSheet->open();
@@ -310,6 +325,7 @@ void AppShell::openLinkMonitor()
     }
     // Created on opening and gone when closed: a closed monitor listens to nothing.
     _linkMonitor = new LinkMonitor(_controller, this);
+    _linkMonitor->setLiveInput(_liveInput);
     _linkMonitor->open();
 }
 
@@ -334,4 +350,34 @@ void AppShell::_retranslate()
     _powerButton->setToolTip(texts.t(QStringLiteral("tooltip.power")));
     _powerButton->setAccessibleName(texts.t(QStringLiteral("tooltip.power")));
     _navigation->setAccessibleName(texts.t(QStringLiteral("a11y.navigation")));
+}
+
+void AppShell::setLiveInput(live_input::LiveInput *input)
+{
+    if (_liveInput || !input)
+        return;
+    _liveInput = input;
+    _liveBanner = new LiveInputBanner(*input, this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
+    new LivePageFollower(*input, _colorPage, _modePage, _channelsPage, this);
+    // The user paused the input: the page shown sends its state, as on a page switch.
+    connect(input, &live_input::LiveInput::controlReturned, this, [this] { _sendPage(_index); });
+    // A touch on a page or the navigation takes the light back while the input follows or
+    // was lost.
+    qApp->installEventFilter(this);
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) && _liveInput
+        && (_liveInput->state() == live_input::LiveInput::State::Following
+            || _liveInput->state() == live_input::LiveInput::State::Lost)) {
+        // The pages and the navigation that switches them; the banner and dialogs are not.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == _body || _body->isAncestorOf(widget) || widget == _navigation
+                       || _navigation->isAncestorOf(widget)))
+            _liveInput->pageTouched();
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -21,6 +21,12 @@ class QStackedWidget;
 class SettingsSheet;
 class StatusStrip;
 class TopBarButton;
+class LiveInputBanner;
+class QVBoxLayout;
+
+namespace live_input {
+class LiveInput;
+}
 
 namespace shell_internal {
 // The page operations a page switch calls, bound to the shell's pages. A seam: tests
@@ -71,6 +77,10 @@ public:
     // Opens the link monitor over the window (or raises the open one).
     void openLinkMonitor();
     LinkMonitor *linkMonitor() const;
+    // Shows who controls the light under the top bar, adds the live input's section to the
+    // settings sheet, and gives the light back to the pages on a pause or a page touch.
+    void setLiveInput(live_input::LiveInput *input);
+    LiveInputBanner *liveInputBanner() const { return _liveBanner; }
     // The keyboard focus ring over the window.
     FocusRing *focusRing() const { return _focusRing; }
 
@@ -95,6 +105,9 @@ private:
     void _showSetAddressDialog();
     void _addShortcuts();
     void _retranslate();
+    // Asks the page shown to send its state, as a switch to it does.
+    void _sendPage(int index);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     PassThroughController &_controller;
     LocaleMode _localeMode;
@@ -121,4 +134,6 @@ private:
     QPointer<SettingsSheet> _settingsSheet;
     QPointer<LinkMonitor> _linkMonitor;
     FocusRing *_focusRing = nullptr;
+    QPointer<live_input::LiveInput> _liveInput;
+    LiveInputBanner *_liveBanner = nullptr;
 };

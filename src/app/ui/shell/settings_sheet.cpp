@@ -292,6 +292,13 @@ void SettingsSheet::setController(PassThroughController *controller)
     _retranslate();
 }
 
+void SettingsSheet::addSection(QWidget *section)
+{
+    section->setParent(_panel);
+    _panelLayout->addWidget(section);
+    _placePanel();
+}
+
 void SettingsSheet::_showLinkState()
 {
     if (_controller && _linkState)

@@ -36,6 +36,8 @@ public:
     // Adds the connection section: the link state in words, a host:port field that
     // connects there now and remembers it, and the button that opens the link monitor.
     void setController(PassThroughController *controller);
+    // Appends a section of another owner (the live input) to the panel.
+    void addSection(QWidget *section);
 
     QLabel *linkStateLabel() const { return _linkState; }
     QLineEdit *endpointField() const { return _endpointField; }

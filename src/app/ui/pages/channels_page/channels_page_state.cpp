@@ -67,6 +67,14 @@ void ChannelsPageState::onValueChanged(int channel, int level)
     });
 }
 
+void ChannelsPageState::followLive(int channel, int level)
+{
+    if (!isChannel(channel))
+        return;
+    _values[size_t(channel - 1)] = clampLevel(level);
+    emit changed();
+}
+
 void ChannelsPageState::onColorChanged(int channel, QRgb color)
 {
     if (!isChannel(channel))

@@ -39,6 +39,8 @@ public:
     // A fader of `channel` (from 1) reported `level`: stored without a redraw and handed
     // to the controller's paced channel operation, which reads the level when it writes.
     void onValueChanged(int channel, int level);
+    // The live input set `channel` (from 1) to `level`: the fader follows. Sends nothing.
+    void followLive(int channel, int level);
     // A colour confirmed in the channel colour dialog: shown at once, stored in the background.
     void onColorChanged(int channel, QRgb color);
 

@@ -170,6 +170,14 @@ void ColorTabsState::setInteracting(bool interacting)
     _redraw();
 }
 
+void ColorTabsState::followLive(QRgb color, int brightness)
+{
+    _ringColor = atFullValue(color);
+    if (brightness >= 0)
+        _brightness = std::clamp(brightness, 0, kPercentMax);
+    emit changed();
+}
+
 QCoro::Task<> ColorTabsState::sendCurrentValuesPublic()
 {
     const int index = _tabIndex;

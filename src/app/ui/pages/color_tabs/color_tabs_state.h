@@ -76,6 +76,10 @@ public:
     // A pointer went down or up on a dial or a brightness slider.
     void setInteracting(bool interacting);
 
+    // The live input drives the light: the palette's marker and the brightness show its
+    // values. Sends nothing, and leaves a colour the controller holds back in place.
+    void followLive(QRgb color, int brightness);
+
     // Re-sends the selected tab's colour, then brightness, then speed.
     QCoro::Task<> sendCurrentValuesPublic();
 

@@ -126,6 +126,22 @@ void ModePageState::_sendEffect(const ModeEffect &effect, int speed, int brightn
     _controller.cmdBrightness(brightness);
 }
 
+void ModePageState::followLive(int modeId, int brightness, int speed)
+{
+    _stopIfRunning();
+    if (modeId == _modeId) {
+        _brightness = brightness;
+        _speed = speed;
+        _redraw();
+        return;
+    }
+    ModePreset shown;
+    shown.modeId = modeId;
+    shown.brightness = brightness;
+    shown.speed = speed;
+    _syncToPreset(shown);
+}
+
 QCoro::Task<> ModePageState::sendCurrentModePublic()
 {
     _controller.stopRgbBurst();

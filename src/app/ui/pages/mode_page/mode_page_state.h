@@ -99,6 +99,10 @@ public:
     // reads the presets, duration and shuffle again; sends nothing.
     void reloadStored();
 
+    // The live input runs this effect with this brightness and speed: the page shows them.
+    // Sends nothing.
+    void followLive(int modeId, int brightness, int speed);
+
     // Called by the shell.
     QCoro::Task<> sendCurrentModePublic();
     void stopPlaylistPublic() { _stopPlaylist(); }

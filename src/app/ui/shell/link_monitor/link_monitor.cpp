@@ -4,6 +4,7 @@
 #include "services/localization.h"
 #include "services/log_filter_prefs.h"
 #include "ui/shell/link_monitor/link_log_model.h"
+#include "ui/shell/link_monitor/live_universe_list.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 
@@ -165,6 +166,14 @@ void LinkMonitor::open()
     show();
     raise();
     activateWindow();
+}
+
+void LinkMonitor::setLiveInput(live_input::LiveInput *input)
+{
+    if (!input || findChild<LiveUniverseList *>())
+        return;
+    // Under the switches, above the frames.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, new LiveUniverseList(*input, this));
 }
 
 void LinkMonitor::_followNewRows()

@@ -12,6 +12,10 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace live_input {
+class LiveInput;
+}
+
 // The link monitor: a window beside the main one that shows, live, every frame written
 // and every reply received. It listens to the controller only while it is open, so a
 // closed monitor costs nothing. Escape or its close button close it (and delete it).
@@ -21,6 +25,8 @@ public:
     LinkMonitor(PassThroughController &controller, QWidget *host);
 
     void open();
+    // Adds the received universes, behind their own switch.
+    void setLiveInput(live_input::LiveInput *input);
     LinkLogModel *model() const { return _model; }
     QCheckBox *showReceivedSwitch() const { return _showReceived; }
     QCheckBox *showQueriesSwitch() const { return _showQueries; }

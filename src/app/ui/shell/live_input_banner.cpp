@@ -1,0 +1,123 @@
+#include "ui/shell/live_input_banner.h"
+
+#include "services/live_input/live_input.h"
+#include "services/localization.h"
+#include "ui/theme/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+using live_input::InputProtocol;
+using live_input::LiveInput;
+
+namespace {
+
+constexpr int kMarginH = 12;
+constexpr int kMarginV = 6;
+constexpr int kSpacing = 8;
+constexpr int kRateRefreshMs = 1000;
+
+QString protocolLabel(InputProtocol protocol)
+{
+    switch (protocol) {
+    case InputProtocol::Sacn:
+        return QStringLiteral("sACN");
+    case InputProtocol::ArtNet:
+        return QStringLiteral("Art-Net");
+    case InputProtocol::Ola:
+        return QStringLiteral("OLA");
+    case InputProtocol::Off:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+LiveInputBanner::LiveInputBanner(LiveInput &input, QWidget *parent) : QWidget(parent), _input(&input)
+{
+    setObjectName(QStringLiteral("liveInputBanner"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor::fromRgba(theme::kSurfaceHigh));
+    colours.setColor(QPalette::WindowText, QColor::fromRgba(theme::kText));
+    setPalette(colours);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
+    layout->setSpacing(kSpacing);
+    _label = new QLabel(this);
+    _label->setWordWrap(true);
+    _label->setFont(theme::font(theme::kSmallPx));
+    _action = new QPushButton(this);
+    _action->setObjectName(QStringLiteral("liveInputAction"));
+    layout->addWidget(_label, 1);
+    layout->addWidget(_action);
+    connect(_action, &QPushButton::clicked, this, &LiveInputBanner::_onAction);
+
+    connect(&input, &LiveInput::stateChanged, this, &LiveInputBanner::_refresh);
+    connect(&input, &LiveInput::sourcesChanged, this, &LiveInputBanner::_refresh);
+    _rateTimer.setInterval(kRateRefreshMs);
+    connect(&_rateTimer, &QTimer::timeout, this, &LiveInputBanner::_refresh);
+    _refresh();
+}
+
+QString LiveInputBanner::text(const LiveInput &input, const AppLocalizations &texts)
+{
+    switch (input.state()) {
+    case LiveInput::State::Following: {
+        const auto leader = input.leader();
+        return texts.t(QStringLiteral("live.banner.following"))
+            .replace(QLatin1String("{protocol}"), protocolLabel(input.settings().protocol))
+            .replace(QLatin1String("{universe}"), QString::number(input.settings().universe))
+            .replace(QLatin1String("{source}"), leader ? leader->label : QString())
+            .replace(QLatin1String("{rate}"), QString::number(leader ? std::lround(leader->rateHz) : 0));
+    }
+    case LiveInput::State::Lost:
+        return texts.t(QStringLiteral("live.banner.lost"));
+    case LiveInput::State::Paused:
+        return texts.t(QStringLiteral("live.banner.paused"));
+    case LiveInput::State::Off:
+    case LiveInput::State::Listening:
+        break;
+    }
+    return QString();
+}
+
+void LiveInputBanner::_refresh()
+{
+    if (!_input)
+        return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString words = text(*_input, texts);
+    const LiveInput::State state = _input->state();
+    _label->setText(words);
+    _action->setVisible(state == LiveInput::State::Following || state == LiveInput::State::Paused);
+    _action->setText(texts.t(state == LiveInput::State::Paused ? QStringLiteral("live.resume")
+                                                               : QStringLiteral("live.pause")));
+    if (state == LiveInput::State::Following)
+        _rateTimer.start();
+    else
+        _rateTimer.stop();
+    setVisible(!words.isEmpty());
+}
+
+void LiveInputBanner::_onAction()
+{
+    if (!_input)
+        return;
+    if (_input->state() == LiveInput::State::Paused)
+        _input->resume();
+    else
+        _input->pause();
+}
+
+void LiveInputBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _refresh();
+}

@@ -1,0 +1,176 @@
+#include "ui/shell/live_input_section.h"
+
+#include "services/live_input/live_input.h"
+#include "services/live_input_prefs.h"
+#include "services/localization.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/in_window_combo_box.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QNetworkInterface>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace live_input;
+
+namespace {
+
+constexpr int kSpacing = 8;
+
+QList<InputProtocol> offeredProtocols()
+{
+    QList<InputProtocol> out{InputProtocol::Off, InputProtocol::Sacn, InputProtocol::ArtNet};
+    if (olaAvailable())
+        out << InputProtocol::Ola;
+    return out;
+}
+
+const char *protocolKey(InputProtocol protocol)
+{
+    switch (protocol) {
+    case InputProtocol::Off:
+        return "live.off";
+    case InputProtocol::Sacn:
+        return "live.sacn";
+    case InputProtocol::ArtNet:
+        return "live.artnet";
+    case InputProtocol::Ola:
+        return "live.ola";
+    }
+    return "live.off";
+}
+
+constexpr Personality kPersonalities[] = {Personality::Colour, Personality::Channels, Personality::Effect};
+constexpr const char *kPersonalityKeys[] = {"live.personality.colour", "live.personality.channels",
+                                            "live.personality.effect"};
+
+} // namespace
+
+LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(parent), _input(&input)
+{
+    setObjectName(QStringLiteral("liveInputSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
+    _heading = new QLabel(this);
+    _heading->setFont(theme::font(theme::kTitlePx, QFont::Bold));
+    layout->addWidget(_heading);
+
+    _form = new QFormLayout;
+    _form->setContentsMargins(0, 0, 0, 0);
+    _form->setSpacing(kSpacing);
+    _protocol = new InWindowComboBox(this);
+    for (InputProtocol protocol : offeredProtocols())
+        _protocol->addItem(QString(), int(protocol));
+    _universe = new QSpinBox(this);
+    _address = new QSpinBox(this);
+    _address->setRange(1, LiveMapping::kMaxAddress);
+    _personality = new InWindowComboBox(this);
+    for (Personality personality : kPersonalities)
+        _personality->addItem(QString(), int(personality));
+    _interface = new InWindowComboBox(this);
+    _interface->addItem(QString(), QString());
+    for (const QNetworkInterface &candidate : QNetworkInterface::allInterfaces())
+        _interface->addItem(candidate.humanReadableName(), candidate.name());
+    for (QSpinBox *field : {_universe, _address})
+        field->setKeyboardTracking(false); // applied on Enter, arrows or leaving the field
+    for (QWidget *field : std::initializer_list<QWidget *>{_protocol, _universe, _address, _personality, _interface})
+        _form->addRow(new QLabel(this), field); // named in _retranslate
+    layout->addLayout(_form);
+
+    _problem = new QLabel(this);
+    _problem->setWordWrap(true);
+    QPalette red = _problem->palette();
+    red.setColor(QPalette::WindowText, QColor::fromRgba(theme::kDanger));
+    _problem->setPalette(red);
+    layout->addWidget(_problem);
+
+    _show(input.settings());
+    connect(_protocol, &QComboBox::activated, this, &LiveInputSection::_apply);
+    connect(_personality, &QComboBox::activated, this, &LiveInputSection::_apply);
+    connect(_interface, &QComboBox::activated, this, &LiveInputSection::_apply);
+    connect(_universe, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
+    connect(_address, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
+    connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showProblem);
+    _retranslate();
+}
+
+void LiveInputSection::_show(const LiveInputSettings &settings)
+{
+    _showing = true;
+    _protocol->setCurrentIndex(std::max(0, _protocol->findData(int(settings.protocol))));
+    _universe->setRange(1, maxUniverse(settings.protocol));
+    _universe->setValue(settings.universe);
+    _address->setValue(settings.startAddress);
+    _personality->setCurrentIndex(std::max(0, _personality->findData(int(settings.personality))));
+    const int interfaceIndex = _interface->findData(settings.interfaceName);
+    if (interfaceIndex < 0)
+        _interface->addItem(settings.interfaceName, settings.interfaceName); // not present now
+    _interface->setCurrentIndex(std::max(0, _interface->findData(settings.interfaceName)));
+    _showing = false;
+    _showProblem();
+}
+
+LiveInputSettings LiveInputSection::chosen() const
+{
+    LiveInputSettings settings = _input ? _input->settings() : LiveInputSettings{};
+    settings.protocol = InputProtocol(_protocol->currentData().toInt());
+    settings.universe = std::clamp(_universe->value(), 1, maxUniverse(settings.protocol));
+    settings.startAddress = _address->value();
+    settings.personality = Personality(_personality->currentData().toInt());
+    settings.interfaceName = _interface->currentData().toString();
+    return settings;
+}
+
+void LiveInputSection::_apply()
+{
+    if (_showing || !_input)
+        return;
+    const LiveInputSettings settings = chosen();
+    LiveInputPrefs::save(settings);
+    _input->configure(settings);
+    _show(_input->settings());
+}
+
+void LiveInputSection::_showProblem()
+{
+    const QString error = _input ? _input->bindError() : QString();
+    _problem->setText(error.isEmpty() ? QString()
+                                      : AppLocalizations::of(this).t(QStringLiteral("live.bind_error"))
+                                            .replace(QLatin1String("{error}"), error));
+    _problem->setVisible(!error.isEmpty());
+}
+
+void LiveInputSection::_retranslate()
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _heading->setText(texts.t(QStringLiteral("live.section")));
+    const auto label = [this](QWidget *field) { return qobject_cast<QLabel *>(_form->labelForField(field)); };
+    const std::pair<QWidget *, const char *> rows[] = {{_protocol, "live.source"},
+                                                       {_universe, "live.universe"},
+                                                       {_address, "live.address"},
+                                                       {_personality, "live.personality"},
+                                                       {_interface, "live.interface"}};
+    for (const auto &[field, key] : rows) {
+        const QString words = texts.t(QLatin1String(key));
+        if (QLabel *name = label(field))
+            name->setText(words);
+        field->setAccessibleName(words);
+    }
+    for (int i = 0; i < _protocol->count(); ++i)
+        _protocol->setItemText(i, texts.t(QLatin1String(protocolKey(InputProtocol(_protocol->itemData(i).toInt())))));
+    for (int i = 0; i < _personality->count(); ++i)
+        _personality->setItemText(i, texts.t(QLatin1String(kPersonalityKeys[i])));
+    _interface->setItemText(0, texts.t(QStringLiteral("live.interface.all")));
+    _showProblem();
+}
+
+void LiveInputSection::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "services/live_input/live_input_settings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QSpinBox;
+
+namespace live_input {
+class LiveInput;
+}
+
+// The settings sheet's "Live input" section: off / sACN / Art-Net / OLA (when built),
+// universe, start address, personality and interface. A choice is stored and applied at
+// once; an address given on the command line for this run stays in force.
+class LiveInputSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiveInputSection(live_input::LiveInput &input, QWidget *parent = nullptr);
+
+    QComboBox *protocolSelector() const { return _protocol; }
+    QSpinBox *universeField() const { return _universe; }
+    QSpinBox *addressField() const { return _address; }
+    QComboBox *personalitySelector() const { return _personality; }
+    QComboBox *interfaceSelector() const { return _interface; }
+    QLabel *problemLabel() const { return _problem; }
+
+    // The settings the fields show now.
+    live_input::LiveInputSettings chosen() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _show(const live_input::LiveInputSettings &settings);
+    void _apply();
+    void _retranslate();
+    void _showProblem();
+
+    QPointer<live_input::LiveInput> _input;
+    QLabel *_heading = nullptr;
+    QFormLayout *_form = nullptr;
+    QComboBox *_protocol = nullptr;
+    QSpinBox *_universe = nullptr;
+    QSpinBox *_address = nullptr;
+    QComboBox *_personality = nullptr;
+    QComboBox *_interface = nullptr;
+    QLabel *_problem = nullptr;
+    bool _showing = false;
+};

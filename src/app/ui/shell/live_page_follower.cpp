@@ -1,0 +1,47 @@
+#include "ui/shell/live_page_follower.h"
+
+#include "services/live_input/live_input.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/channels_page/channels_page_state.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_state.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_effect.h"
+#include "ui/pages/mode_page/mode_page.h"
+#include "ui/pages/mode_page/mode_page_state.h"
+
+using live_input::LiveMapping;
+using live_input::Personality;
+
+LivePageFollower::LivePageFollower(live_input::LiveInput &input, ColorTabsPage *color, ModePage *mode,
+                                   ChannelsPage *channels, QObject *parent)
+    : QObject(parent), _input(&input), _color(color), _mode(mode), _channels(channels)
+{
+    connect(&input.mapping(), &LiveMapping::applied, this, &LivePageFollower::_follow);
+}
+
+void LivePageFollower::_follow()
+{
+    if (!_input)
+        return;
+    const LiveMapping &mapping = _input->mapping();
+    switch (mapping.personality()) {
+    case Personality::Colour:
+        if (_color && mapping.hasColor())
+            _color->state().followLive(mapping.color(), mapping.brightness());
+        break;
+    case Personality::Channels:
+        if (_channels)
+            for (int channel = 1; channel <= LiveMapping::kChannelCount; ++channel)
+                if (mapping.channelLevel(channel) >= 0)
+                    _channels->state().followLive(channel, mapping.channelLevel(channel));
+        break;
+    case Personality::Effect: {
+        const int position = mapping.effectPosition();
+        if (_mode && position >= 0 && position < int(mode_page::catalogue().size()))
+            _mode->state().followLive(mode_page::catalogue()[size_t(position)].code, std::max(0, mapping.brightness()),
+                                      std::max(1, mapping.speed()));
+        break;
+    }
+    }
+}

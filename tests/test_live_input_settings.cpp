@@ -1,0 +1,184 @@
+#include "services/live_input/live_input_command_line.h"
+#include "services/live_input_prefs.h"
+
+#include "services/memory_key_value_store.h"
+#include "services/simple_store.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace live_input;
+
+namespace {
+
+CommandLineResult parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addCommandLineOptions(parser);
+    if (!parser.parse(QStringList{QStringLiteral("tindra")} + arguments))
+        return {{}, parser.errorText()};
+    return readCommandLineOptions(parser);
+}
+
+} // namespace
+
+class TestLiveInputSettings : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void init()
+    {
+        QFile::remove(SimpleStore::filePath());
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+        LiveInputPrefs::setRunOverrides({});
+    }
+    void cleanup()
+    {
+        LiveInputPrefs::setRunOverrides({});
+        KeyValueStore::registerStore(nullptr);
+        QFile::remove(SimpleStore::filePath());
+    }
+
+    void commandLineAccepted_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // protocol/universe/address/personality/listen:port
+        QTest::newRow("nothing given") << QStringList{} << "-/-/-/-/-";
+        QTest::newRow("sacn universe 1 at 1")
+            << QStringList{"--input", "sacn", "--universe", "1", "--dmx-address", "1"} << "sacn/1/1/-/-";
+        QTest::newRow("highest sACN universe") << QStringList{"--input=sacn", "--universe=63999"} << "sacn/63999/-/-/-";
+        QTest::newRow("highest Art-Net universe") << QStringList{"--input=artnet", "--universe=32768"} << "artnet/32768/-/-/-";
+        QTest::newRow("address 512, effect") << QStringList{"--dmx-address=512", "--personality=effect"} << "-/-/512/effect/-";
+        QTest::newRow("color spelled the other way") << QStringList{"--personality=color"} << "-/-/-/colour/-";
+        QTest::newRow("off") << QStringList{"--input=OFF"} << "off/-/-/-/-";
+        QTest::newRow("listen without port") << QStringList{"--listen=127.0.0.1"} << "-/-/-/-/127.0.0.1:-";
+        QTest::newRow("listen with port") << QStringList{"--listen=127.0.0.1:6000"} << "-/-/-/-/127.0.0.1:6000";
+        QTest::newRow("listen IPv6 with port") << QStringList{"--listen=[::1]:7000"} << "-/-/-/-/::1:7000";
+    }
+    void commandLineAccepted()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const CommandLineResult result = parse(arguments);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        const LiveInputOverrides &o = result.overrides;
+        const auto or_ = [](bool has, const QString &text) { return has ? text : QStringLiteral("-"); };
+        const QString listen = o.listenAddress ? o.listenAddress->toString() + QLatin1Char(':')
+                                                     + or_(bool(o.listenPort), QString::number(o.listenPort.value_or(0)))
+                                               : QStringLiteral("-");
+        const QString got = QStringList{or_(bool(o.protocol), protocolName(o.protocol.value_or(InputProtocol::Off))),
+                                        or_(bool(o.universe), QString::number(o.universe.value_or(0))),
+                                        or_(bool(o.startAddress), QString::number(o.startAddress.value_or(0))),
+                                        or_(bool(o.personality), personalityName(o.personality.value_or(Personality::Colour))),
+                                        listen}
+                                .join(QLatin1Char('/'));
+        QCOMPARE(got, expected);
+    }
+
+    void commandLineRejected_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("unknown input") << QStringList{"--input=dmx"} << "--input";
+        QTest::newRow("universe 0") << QStringList{"--universe=0"} << "--universe";
+        QTest::newRow("universe 64000") << QStringList{"--universe=64000"} << "--universe";
+        QTest::newRow("Art-Net universe 32769") << QStringList{"--input=artnet", "--universe=32769"} << "--universe";
+        QTest::newRow("universe with sign") << QStringList{"--universe=+5"} << "--universe";
+        QTest::newRow("universe hex") << QStringList{"--universe=0x10"} << "--universe";
+        QTest::newRow("address 0") << QStringList{"--dmx-address=0"} << "--dmx-address";
+        QTest::newRow("address 513") << QStringList{"--dmx-address=513"} << "--dmx-address";
+        QTest::newRow("address empty") << QStringList{"--dmx-address="} << "--dmx-address";
+        QTest::newRow("personality") << QStringList{"--personality=rgb"} << "--personality";
+        QTest::newRow("listen host name") << QStringList{"--listen=desk.local"} << "--listen";
+        QTest::newRow("listen port 0") << QStringList{"--listen=127.0.0.1:0"} << "--listen";
+        QTest::newRow("listen port 65536") << QStringList{"--listen=127.0.0.1:65536"} << "--listen";
+        QTest::newRow("listen empty port") << QStringList{"--listen=127.0.0.1:"} << "--listen";
+        if (!olaAvailable())
+            QTest::newRow("ola not built") << QStringList{"--input=ola"} << "OLA";
+    }
+    void commandLineRejected()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, mentions);
+        const CommandLineResult result = parse(arguments);
+        QVERIFY2(result.error.contains(mentions), qPrintable(result.error));
+    }
+
+    // Stored choices come back; damaged ones fall back to their defaults one by one.
+    void prefsRoundTripAndFallback()
+    {
+        QCOMPARE(LiveInputPrefs::load(), LiveInputSettings{});
+        LiveInputSettings chosen;
+        chosen.protocol = InputProtocol::ArtNet;
+        chosen.universe = 32768;
+        chosen.startAddress = 509;
+        chosen.personality = Personality::Effect;
+        chosen.interfaceName = QStringLiteral("eth0");
+        LiveInputPrefs::save(chosen);
+        QCOMPARE(LiveInputPrefs::load(), chosen);
+
+        _store->setString(QStringLiteral("live_input_protocol"), QStringLiteral("telepathy"));
+        _store->setInt(QStringLiteral("live_input_dmx_address"), 900);
+        _store->setString(QStringLiteral("live_input_personality"), QString());
+        const LiveInputSettings damaged = LiveInputPrefs::load();
+        QCOMPARE(damaged.protocol, InputProtocol::Off);
+        QCOMPARE(damaged.startAddress, 1);
+        QCOMPARE(damaged.personality, Personality::Colour);
+        QCOMPARE(damaged.interfaceName, QStringLiteral("eth0"));
+    }
+
+    // The command line's values win for the run and are never stored.
+    void overridesAreNotStored()
+    {
+        const CommandLineResult result = parse({"--input=sacn", "--universe=9", "--listen=127.0.0.1:6000"});
+        QVERIFY(result.error.isEmpty());
+        LiveInputPrefs::setRunOverrides(result.overrides);
+        const LiveInputSettings effective = LiveInputPrefs::effective();
+        QCOMPARE(effective.protocol, InputProtocol::Sacn);
+        QCOMPARE(effective.universe, 9);
+        QCOMPARE(effective.listenPort, quint16(6000));
+        QVERIFY(!_store->contains(QStringLiteral("live_input_protocol")));
+        QCOMPARE(LiveInputPrefs::load().protocol, InputProtocol::Off);
+    }
+
+    void wireUniverses()
+    {
+        QCOMPARE(wireUniverse(InputProtocol::Sacn, 1), 1);
+        QCOMPARE(wireUniverse(InputProtocol::ArtNet, 1), 0);
+        QCOMPARE(wireUniverse(InputProtocol::ArtNet, 32768), 0x7FFF);
+        QCOMPARE(defaultPort(InputProtocol::Sacn), quint16(5568));
+        QCOMPARE(defaultPort(InputProtocol::ArtNet), quint16(6454));
+    }
+
+    // The program itself: --help lists the options; a bad value ends it with a message,
+    // a non-zero code and nothing stored.
+    void programCommandLine()
+    {
+        // The build tree keeps the program in src/host beside tests/.
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/host/Tindra");
+        if (!QFile::exists(built))
+            QSKIP("the Tindra program is not built next to the tests");
+        QProcess help;
+        help.start(built, {QStringLiteral("--help")});
+        QVERIFY(help.waitForFinished(30000));
+        const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+        for (const char *option : {"--input", "--universe", "--dmx-address", "--personality", "--listen"})
+            QVERIFY2(text.contains(QLatin1String(option)), qPrintable(text));
+        QCOMPARE(help.exitCode(), 0);
+
+        QProcess bad;
+        bad.start(built, {QStringLiteral("--dmx-address=600")});
+        QVERIFY(bad.waitForFinished(30000));
+        QVERIFY(bad.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(bad.readAllStandardError()).contains(QStringLiteral("--dmx-address")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveInputSettings)
+#include "test_live_input_settings.moc"

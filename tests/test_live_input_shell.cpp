@@ -1,0 +1,237 @@
+#include "services/live_input/live_input.h"
+
+#include "dmx_packets.h"
+#include "fake_module.h"
+#include "test_link.h"
+#include "controllers/pass_through_controller.h"
+#include "services/live_input_prefs.h"
+#include "services/localization.h"
+#include "services/memory_key_value_store.h"
+#include "services/protocol.h"
+#include "services/simple_store.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/link_monitor/link_monitor.h"
+#include "ui/shell/link_monitor/live_universe_list.h"
+#include "ui/shell/live_input_banner.h"
+#include "ui/shell/live_input_section.h"
+#include "ui/shell/page_scroller.h"
+#include "ui/shell/settings_sheet.h"
+#include "ui/shell/top_bar_button.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace live_input;
+using namespace test_link;
+
+namespace {
+
+const QSize kWindowSize{380, 800};
+
+DmxPacket deskPacket(const QByteArray &levels)
+{
+    DmxPacket packet;
+    packet.sourceId = "desk";
+    packet.sourceLabel = QStringLiteral("10.0.0.5");
+    packet.universe = 1;
+    packet.levels = levels;
+    return packet;
+}
+
+// The shell of a window in one language, with a live input that listens on loopback.
+struct Rig {
+    FakeModule module;
+    std::unique_ptr<PassThroughController> controller;
+    std::unique_ptr<LiveInput> input;
+    std::unique_ptr<QWidget> root;
+    AppShell *shell = nullptr;
+
+    bool start(const QString &language = QStringLiteral("en"))
+    {
+        if (!module.listen() || !(controller = linkedController(module)))
+            return false;
+        input = std::make_unique<LiveInput>(*controller);
+        LiveInputSettings settings;
+        settings.protocol = InputProtocol::Sacn;
+        settings.listenAddress = QHostAddress::LocalHost;
+        settings.listenPort = dmx_packets::freeUdpPort();
+        input->configure(settings);
+        root = std::make_unique<QWidget>();
+        AppLocalizations::setScope(root.get(), language);
+        shell = new AppShell(*controller, LocaleMode::Auto, [](LocaleMode) {}, root.get());
+        shell->setLiveInput(input.get());
+        root->resize(kWindowSize);
+        shell->setGeometry(QRect(QPoint(), kWindowSize));
+        root->show();
+        return QTest::qWaitForWindowExposed(root.get());
+    }
+    LiveInputBanner *banner() const { return shell->liveInputBanner(); }
+};
+
+} // namespace
+
+class TestLiveInputShell : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<MemoryKeyValueStore> _store;
+
+private slots:
+    void init()
+    {
+        QFile::remove(SimpleStore::filePath());
+        _store = std::make_shared<MemoryKeyValueStore>();
+        KeyValueStore::registerStore(_store);
+        SettingsSheet::setAnimationsEnabled(false);
+    }
+    void cleanup()
+    {
+        KeyValueStore::registerStore(nullptr);
+        QFile::remove(SimpleStore::filePath());
+    }
+
+    // The banner says who controls the light, in the window's language.
+    void bannerWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("following");
+        QTest::newRow("en") << "en" << "Following sACN universe 1 from 10.0.0.5 · 0 Hz";
+        QTest::newRow("zh") << "zh" << "正在跟随 sACN 域 1，来自 10.0.0.5 · 0 Hz";
+        QTest::newRow("es") << "es" << "Siguiendo sACN universo 1 de 10.0.0.5 · 0 Hz";
+        QTest::newRow("ja") << "ja" << "10.0.0.5 の sACN ユニバース 1 に追従中 · 0 Hz";
+    }
+    void bannerWords()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, following);
+        Rig rig;
+        QVERIFY(rig.start(language));
+        QVERIFY(!rig.banner()->isVisible());
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
+        QVERIFY(rig.banner()->isVisible());
+        QCOMPARE(rig.banner()->label()->text(), following);
+        QVERIFY(rig.banner()->actionButton()->isVisible());
+        DmxPacket end = deskPacket({});
+        end.terminated = true;
+        rig.input->takePacket(end);
+        QVERIFY(rig.banner()->isVisible());
+        QVERIFY(!rig.banner()->actionButton()->isVisible());
+        QCOMPARE(rig.banner()->label()->text(), AppLocalizations::of(rig.shell).t(QStringLiteral("live.banner.lost")));
+        QVERIFY(rig.banner()->label()->text() != following);
+    }
+
+    // Pause hands the light to the pages, which send their state as on a page switch;
+    // resume follows the input again.
+    void pauseHandsBackAndPageResends()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
+        drainCommandsToMarker(rig.module, *rig.controller);
+        QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
+        QCOMPARE(rig.input->state(), LiveInput::State::Paused);
+        QCOMPARE(rig.banner()->actionButton()->text(), QStringLiteral("Resume"));
+        // The Color page's state, which followed the input: the hue of 1,2,3 at full value
+        // on the palette, and the dimmer's brightness.
+        const QList<QByteArray> resent = drainCommandsToMarker(rig.module, *rig.controller);
+        QVERIFY2(resent.contains(Protocol::ringColorStatic(0x55, 0xAA, 0xFF)), qPrintable(hexList(resent)));
+        QVERIFY2(resent.contains(Protocol::brightness(100)), qPrintable(hexList(resent)));
+
+        QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
+        QCOMPARE(rig.input->state(), LiveInput::State::Following);
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
+    }
+
+    // A touch on a page takes the light: from following it pauses the input; from lost the
+    // banner goes and the pages own the light.
+    void pageTouchTakesControl()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
+        QWidget *page = rig.shell->pageStack()->currentWidget();
+        QTest::mousePress(page, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(rig.input->state(), LiveInput::State::Paused);
+
+        rig.input->resume();
+        DmxPacket end = deskPacket({});
+        end.terminated = true;
+        rig.input->takePacket(end);
+        QCOMPARE(rig.input->state(), LiveInput::State::Lost);
+        // A press on the banner itself is no page touch.
+        QTest::mouseClick(rig.banner()->label(), Qt::LeftButton);
+        QCOMPARE(rig.input->state(), LiveInput::State::Lost);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(rig.input->state(), LiveInput::State::Listening);
+        QVERIFY(!rig.banner()->isVisible());
+    }
+
+    // The settings sheet's section stores a choice and applies it at once.
+    void settingsSectionStoresAndApplies()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QTest::mouseClick(rig.shell->settingsButton(), Qt::LeftButton);
+        SettingsSheet *sheet = rig.shell->settingsSheet();
+        QVERIFY(sheet);
+        auto *section = sheet->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        QCOMPARE(section->protocolSelector()->currentText(), QStringLiteral("sACN"));
+        section->addressField()->setValue(42);
+        QCOMPARE(rig.input->settings().startAddress, 42);
+        const int effect = section->personalitySelector()->findData(int(Personality::Effect));
+        section->personalitySelector()->setCurrentIndex(effect);
+        emit section->personalitySelector()->activated(effect);
+        QCOMPARE(rig.input->settings().personality, Personality::Effect);
+        // The run's loopback port stays in force; the choices are stored.
+        QVERIFY(rig.input->isListening());
+        const LiveInputSettings stored = LiveInputPrefs::load();
+        QCOMPARE(stored.startAddress, 42);
+        QCOMPARE(stored.personality, Personality::Effect);
+        QCOMPARE(stored.protocol, InputProtocol::Sacn);
+
+        const int off = section->protocolSelector()->findData(int(InputProtocol::Off));
+        section->protocolSelector()->setCurrentIndex(off);
+        emit section->protocolSelector()->activated(off);
+        QVERIFY(!rig.input->isListening());
+        QCOMPARE(LiveInputPrefs::load().protocol, InputProtocol::Off);
+    }
+
+    // The section speaks the window's language from its first paint.
+    void settingsSectionInWindowLanguage()
+    {
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("zh")));
+        QTest::mouseClick(rig.shell->settingsButton(), Qt::LeftButton);
+        auto *section = rig.shell->settingsSheet()->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        QCOMPARE(section->findChild<QLabel *>()->text(), QStringLiteral("实时输入"));
+        QCOMPARE(section->protocolSelector()->itemText(0), QStringLiteral("关闭"));
+    }
+
+    // The link monitor lists the received universe's sources behind its own switch.
+    void monitorListsSources()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {1})));
+        rig.shell->openLinkMonitor();
+        auto *list = rig.shell->linkMonitor()->findChild<LiveUniverseList *>();
+        QVERIFY(list);
+        QVERIFY(!list->list()->isVisible());
+        list->filterSwitch()->setChecked(true);
+        QVERIFY(list->list()->isVisible());
+        QCOMPARE(list->list()->text(), QStringLiteral("sACN universe 1 · 10.0.0.5 · priority 100 · 0 Hz"));
+        rig.shell->linkMonitor()->close();
+    }
+};
+
+QTEST_MAIN(TestLiveInputShell)
+#include "test_live_input_shell.moc"
