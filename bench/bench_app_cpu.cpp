@@ -48,14 +48,6 @@ struct Measured {
     double wakeUpsPerSecond = 0;
 };
 
-QString tindraProgram()
-{
-    const QString fromEnv = qEnvironmentVariable("TINDRA_PROGRAM");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../src/host/Tindra"));
-}
-
 quint16 closedLoopbackPort()
 {
     QTcpServer probe;
@@ -118,7 +110,7 @@ int main(int argc, char *argv[])
     const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
 
-    const QString program = tindraProgram();
+    const QString program = bench_support::tindraProgram();
     if (!QFileInfo(program).isExecutable()) {
         std::fprintf(stderr, "Tindra not found at %s (set TINDRA_PROGRAM)\n", qPrintable(program));
         return 1;
