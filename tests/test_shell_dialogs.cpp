@@ -14,6 +14,7 @@
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/toast.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +300,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
         QVERIFY(!h->shell->settingsSheet());
         QVERIFY(h->chosen.isEmpty());
+    }
+
+    // However the sheet closes, the focus goes back to the control that opened it, not to
+    // the next control of the window.
+    void settingsSheetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("tap on the backdrop") << false;
+        QTest::newRow("escape") << true;
+    }
+    void settingsSheetGivesTheFocusBack()
+    {
+        QFETCH(bool, byEscape);
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        h->root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h->root.get()));
+        TopBarButton *gear = h->shell->settingsButton();
+        gear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(gear, Qt::Key_Space);
+        QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sheet);
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+        QCOMPARE(QApplication::focusWidget(), gear);
     }
 
     void choosingJapaneseSwitchesTheOpenSheet()
