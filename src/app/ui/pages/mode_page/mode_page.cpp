@@ -131,7 +131,8 @@ void ModePage::_build()
                               ModePageState::kMaxDurationSec - ModePageState::kMinDurationSec);
     connect(_durationSlider, &ValueSlider::valueChanged, _state, &ModePageState::onDurationSlider);
 
-    _grid = new PresetGrid(this);
+    // Adopted last by the layout below, so the grid and its tiles come last in Tab order.
+    _grid = new PresetGrid;
     _grid->setObjectName(QStringLiteral("presetGrid"));
     connect(_grid, &PresetGrid::slotTapped, _state, &ModePageState::tapSlot);
     connect(_grid, &PresetGrid::slotLongPressed, this, [this](int slot) { _editPreset(slot); });
@@ -166,6 +167,13 @@ void ModePage::_build()
     controls->addSpacing(kGridTopGap);
     controls->addWidget(_grid, 1);
     layout->addLayout(controls, 1);
+
+    // Tab follows the screen, top to bottom and left to right, then enters the grid.
+    const QList<QWidget *> tabOrder{_carousel,      _selector,       _brightnessSlider, _speedSlider,
+                                    _durationField, _clearAllButton, _orderButton,      _playButton,
+                                    _durationSlider};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void ModePage::setAnimated(bool animated)
@@ -233,6 +241,7 @@ void ModePage::_retranslate()
     _durationSlider->setAccessibleName(_runTimeText->text());
     _durationField->setAccessibleName(_runTimeText->text() + QStringLiteral(" (") + _unitText->text() + QLatin1Char(')'));
     _carousel->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
+    _selector->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
     _grid->setAccessibleName(l10n.t(QStringLiteral("a11y.presets")));
     _nameButtons();
     _carousel->invalidateCards();
