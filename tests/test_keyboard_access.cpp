@@ -353,6 +353,10 @@ private slots:
         QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+        // Enter presses the top bar's buttons as Space does.
+        h->shell->settingsButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h->shell->settingsButton(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
     }
 
     // An arrow on the focused colour picker moves its marker and puts the colour on the
