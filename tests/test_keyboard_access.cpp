@@ -11,6 +11,15 @@
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/custom_page/color_grid.h"
 #include "ui/pages/custom_page/custom_page.h"
+#include "ui/pages/custom_page/slot_button.h"
+#include "ui/pages/channels_page/channel_fader.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/mode_page.h"
+#include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/pages/mode_page/preset_grid.h"
+#include "ui/pages/mode_page/preset_tile.h"
+#include "ui/widgets/value_slider.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/status_chip.h"
@@ -19,6 +28,7 @@
 #include "ui/shell/top_bar_button.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/modal_layer.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/square_control.h"
@@ -29,6 +39,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -73,7 +86,31 @@ QStringList unnamedControls(QWidget *root)
     return unnamed;
 }
 
+// The layers over the window a keyboard user can open.
+enum class Layer { AddColour, SettingsSheet, ClearAll, PresetOptions, ChannelColour };
+
+QString describe(const QWidget *widget)
+{
+    return widget ? QStringLiteral("%1 (%2)").arg(widget->metaObject()->className(), widget->objectName())
+                  : QStringLiteral("nothing");
+}
+
+bool inside(const QWidget *layer, const QWidget *widget)
+{
+    return layer && widget && (widget == layer || layer->isAncestorOf(widget));
+}
+
+// A key typed where the keyboard focus is, as a user would.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus, "no focus to type into");
+    QTest::keyClick(focus, key, modifiers);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Layer)
 
 class TestKeyboardAccess : public QObject {
     Q_OBJECT
@@ -107,6 +144,75 @@ class TestKeyboardAccess : public QObject {
         if (!QTest::qWaitForWindowExposed(h->root.get()) || !QTest::qWaitForWindowActive(h->root.get()))
             return nullptr;
         return h;
+    }
+
+    struct Opened {
+        QPointer<ModalLayer> layer;
+        QPointer<QWidget> opener;
+    };
+
+    // Opens a layer from the keyboard alone: focus by Tab on the control, then its key.
+    static Opened openWithTheKeyboard(Harness &h, Layer which)
+    {
+        Opened opened;
+        switch (which) {
+        case Layer::AddColour: {
+            QTest::keyClick(h.root.get(), Qt::Key_3, Qt::ControlModifier);
+            auto *grid = h.shell->customPage()->findChild<custom_page::ColorGrid *>();
+            grid->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Down);
+            press(Qt::Key_Down);  // the first empty cell
+            opened.opener = grid;
+            press(Qt::Key_Return);
+            opened.layer = h.root->findChild<ModalLayer *>(QStringLiteral("addColorDialog"));
+            break;
+        }
+        case Layer::SettingsSheet:
+            h.shell->settingsButton()->setFocus(Qt::TabFocusReason);
+            opened.opener = h.shell->settingsButton();
+            press(Qt::Key_Space);
+            opened.layer = h.shell->settingsSheet();
+            break;
+        case Layer::ClearAll: {
+            QTest::keyClick(h.root.get(), Qt::Key_2, Qt::ControlModifier);
+            auto *button = h.shell->modePage()->findChild<QWidget *>(QStringLiteral("clearAllButton"));
+            button->setFocus(Qt::TabFocusReason);
+            opened.opener = button;
+            press(Qt::Key_Space);
+            opened.layer = h.root->findChild<ModalLayer *>(QStringLiteral("clearAllDialog"));
+            break;
+        }
+        case Layer::PresetOptions: {
+            QTest::keyClick(h.root.get(), Qt::Key_2, Qt::ControlModifier);
+            auto *grid = h.shell->modePage()->findChild<mode_page::PresetGrid *>();
+            grid->setFocus(Qt::TabFocusReason);
+            opened.opener = grid->tile(0);
+            press(Qt::Key_Space);  // a tap on an empty slot stores the effect shown
+            press(Qt::Key_Menu);
+            opened.layer = h.root->findChild<ModalLayer *>(QStringLiteral("presetOptionsDialog"));
+            break;
+        }
+        case Layer::ChannelColour: {
+            QTest::keyClick(h.root.get(), Qt::Key_4, Qt::ControlModifier);
+            auto *box = h.shell->channelsPage()->fader(1)->findChild<QLineEdit *>(QStringLiteral("valueBox"));
+            box->setFocus(Qt::TabFocusReason);
+            opened.opener = box;
+            press(Qt::Key_F10, Qt::ShiftModifier);
+            opened.layer = h.root->findChild<ModalLayer *>(QStringLiteral("channelColorDialog"));
+            break;
+        }
+        }
+        return opened;
+    }
+
+    static void addLayerRows()
+    {
+        QTest::addColumn<Layer>("which");
+        QTest::newRow("add colour") << Layer::AddColour;
+        QTest::newRow("settings sheet") << Layer::SettingsSheet;
+        QTest::newRow("clear all") << Layer::ClearAll;
+        QTest::newRow("preset options") << Layer::PresetOptions;
+        QTest::newRow("channel colour") << Layer::ChannelColour;
     }
 
 private slots:
@@ -164,6 +270,25 @@ private slots:
         // The monitor is a window of its own.
         QWidget *monitor = h->shell->linkMonitor();
         QVERIFY2(unnamedControls(monitor).isEmpty(), qPrintable(unnamedControls(monitor).join(", ")));
+    }
+
+    // The link monitor, a window of its own, rings its controls too.
+    void linkMonitorRingsItsControls()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        h->shell->openLinkMonitor();
+        QWidget *monitor = h->shell->linkMonitor();
+        QVERIFY(monitor);
+        monitor->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), monitor, kUiTimeoutMs);
+        auto *ring = monitor->findChild<FocusRing *>();
+        QVERIFY(ring);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : monitor, Qt::Key_Tab);
+            QVERIFY2(monitor->isAncestorOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+            QCOMPARE(ring->target(), QApplication::focusWidget());
+        }
     }
 
     // Tab walks the top bar, the page and the navigation and comes round again; the ring
@@ -228,6 +353,10 @@ private slots:
         QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+        // Enter presses the top bar's buttons as Space does.
+        h->shell->settingsButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h->shell->settingsButton(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(h->shell->settingsSheet(), kUiTimeoutMs);
     }
 
     // An arrow on the focused colour picker moves its marker and puts the colour on the
@@ -317,6 +446,284 @@ private slots:
         // Delete removes the colour under the cursor, as a long press does.
         QTest::keyClick(grid, Qt::Key_Delete);
         QTRY_VERIFY_WITH_TIMEOUT(!grid->presets()[8], kUiTimeoutMs);
+    }
+
+    // While a layer is open the keyboard stays in it: Tab and Shift+Tab go round its own
+    // controls (each ringed), the page shortcuts wait, focus sent behind it comes back;
+    // Escape closes it and the control that opened it has the focus again, ringed.
+    void layersHoldTheKeyboard_data() { addLayerRows(); }
+    void layersHoldTheKeyboard()
+    {
+        QFETCH(Layer, which);
+        auto h = makeHarness();
+        QVERIFY(h);
+        const Opened opened = openWithTheKeyboard(*h, which);
+        QVERIFY(opened.layer);
+        QVERIFY(opened.layer->isVisible());
+        QVERIFY2(inside(opened.layer, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        const int page = h->shell->currentIndex();
+
+        QSet<QWidget *> reached;
+        for (const bool forward : {true, false}) {
+            for (int i = 0; i < 12; ++i) {
+                press(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY2(inside(opened.layer, focused), qPrintable(describe(focused)));
+                QVERIFY2(focused != opened.layer, "Tab stops on the layer's controls, not on the layer");
+                QCOMPARE(opened.layer->focusRing()->target(), focused);
+                QVERIFY(!h->shell->focusRing()->target());
+                reached.insert(focused);
+            }
+        }
+        QVERIFY(reached.size() >= 2);
+
+        for (int key = Qt::Key_1; key <= Qt::Key_4; ++key) {
+            press(Qt::Key(key), Qt::ControlModifier);
+            QCOMPARE(h->shell->currentIndex(), page);
+        }
+        QVERIFY(opened.layer && opened.layer->isVisible());
+
+        h->shell->navigation()->setFocus(Qt::TabFocusReason);
+        QVERIFY2(inside(opened.layer, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.layer || !opened.layer->isVisible(), kUiTimeoutMs);
+        QVERIFY(opened.opener);
+        QCOMPARE(QApplication::focusWidget(), opened.opener.data());
+        QVERIFY(FocusRing::isShownOn(opened.opener));
+        QCOMPARE(h->shell->currentIndex(), page);
+    }
+
+    // Enter presses the dialog's default button wherever the focus is in it, or the push
+    // button that has the focus.
+    void enterPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<Layer>("which");
+        QTest::addColumn<QString>("focusedButton");
+        QTest::newRow("add colour: OK") << Layer::AddColour << QString();
+        QTest::newRow("clear all: Cancel") << Layer::ClearAll << QString();
+        QTest::newRow("clear all: focused Clear") << Layer::ClearAll << QStringLiteral("preset.clear_all.confirm");
+        QTest::newRow("preset options: Save") << Layer::PresetOptions << QString();
+        QTest::newRow("channel colour: OK") << Layer::ChannelColour << QString();
+        QTest::newRow("channel colour: focused Cancel") << Layer::ChannelColour << QStringLiteral("common.cancel");
+    }
+    void enterPressesTheDefaultButton()
+    {
+        QFETCH(Layer, which);
+        QFETCH(QString, focusedButton);
+        auto h = makeHarness();
+        QVERIFY(h);
+        mode_page::ModePageState &mode = h->shell->modePage()->state();
+        if (which == Layer::ClearAll)
+            mode.tapSlot(3);  // something to clear
+        const QRgb channelColour = h->shell->channelsPage()->fader(1)->color();
+        const Opened opened = openWithTheKeyboard(*h, which);
+        QVERIFY(opened.layer);
+        const int weight = mode.savedPresets()[0] ? mode.savedPresets()[0]->weight : 0;
+
+        if (focusedButton.isEmpty()) {
+            // The first control: the clear-all dialog's Cancel, else a picker or a slider,
+            // which Enter does not press. A change there shows whether the dialog ended
+            // with its confirming button.
+            QWidget *first = QApplication::focusWidget();
+            QVERIFY2(inside(opened.layer, first), qPrintable(describe(first)));
+            QCOMPARE(qobject_cast<QPushButton *>(first) != nullptr, which == Layer::ClearAll);
+            if (which != Layer::ClearAll)
+                press(Qt::Key_Right);
+        } else {
+            const QString text = AppLocalizations(QLocale(QLocale::English)).t(focusedButton);
+            const auto onButton = [&text] {
+                auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+                return button && button->text() == text;
+            };
+            for (int i = 0; i < 10 && !onButton(); ++i)
+                press(Qt::Key_Tab);
+            QVERIFY2(onButton(), qPrintable(describe(QApplication::focusWidget())));
+        }
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.layer || !opened.layer->isVisible(), kUiTimeoutMs);
+
+        switch (which) {
+        case Layer::AddColour: {
+            auto *grid = h->shell->customPage()->findChild<custom_page::ColorGrid *>();
+            QTRY_VERIFY_WITH_TIMEOUT(grid->presets()[8].has_value(), kUiTimeoutMs);
+            break;
+        }
+        case Layer::ClearAll:
+            QCOMPARE(mode.savedPresets()[3].has_value(), focusedButton.isEmpty());
+            break;
+        case Layer::PresetOptions:
+            QVERIFY(mode.savedPresets()[0]);
+            QCOMPARE(mode.savedPresets()[0]->weight, std::min(weight + 1, 10));
+            break;
+        case Layer::ChannelColour:
+            if (focusedButton.isEmpty())
+                QTRY_VERIFY_WITH_TIMEOUT(h->shell->channelsPage()->fader(1)->color() != channelColour, kUiTimeoutMs);
+            else
+                QCOMPARE(h->shell->channelsPage()->fader(1)->color(), channelColour);
+            break;
+        case Layer::SettingsSheet:
+            break;
+        }
+    }
+
+    // The Mode page from the keyboard: Tab follows the screen down to the preset grid, where
+    // arrows move between tiles, Space taps and the Menu key or Shift+F10 long-press.
+    void modePageAndPresetGridFromTheKeyboard()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_2, Qt::ControlModifier);
+        ModePage *page = h->shell->modePage();
+        auto *grid = page->findChild<mode_page::PresetGrid *>();
+        QVERIFY(grid);
+        // Slots stored by earlier tests would hide what a tap on an empty one does.
+        page->state().clearAllPresets();
+        const QStringList order{"modeSelector",   "brightnessSlider", "speedSlider", "durationField",
+                                "clearAllButton", "orderButton",      "playButton",  "durationSlider",
+                                "presetTile0"};
+        page->findChild<QWidget *>(QStringLiteral("modeCarousel"))->setFocus(Qt::TabFocusReason);
+        for (const QString &name : order) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+            QCOMPARE(h->shell->focusRing()->target(), QApplication::focusWidget());
+        }
+
+        const int columns = grid->columns();
+        const auto focusedTile = [] { return QApplication::focusWidget()->objectName(); };
+        const auto tileName = [](int slot) { return QStringLiteral("presetTile%1").arg(slot); };
+        press(Qt::Key_Left);
+        QCOMPARE(focusedTile(), tileName(0));
+        press(Qt::Key_Right);
+        QCOMPARE(focusedTile(), tileName(1));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedTile(), tileName(1 + columns));
+        QCOMPARE(h->shell->focusRing()->target(), grid->tile(1 + columns));
+        press(Qt::Key_Up);
+        QCOMPARE(focusedTile(), tileName(1));
+        press(Qt::Key_End);
+        QCOMPARE(focusedTile(), tileName(mode_page::kSlotCount - 1));
+        // The last tile was scrolled into view.
+        const QRect last(grid->tile(mode_page::kSlotCount - 1)->mapTo(grid->viewport(), QPoint()),
+                         grid->tile(mode_page::kSlotCount - 1)->size());
+        QVERIFY(grid->viewport()->rect().contains(last));
+        press(Qt::Key_Home);
+        QCOMPARE(focusedTile(), tileName(0));
+
+        // Space on an empty slot stores the effect, as a tap does; Enter on it plays it.
+        mode_page::ModePageState &state = page->state();
+        QVERIFY(!state.savedPresets()[0]);
+        press(Qt::Key_Space);
+        QVERIFY(state.savedPresets()[0]);
+        press(Qt::Key_Right);
+        press(Qt::Key_Return);
+        QVERIFY(state.savedPresets()[1]);
+
+        // The long press: on a filled slot the options, on an empty one nothing.
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                            std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            press(key, modifiers);
+            QPointer<ModalLayer> options = h->root->findChild<ModalLayer *>(QStringLiteral("presetOptionsDialog"));
+            QVERIFY(options && options->isVisible());
+            press(Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!options, kUiTimeoutMs);
+            QCOMPARE(focusedTile(), tileName(1));
+        }
+        press(Qt::Key_Right);
+        press(Qt::Key_Menu);
+        QVERIFY(!h->root->findChild<ModalLayer *>(QStringLiteral("presetOptionsDialog")));
+
+        // Tab leaves the grid; Shift+Tab comes back to the tile the keyboard used last.
+        press(Qt::Key_Tab);
+        QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedTile(), tileName(2));
+
+        // The selector strip: an arrow selects the next effect, as a tap on its dot does.
+        const int position = state.modePosition();
+        page->findChild<QWidget *>(QStringLiteral("modeSelector"))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(state.modePosition(), position + 1, kUiTimeoutMs);
+    }
+
+    // The long press from the keyboard on a Custom saved slot: Space saves into the empty
+    // slot, the Menu key or Shift+F10 clears it.
+    void savedSlotClearedFromTheKeyboard()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        auto *slot = h->shell->customPage()->findChild<custom_page::SlotButton *>(QStringLiteral("customSlot0"));
+        QVERIFY(slot);
+        slot->setFocus(Qt::TabFocusReason);
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                            std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(slot->isFilled(), kUiTimeoutMs);
+            press(key, modifiers);
+            QTRY_VERIFY_WITH_TIMEOUT(!slot->isFilled(), kUiTimeoutMs);
+        }
+    }
+
+    // A wheel turned over a slider of a page that scrolls scrolls the page; once the slider
+    // has the keyboard focus, the wheel moves the slider.
+    void wheelOverASliderScrollsThePage()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        auto *scroll = h->shell->customPage()->findChild<QScrollArea *>(QStringLiteral("customScroll"));
+        auto *slider = h->shell->customPage()->findChild<ValueSlider *>(QStringLiteral("customBrightness"));
+        QVERIFY(scroll && slider);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const double before = slider->value();
+        const auto turn = [slider](int notches) {
+            for (int i = 0; i < notches; ++i) {
+                const QPointF at = QRectF(slider->rect()).center();
+                QWheelEvent wheel(at, slider->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                // As from the mouse (as QTest delivers keys): an event the slider leaves
+                // travels on to the page.
+                QSpontaneKeyEvent::setSpontaneous(&wheel);
+                qApp->notify(slider, &wheel);
+            }
+        };
+        turn(10);
+        QCOMPARE(slider->value(), before);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+
+        slider->setFocus(Qt::TabFocusReason);
+        turn(3);
+        QVERIFY(slider->value() < before);
+    }
+
+    // A ring around a control scrolled partly under the top bar stays inside the page's
+    // view: nothing of it is painted over the bar.
+    void ringStaysOffTheTopBar()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        auto *scroll = h->shell->customPage()->findChild<QScrollArea *>(QStringLiteral("customScroll"));
+        auto *grid = h->shell->customPage()->findChild<custom_page::ColorGrid *>();
+        grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(h->shell->focusRing()->target(), grid);
+        // The grid's top half under the top bar.
+        scroll->verticalScrollBar()->setValue(grid->y() + grid->height() / 2);
+        const int viewTop = scroll->viewport()->mapTo(h->shell, QPoint()).y();
+        QVERIFY(grid->mapTo(h->shell, QPoint()).y() < viewTop);
+        const QRect ring = h->shell->focusRing()->geometry();
+        QVERIFY2(ring.top() >= viewTop, qPrintable(QStringLiteral("ring top %1, view top %2").arg(ring.top()).arg(viewTop)));
+        QVERIFY(ring.bottom() > viewTop);
+        // Where the ring's sides would run over the bar, the bar shows its own ground.
+        const QImage shot = h->shell->grab().toImage();
+        const QRect around = QRect(grid->mapTo(h->shell, QPoint()), grid->size()).adjusted(-3, 0, 3, 0);
+        for (const int x : {around.left(), around.right()})
+            for (int y = 0; y < viewTop; ++y) {
+                const QRgb pixel = shot.pixel(x, y);
+                QVERIFY2(qAbs(qBlue(pixel) - qBlue(theme::kAccent)) >= 40 || qAbs(qRed(pixel) - qRed(theme::kAccent)) >= 40,
+                         qPrintable(QStringLiteral("accent at %1,%2").arg(x).arg(y)));
+            }
     }
 };
 

@@ -18,6 +18,8 @@
 
 using slider_geometry::Scale;
 
+Q_DECLARE_METATYPE(DialogFrame::ButtonRole)
+
 // The controls the pages share: each tested through real events on a real widget.
 class TestSharedWidgets : public QObject {
     Q_OBJECT
@@ -273,6 +275,45 @@ private slots:
             result = 7;
         }
         QCOMPARE(got.value_or(-100), result);
+    }
+
+    // One default button per dialog, pressed by Enter from wherever the focus is in it: the
+    // primary one, else the first plain one; a destructive one only when chosen so.
+    void dialogDefaultButton_data()
+    {
+        using Role = DialogFrame::ButtonRole;
+        QTest::addColumn<QList<Role>>("roles");
+        QTest::addColumn<int>("pressed");  // the index of the button Enter presses, or -1
+        QTest::newRow("the primary one") << QList<Role>{Role::Destructive, Role::Normal, Role::Primary} << 2;
+        QTest::newRow("the first plain one") << QList<Role>{Role::Destructive, Role::Normal, Role::Normal} << 1;
+        QTest::newRow("never a destructive one") << QList<Role>{Role::Destructive} << -1;
+    }
+    void dialogDefaultButton()
+    {
+        QFETCH(QList<DialogFrame::ButtonRole>, roles);
+        QFETCH(int, pressed);
+        QWidget window;
+        window.resize(380, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *dialog = new DialogFrame(&window);
+        auto *field = new QWidget;
+        field->setFocusPolicy(Qt::StrongFocus);
+        dialog->contentLayout()->addWidget(field);
+        for (int i = 0; i < roles.size(); ++i)
+            dialog->addButton(QString::number(i), i, roles[i]);
+        std::optional<int> got;
+        auto waiter = [&]() -> QCoro::Task<void> { got = co_await dialog->exec(); };
+        auto task = waiter();
+        QCOMPARE(dialog->defaultButton(), pressed >= 0 ? dialog->buttons().at(pressed) : nullptr);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        if (pressed < 0) {
+            QVERIFY(!got.has_value());
+            QVERIFY(dialog->isOpen());
+            delete dialog;
+        }
+        QCOMPARE(got.value_or(-100), pressed < 0 ? int(DialogFrame::kDismissed) : pressed);
     }
 
     void rgbInfoAndQuickColours()

@@ -357,6 +357,35 @@ private slots:
         QVERIFY(h->chosen.isEmpty());
     }
 
+    // However the sheet closes, the focus goes back to the control that opened it, not to
+    // the next control of the window.
+    void settingsSheetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("tap on the backdrop") << false;
+        QTest::newRow("escape") << true;
+    }
+    void settingsSheetGivesTheFocusBack()
+    {
+        QFETCH(bool, byEscape);
+        auto h = makeHarness(false);
+        QVERIFY(h);
+        h->root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h->root.get()));
+        TopBarButton *gear = h->shell->settingsButton();
+        gear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(gear, Qt::Key_Space);
+        QPointer<SettingsSheet> sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sheet);
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, kUiTimeoutMs);
+        QCOMPARE(QApplication::focusWidget(), gear);
+    }
+
     void choosingJapaneseSwitchesTheOpenSheet()
     {
         auto h = makeHarness(false);

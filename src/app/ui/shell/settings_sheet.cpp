@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,10 +79,9 @@ protected:
 void SettingsSheet::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
 
 SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)> onChosen, QWidget *host)
-    : QWidget(host), _onChosen(std::move(onChosen))
+    : ModalLayer(host), _onChosen(std::move(onChosen))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
 
     _panel = new SheetPanel(this);
     auto *layout = new QVBoxLayout(_panel);
@@ -142,7 +140,6 @@ void SettingsSheet::open()
     _placePanel();
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
     if (gAnimationsEnabled)
         _rise->start();
 }
@@ -166,18 +163,9 @@ void SettingsSheet::mousePressEvent(QMouseEvent *event)
         close();
 }
 
-void SettingsSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void SettingsSheet::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    ModalLayer::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _retranslate();
 }
@@ -188,7 +176,7 @@ bool SettingsSheet::eventFilter(QObject *watched, QEvent *event)
         setGeometry(parentWidget()->rect());
         _placePanel();
     }
-    return QWidget::eventFilter(watched, event);
+    return ModalLayer::eventFilter(watched, event);
 }
 
 void SettingsSheet::_loadFlags()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/locale_mode.h"
+#include "ui/widgets/modal_layer.h"
 
-#include <QWidget>
 #include <functional>
 
 class BackupSection;
@@ -16,8 +16,9 @@ class QVariantAnimation;
 
 // The settings sheet: a modal panel rising from the bottom of its host over a dimmed
 // backdrop, with the interface-language selector. A tap on the backdrop or Escape closes
-// it (and deletes it). Loads the log-filter flags on its first paint.
-class SettingsSheet : public QWidget {
+// it (and deletes it). Loads the log-filter flags on its first paint. It holds the keyboard
+// as every layer does (ModalLayer); it has no default button.
+class SettingsSheet : public ModalLayer {
     Q_OBJECT
 public:
     static constexpr int kRiseMs = 200;
@@ -64,7 +65,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismiss() override { close(); }
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,6 +3,7 @@
 #include "ui/shell/app_shell_style.h"
 #include "ui/widgets/icon_font.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 TopBarButton::TopBarButton(char16_t glyph, QWidget *parent)
@@ -29,4 +30,16 @@ void TopBarButton::paintEvent(QPaintEvent *)
     painter.setPen(_color);
     painter.setFont(IconFont::font(shell_style::kTopBarIconSize));
     painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(_glyph));
+}
+
+void TopBarButton::keyPressEvent(QKeyEvent *event)
+{
+    // A stock button takes only Space; Enter presses too, as everywhere in the app.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && !event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -4,7 +4,7 @@
 #include <QColor>
 
 // A bare icon button of the top bar: one glyph of the icon font in one colour, nothing
-// else painted (no frame, hover or focus marks).
+// else painted (no frame, hover or focus marks). Space or Enter press it.
 class TopBarButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     char16_t _glyph;

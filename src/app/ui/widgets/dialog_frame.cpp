@@ -4,7 +4,6 @@
 #include "ui/theme/theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,10 +61,9 @@ void styleButton(QPushButton *button, DialogFrame::ButtonRole role)
 
 } // namespace
 
-DialogFrame::DialogFrame(QWidget *anchor) : QWidget(anchor ? anchor->window() : nullptr)
+DialogFrame::DialogFrame(QWidget *anchor) : ModalLayer(anchor ? anchor->window() : nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFocusPolicy(Qt::StrongFocus);
     hide();
 
     auto *card = new Card(this);
@@ -140,6 +138,10 @@ QPushButton *DialogFrame::_makeButton(const QString &text, int result, ButtonRol
     styleButton(button, role);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     _buttons << button;
+    if (role == ButtonRole::Primary && !defaultButton())
+        setDefaultButton(button);
+    if (role == ButtonRole::Normal && !_firstPlainButton)
+        _firstPlainButton = button;
     return button;
 }
 
@@ -173,9 +175,10 @@ void DialogFrame::open()
                           : !message.isEmpty() ? message
                                                : AppLocalizations::of(this).t(QStringLiteral("a11y.dialog")));
     }
+    if (!defaultButton())
+        setDefaultButton(_firstPlainButton);
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
 }
 
 void DialogFrame::done(int result)
@@ -223,21 +226,11 @@ void DialogFrame::mousePressEvent(QMouseEvent *event)
         done(kDismissed);
 }
 
-void DialogFrame::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        event->accept();
-        done(kDismissed);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && _open) {
         setGeometry(parentWidget()->rect());
         _layoutCard();
     }
-    return QWidget::eventFilter(watched, event);
+    return ModalLayer::eventFilter(watched, event);
 }

@@ -2,7 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QWidget>
+
+#include "ui/widgets/modal_layer.h"
 
 #include "services/completion.h"
 
@@ -14,8 +15,10 @@ class QHBoxLayout;
 // A modal dialog drawn inside the application window: it dims the window, shows a rounded
 // card with an optional title, the caller's content and a row of buttons, and closes with
 // the result of the button pressed. Escape or a press outside the card closes it with
-// kDismissed ("nothing chosen"); so does destroying it while open.
-class DialogFrame : public QWidget {
+// kDismissed ("nothing chosen"); so does destroying it while open. It holds the keyboard
+// as every layer does (ModalLayer); Enter presses its default button: the primary one,
+// else the first plain one, never a destructive one unless set so.
+class DialogFrame : public ModalLayer {
     Q_OBJECT
 public:
     static constexpr int kDismissed = -1;
@@ -60,7 +63,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismiss() override { done(kDismissed); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -74,6 +77,7 @@ private:
     QHBoxLayout *_buttonRow = nullptr;
     QVBoxLayout *_cardLayout = nullptr;
     QList<QPushButton *> _buttons;
+    QPushButton *_firstPlainButton = nullptr;
     int _cardWidth = 340;
     bool _blackCard = false;
     bool _open = false;

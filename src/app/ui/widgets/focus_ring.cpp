@@ -2,9 +2,11 @@
 
 #include "ui/theme/theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +37,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn: {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && _host && _host->isAncestorOf(widget)) {
-            if (isKeyboardReason(static_cast<QFocusEvent *>(event)->reason()))
+            if (!_ringsItself(widget))
+                _follow(nullptr);
+            else if (isKeyboardReason(static_cast<QFocusEvent *>(event)->reason()))
                 _follow(widget);
             else if (widget != _target)
                 _follow(nullptr);
@@ -70,6 +74,23 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+bool FocusRing::isShownOn(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    const QList<FocusRing *> rings = widget->window()->findChildren<FocusRing *>();
+    return std::any_of(rings.begin(), rings.end(), [widget](const FocusRing *ring) { return ring->target() == widget; });
+}
+
+// True unless a ring nearer to the widget (a layer's own) surrounds it instead.
+bool FocusRing::_ringsItself(const QWidget *widget) const
+{
+    for (QWidget *above = widget->parentWidget(); above && above != _host; above = above->parentWidget())
+        if (above->findChild<FocusRing *>(QString(), Qt::FindDirectChildrenOnly))
+            return false;
+    return true;
+}
+
 void FocusRing::_follow(QWidget *target)
 {
     _target = target;
@@ -87,9 +108,20 @@ void FocusRing::_place()
     if (!_target || !_host)
         return;
     const QRect area(_target->mapTo(_host, QPoint(0, 0)), _target->size());
-    setGeometry(area.adjusted(-kOutset, -kOutset, kOutset, kOutset).intersected(_host->rect()));
+    const QRect whole = area.adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    // What scrolls under a scroll area's edge (a tile under the top bar) is out of sight:
+    // so is that part of its ring.
+    QRect shown = _host->rect();
+    for (QWidget *above = _target->parentWidget(); above && above != _host; above = above->parentWidget()) {
+        auto *scroller = qobject_cast<QAbstractScrollArea *>(above->parentWidget());
+        if (scroller && scroller->viewport() == above)
+            shown &= QRect(above->mapTo(_host, QPoint(0, 0)), above->size());
+    }
+    const QRect visible = whole & shown;
+    setGeometry(visible);
+    _ring = whole.translated(-visible.topLeft());
     // Only the ring is ours: the control shows through the middle and takes the clicks.
-    const QRect inner = rect().adjusted(kOutset, kOutset, -kOutset, -kOutset);
+    const QRect inner = _ring.adjusted(kOutset, kOutset, -kOutset, -kOutset);
     setMask(QRegion(rect()).subtracted(QRegion(inner.adjusted(kWidth, kWidth, -kWidth, -kWidth))));
     update();
 }
@@ -101,5 +133,5 @@ void FocusRing::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor::fromRgba(theme::kAccent), kWidth));
     painter.setBrush(Qt::NoBrush);
     const double half = kWidth / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(_ring).adjusted(half, half, -half, -half), kRadius, kRadius);
 }

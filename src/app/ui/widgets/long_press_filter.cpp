@@ -3,9 +3,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QWidget>
+
+bool isLongPressKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+           || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
 
 LongPressFilter::LongPressFilter(QWidget *area) : QObject(area)
 {
@@ -53,6 +62,17 @@ bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
                 button->setDown(false);
             return true;
         }
+        break;
+    case QEvent::KeyPress:
+        if (_keyboardRoute && !static_cast<QKeyEvent *>(event)->isAutoRepeat()
+            && isLongPressKey(static_cast<QKeyEvent *>(event))) {
+            emit longPressed();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (_keyboardRoute && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+            return true;
         break;
     case QEvent::Hide:
         if (watched == parent())

@@ -6,7 +6,11 @@
 #include <QTimer>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
+
+// The keyboard's long press: the Menu key, or Shift+F10.
+bool isLongPressKey(const QKeyEvent *event);
 
 // Recognises a long press on a widget, its children included: a left press held about half
 // a second without moving. The release that ends a recognised long press is swallowed, so
@@ -26,6 +30,11 @@ public:
 
     // Stops a wait in progress (the pointer left for a drag the area handles itself).
     void cancel() { _timer.stop(); }
+
+    // On: the long-press key (isLongPressKey) on the area or a watched child with the
+    // focus emits longPressed at once, and the keyboard's context menu there is not
+    // shown. Off by default: areas that tell their parts apart handle the key themselves.
+    void setKeyboardRoute(bool on) { _keyboardRoute = on; }
 signals:
     void longPressed();
     // The same moment, with the press position in the area's coordinates.
@@ -42,4 +51,5 @@ private:
     QPoint _pressGlobal;
     std::function<bool(QPoint)> _contains;
     bool _fired = false;
+    bool _keyboardRoute = false;
 };

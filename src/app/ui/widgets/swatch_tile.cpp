@@ -21,6 +21,7 @@ SwatchTile::SwatchTile(Kind kind, std::optional<QRgb> color, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     if (_kind == Kind::MemorySlot) {
         auto *longPress = new LongPressFilter(this);
+        longPress->setKeyboardRoute(true);
         connect(longPress, &LongPressFilter::longPressed, this, [this] {
             cancelTap();
             emit longPressed();

@@ -6,8 +6,8 @@
 #include <optional>
 
 // A rounded colour square (44 px unless told otherwise): a swatch in its colour, or a slot
-// with a white border that is clear with a "+" while empty. Slots also report a long press;
-// the release that ends one is no tap.
+// with a white border that is clear with a "+" while empty. Slots also report a long press
+// (from the keyboard: the Menu key or Shift+F10); the release that ends one is no tap.
 class SwatchTile : public TapWidget {
     Q_OBJECT
 

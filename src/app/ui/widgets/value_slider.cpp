@@ -2,9 +2,11 @@
 
 #include "ui/theme/theme.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -199,8 +201,25 @@ void ValueSlider::mouseReleaseEvent(QMouseEvent *event)
         _release();
 }
 
+namespace {
+// Whether a scroll area around the widget has room to scroll: then a wheel turn over a
+// slider the user is not working with scrolls the page, as in scrolling settings panes.
+bool insideScrollingArea(const QWidget *widget)
+{
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(above))
+            if (area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum())
+                return true;
+    return false;
+}
+} // namespace
+
 void ValueSlider::wheelEvent(QWheelEvent *event)
 {
+    if (!hasFocus() && insideScrollingArea(this)) {
+        event->ignore();
+        return;
+    }
     const QPoint angle = event->angleDelta();
     _wheelDegrees += (angle.y() != 0 ? angle.y() : angle.x()) / 8.0;
     const int notches = int(_wheelDegrees / kWheelNotchDegrees);

@@ -9,8 +9,9 @@
 // all in an accent colour (the inactive track at 25 %, a halo at 20 % while held), with an
 // optional value label at the right ("80%"). Mouse drag, wheel and arrow / Page / Home /
 // End keys move it; only those user moves emit valueChanged, and only when the value
-// changes. It takes every press on it,
-// so a drag on it never scrolls or swipes the page below.
+// changes. It takes every press on it, so a drag on it never scrolls or swipes the page
+// below. On a page that scrolls, the wheel scrolls the page unless the slider has the
+// keyboard focus.
 class ValueSlider : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double value READ value)

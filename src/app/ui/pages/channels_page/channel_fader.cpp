@@ -76,6 +76,8 @@ ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidge
     _longPress->setRegion([this](QPoint at) {
         return at.x() >= g::kTrackLeft && knobRect().contains(at);
     });
+    // From the keyboard: the long-press key in the value box.
+    _longPress->setKeyboardRoute(true);
     connect(_longPress, &LongPressFilter::longPressed, this, [this] {
         // The release that ends a long press is swallowed: it ends no drag.
         _pressed = false;

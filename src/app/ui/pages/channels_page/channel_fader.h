@@ -16,7 +16,8 @@ namespace channels {
 // One channel's row: its label, then the track area with groove, coloured fill, knob and
 // value box. The whole track area takes the pointer (press and every drag movement set
 // the level; the end of a drag reports it once more); the label column leaves presses to
-// the list, which scrolls. A long press on the knob opens the channel colour dialog.
+// the list, which scrolls. A long press on the knob opens the channel colour dialog; so
+// does the Menu key or Shift+F10 in the value box.
 class ChannelFaderH : public QWidget {
     Q_OBJECT
 

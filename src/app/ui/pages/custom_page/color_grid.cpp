@@ -116,6 +116,11 @@ void ColorGrid::keyPressEvent(QKeyEvent *event)
             emit colorTileLongPressed(_keyCursor);
         return;
     default:
+        if (isLongPressKey(event)) {
+            if (_presets[size_t(_keyCursor)])
+                emit colorTileLongPressed(_keyCursor);
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }

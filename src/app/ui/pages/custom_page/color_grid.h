@@ -17,7 +17,7 @@ namespace custom_page {
 // each filled one, the selected tile outlined in white. Taps and long presses are
 // reported by position; tiles cannot be dragged, and a drag that starts on the grid
 // scrolls the page around it instead. From the keyboard: arrows move a cursor over the
-// cells, Space/Enter tap the cell under it, Delete long-presses it.
+// cells, Space/Enter tap the cell under it, Delete, the Menu key or Shift+F10 long-press it.
 class ColorGrid : public QWidget {
     Q_OBJECT
 

@@ -20,6 +20,7 @@ SlotButton::SlotButton(QWidget *parent) : TapWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     auto *longPress = new LongPressFilter(this);
+    longPress->setKeyboardRoute(true);
     connect(longPress, &LongPressFilter::longPressed, this, [this] {
         cancelTap();
         emit longPressed();

@@ -9,8 +9,8 @@
 namespace custom_page {
 
 // One saved-slot button: a "+" while empty; when filled, up to 8 small swatches of the
-// program's colours and a chip with its mode label. Reports taps and long presses; the
-// release that ends a long press is no tap.
+// program's colours and a chip with its mode label. Reports taps and long presses (from
+// the keyboard: the Menu key or Shift+F10); the release that ends a long press is no tap.
 class SlotButton : public TapWidget {
     Q_OBJECT
 

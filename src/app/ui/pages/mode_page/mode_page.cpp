@@ -133,7 +133,8 @@ void ModePage::_build(Clock &clock)
                               ModePageState::kMaxDurationSec - ModePageState::kMinDurationSec);
     connect(_durationSlider, &ValueSlider::valueChanged, _state, &ModePageState::onDurationSlider);
 
-    _grid = new PresetGrid(this);
+    // Adopted last by the layout below, so the grid and its tiles come last in Tab order.
+    _grid = new PresetGrid;
     _grid->setObjectName(QStringLiteral("presetGrid"));
     connect(_grid, &PresetGrid::slotTapped, _state, &ModePageState::tapSlot);
     connect(_grid, &PresetGrid::slotLongPressed, this, [this](int slot) { _editPreset(slot); });
@@ -181,6 +182,13 @@ void ModePage::_build(Clock &clock)
     gridRow->setContentsMargins(kSideMargin - PresetGrid::kGlowRoom, 0, kSideMargin - PresetGrid::kGlowRoom, 0);
     gridRow->addWidget(_grid, 1);
     layout->addLayout(gridRow, 1);
+
+    // Tab follows the screen, top to bottom and left to right, then enters the grid.
+    const QList<QWidget *> tabOrder{_carousel,       _searchButton,   _selector,    _brightnessSlider,
+                                    _speedSlider,    _durationField,  _clearAllButton, _orderButton,
+                                    _playButton,     _durationSlider};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void ModePage::openSearch()
@@ -265,6 +273,7 @@ void ModePage::_retranslate()
     _durationSlider->setAccessibleName(_runTimeText->text());
     _durationField->setAccessibleName(_runTimeText->text() + QStringLiteral(" (") + _unitText->text() + QLatin1Char(')'));
     _carousel->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
+    _selector->setAccessibleName(l10n.t(QStringLiteral("a11y.effects")));
     _grid->setAccessibleName(l10n.t(QStringLiteral("a11y.presets")));
     _searchButton->setAccessibleName(l10n.t(QStringLiteral("mode.search")));
     _searchButton->setToolTip(_searchButton->accessibleName());

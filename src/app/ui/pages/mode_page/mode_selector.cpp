@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace mode_page {
 
@@ -25,6 +27,7 @@ ModeSelector::ModeSelector(int count, Clock &clock, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize ModeSelector::sizeHint() const { return QSize(316, int(sel::kHeight)); }
@@ -156,6 +159,24 @@ void ModeSelector::mouseReleaseEvent(QMouseEvent *event)
     }
     _dragging = false;
     event->accept();
+}
+
+void ModeSelector::keyPressEvent(QKeyEvent *event)
+{
+    int target = _selectedIndex;
+    switch ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ? event->key() : Qt::Key_unknown) {
+    case Qt::Key_Left:
+    case Qt::Key_Down: target -= 1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Up: target += 1; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = _count - 1; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    target = std::clamp(target, 0, _count - 1);
+    if (target != _selectedIndex)
+        emit selected(target);
 }
 
 void ModeSelector::_recognisePress()

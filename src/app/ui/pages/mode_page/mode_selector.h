@@ -13,7 +13,9 @@ namespace mode_page {
 
 // The thin strip under the carousel: one dot per catalogue position and a knob at the
 // current one. A press that does not become a drag selects the position under it; a drag
-// scrubs through the positions. One input handler for the whole strip.
+// scrubs through the positions. One input handler for the whole strip. From the keyboard
+// (a Tab stop) the arrows, Home and End select a neighbouring, the first or the last
+// position, as a tap there would.
 class ModeSelector : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/widgets/soft_shadow.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -24,6 +25,7 @@ constexpr double kGlowBlur = PresetGrid::kGlowRoom - kGlowSpread;
 constexpr double kTileRadius = 16;
 constexpr int kGlowRoom = PresetGrid::kGlowRoom;
 constexpr int kHighlightSteps = 4;
+constexpr int kKeyScrollMargin = 8;  // around a tile the keyboard scrolls into view
 } // namespace
 
 // The grid's content: paints the glow of the playing slot under the tiles.
@@ -89,6 +91,10 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
     for (int slot = 0; slot < kSlotCount; ++slot)
         _tiles << new PresetTile(slot, _content);
     setWidget(_content);
+    // Tab reaches the key tile only (the grid hands its focus on); the other tiles are
+    // reached with the arrows.
+    setFocusPolicy(Qt::TabFocus);
+    _setKeySlot(0);
     _content->installEventFilter(this);
     _longPress = new LongPressFilter(_content);
     // Every tile takes part: a long press on an empty one does nothing, and its release
@@ -169,6 +175,58 @@ void PresetGrid::setPlayingSlot(int slot)
         });
     }
     _highlightAnimation->start();
+}
+
+void PresetGrid::_setKeySlot(int slot)
+{
+    if (PresetTile *previous = tile(_keySlot); previous && slot != _keySlot)
+        previous->setFocusPolicy(Qt::NoFocus);
+    _keySlot = slot;
+    _tiles[slot]->setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(_tiles[slot]);
+}
+
+void PresetGrid::keyPressEvent(QKeyEvent *event)
+{
+    PresetTile *focused = tile(_keySlot);
+    if (!focused || !focused->hasFocus()) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (isLongPressKey(event)) {
+        event->accept();
+        if (!event->isAutoRepeat() && focused->preset())
+            emit slotLongPressed(_keySlot);
+        return;
+    }
+    int target = _keySlot;
+    switch (plain ? event->key() : Qt::Key_unknown) {
+    case Qt::Key_Left: target -= 1; break;
+    case Qt::Key_Right: target += 1; break;
+    case Qt::Key_Up: target -= _columns; break;
+    case Qt::Key_Down: target += _columns; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = kSlotCount - 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit slotTapped(_keySlot);
+        return;
+    default:
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // At an edge the focus stays where it is.
+    if (target < 0 || target >= kSlotCount || target == _keySlot)
+        return;
+    _setKeySlot(target);
+    ensureWidgetVisible(_tiles[target], 0, kKeyScrollMargin);
+    _tiles[target]->setFocus(Qt::TabFocusReason);
 }
 
 int PresetGrid::slotAt(QPointF point) const

@@ -17,7 +17,9 @@ class PresetTile;
 
 // The 50 preset slots in a grid that scrolls by itself: 3 to 6 columns by width and
 // orientation, tile aspect by columns, 6 apart. A click on a tile taps it, a long press on
-// a filled tile reports it; a drag scrolls. The slot being played glows.
+// a filled tile reports it; a drag scrolls. The slot being played glows. From the
+// keyboard the grid is one Tab stop, its key tile: arrows, Home and End move the focus
+// between tiles, Space or Enter tap it, the Menu key or Shift+F10 long-press it.
 class PresetGrid : public QScrollArea {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     void setAnimated(bool animated) { _animated = animated; }
 
     PresetTile *tile(int slot) const { return _tiles.value(slot); }
+    // The tile Tab lands on: the one the keyboard used last.
+    int keySlot() const { return _keySlot; }
     int columns() const { return _columns; }
     double aspect() const { return _aspect; }
     // The slot under a point of the content, or -1.
@@ -48,18 +52,21 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Content;
     void _relayout();
     void _setHighlight(int slot, double share);
+    void _setKeySlot(int slot);
 
     Content *_content = nullptr;
     QList<PresetTile *> _tiles;
     LongPressFilter *_longPress = nullptr;
     int _columns = 3;
     double _aspect = 0.84;
+    int _keySlot = 0;
     int _playing = -1;
     int _fading = -1;
     bool _animated = true;

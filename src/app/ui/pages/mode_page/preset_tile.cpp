@@ -110,8 +110,8 @@ void PresetTile::retranslate()
 {
     _detail.clear();
     _detailText.clear();
+    const AppLocalizations l10n = AppLocalizations::of(this);
     if (_preset) {
-        const AppLocalizations l10n = AppLocalizations::of(this);
         _name->setText(texts::effectLabelFor(l10n, _preset->modeId));
         _detail << texts::subtitle(l10n, _preset->modeId)
                 << QStringLiteral("S:%1 B:%2").arg(_preset->speed).arg(_preset->brightness)
@@ -126,6 +126,9 @@ void PresetTile::retranslate()
         }
     }
     _name->setVisible(_preset.has_value());
+    // Read out when the keyboard reaches the tile.
+    setAccessibleName(l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(_slot + 1)));
+    setAccessibleDescription(_preset ? lines().join(QStringLiteral(", ")) : QStringLiteral("+"));
     _layoutName();
     _faces.clear();
     update();

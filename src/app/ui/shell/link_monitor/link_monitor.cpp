@@ -6,6 +6,7 @@
 #include "ui/shell/link_monitor/link_log_model.h"
 #include "ui/shell/link_monitor/live_universe_list.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     setAutoFillBackground(true);
     resize(kWindowSize);
     setFocusPolicy(Qt::StrongFocus);
+    // A window of its own: the main window's ring does not reach it.
+    new FocusRing(this);
     _model = new LinkLogModel(this);
     _model->setShowReceived(LogFilterPrefs::showRecv());
     _model->setShowQueries(LogFilterPrefs::showQuery());
