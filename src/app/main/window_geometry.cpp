@@ -16,8 +16,15 @@ WindowGeometry::WindowGeometry(QWidget *window, std::unique_ptr<QSettings> setti
     const QRect place = _window->geometry();
     if (_restored && (place.isEmpty() || !QGuiApplication::screenAt(place.center())))
         _restored = false;
-    if (!_restored)
+    if (!_restored) {
         _window->resize(kDefaultSize);
+        // restoreGeometry may have moved the window before the value was found unusable.
+        if (!stored.isEmpty()) {
+            QRect middle(QPoint(), kDefaultSize);
+            middle.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+            _window->move(middle.topLeft());
+        }
+    }
     _window->installEventFilter(this);
 }
 
