@@ -481,7 +481,8 @@ int main(int argc, char *argv[])
         row("idle link: CPU time / one core", QString::asprintf("%.3f %% over %d s (%zu queries)", fraction * 100, idleSeconds, polls), "< 0.5 %",
             fraction < 0.005);
     }
-    sim.stop();
+    if (!sim.stop())
+        qFatal("%s", qPrintable(sim.fault()));
 
     // 5. The module is away: one closed loopback port, the watchdog retrying.
     {

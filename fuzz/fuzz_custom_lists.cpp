@@ -1,26 +1,74 @@
 // The Custom page's stored texts ("custom.presets.v1", "custom.saved_slots.v1"): any text
 // is fed to both decoders. Nothing fails hard, and what they accept survives a trip through
-// the stored form unchanged.
+// the stored form unchanged. A colour list and slots built from the input, every value in
+// its range, come back equal: a decoder that loses them fails on the first input.
 #include "fuzz_support.h"
 #include "ui/pages/custom_page/custom_codec.h"
 
 #include <cstddef>
 #include <cstdint>
 
+using namespace custom_page;
+
+namespace {
+
+constexpr int kMinLevel = 1;
+constexpr int kMaxLevel = 100;
+
+// Position 0 always holds a colour; the others where the input says.
+Presets knownColors(fuzz::Bytes &in)
+{
+    Presets colors{};
+    for (size_t i = 0; i < colors.size(); ++i)
+        if (i == 0 || in.flag())
+            colors[i] = in.word();
+    return colors;
+}
+
+void checkKnownLists(fuzz::Bytes &in)
+{
+    const Presets colors = knownColors(in);
+    const auto decodedColors = custom_codec::decodePresets(custom_codec::encodePresets(colors));
+    FUZZ_CHECK(decodedColors.has_value());
+    FUZZ_CHECK(*decodedColors == colors);
+
+    SavedSlots slotList{};
+    const size_t filled = size_t(in.in(0, kSlotCount - 1));
+    for (size_t i = 0; i < slotList.size(); ++i) {
+        if (i != filled && !in.flag())
+            continue;
+        SavedCustomConfig slot;
+        slot.colors = knownColors(in);
+        slot.mode = kModeCodes[size_t(in.in(0, int(kModeCodes.size()) - 1))];
+        slot.brightness = in.in(kMinLevel, kMaxLevel);
+        slot.speed = in.in(kMinLevel, kMaxLevel);
+        slotList[i] = slot;
+    }
+    const auto decodedSlots = custom_codec::decodeSlots(custom_codec::encodeSlots(slotList));
+    FUZZ_CHECK(decodedSlots.has_value());
+    FUZZ_CHECK(*decodedSlots == slotList);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    fuzz::Bytes in(data, size);
+    checkKnownLists(in);
 
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     if (const auto presets = custom_codec::decodePresets(text)) {
         const QString stored = custom_codec::encodePresets(*presets);
         const auto again = custom_codec::decodePresets(stored);
         FUZZ_CHECK(again.has_value());
+        FUZZ_CHECK(*again == *presets);
         FUZZ_CHECK(custom_codec::encodePresets(*again) == stored);
     }
     if (const auto slotList = custom_codec::decodeSlots(text)) {
         const QString stored = custom_codec::encodeSlots(*slotList);
         const auto again = custom_codec::decodeSlots(stored);
         FUZZ_CHECK(again.has_value());
+        FUZZ_CHECK(*again == *slotList);
         FUZZ_CHECK(custom_codec::encodeSlots(*again) == stored);
     }
     return 0;

@@ -7,11 +7,14 @@
 #
 # The seeds in fuzz/corpus/<target>/ are read, never written: what the run learns goes to
 # build-asan/fuzz-corpus/<target>/, a finding to build-asan/fuzz-findings/<target>/ and the
-# script then fails.
+# script then fails. One input that runs longer than TINDRA_FUZZ_INPUT_SECONDS (30 unless
+# set; a -timeout= among the options wins) is a finding too: a hang fails in seconds, not
+# after libFuzzer's own 20 minutes. Files a target writes (preferences) go to a scratch
+# folder that is removed when the script ends, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets() { sed -n 's/^tindra_fuzz_target(\([a-z0-9_]*\))$/\1/p' fuzz/CMakeLists.txt; }
+targets() { sed -n 's/^tindra_fuzz_target(\([a-z0-9_]*\)[ )].*$/\1/p' fuzz/CMakeLists.txt; }
 
 if [ "${1:-}" = "--list" ]; then
   targets
@@ -35,5 +38,11 @@ limit=()
 [ "$seconds" -gt 0 ] && limit=(-max_total_time="$seconds")
 seeds=()
 [ -d "fuzz/corpus/$target" ] && seeds=("fuzz/corpus/$target")
-"$asan_build/fuzz/fuzz_$target" "${limit[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
-  "$@" "$work" "${seeds[@]}"
+# In memory when the machine has /dev/shm: millions of preference writes stay off the disk.
+scratch_base=/dev/shm
+[ -d "$scratch_base" ] && [ -w "$scratch_base" ] || scratch_base=${TMPDIR:-/tmp}
+TINDRA_FUZZ_SCRATCH=$(mktemp -d "$scratch_base/tindra-fuzz-$target.XXXXXX")
+export TINDRA_FUZZ_SCRATCH
+trap 'rm -rf "$TINDRA_FUZZ_SCRATCH"' EXIT
+"$asan_build/fuzz/fuzz_$target" "${limit[@]}" -timeout="${TINDRA_FUZZ_INPUT_SECONDS:-30}" \
+  -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$work" "${seeds[@]}"

@@ -16,6 +16,8 @@ configure_sanitizer_build() {
     "${launcher[@]}" >/dev/null
 }
 
-# Any finding ends the run with a failure; leaks are reported with their stacks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# Any finding ends the run with a failure; leaks are reported with their stacks. Options
+# already in the environment come after these defaults, so they add to them (and win where
+# they name the same option) instead of dropping the rest, leak detection included.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

@@ -28,7 +28,6 @@ using test_link::hexList;
 
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kQueryCode = 0x09;
-constexpr int kPwmCode = 0x07;
 constexpr int kChannels = ChannelsPageState::kChannelCount;
 
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }

@@ -4,7 +4,9 @@
 #include "sim_process.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
     void faultGarbageBeforeReply();
 
     void programAnswersBothQueries();
+    void programEndIsJudged_data();
+    void programEndIsJudged();
 };
 
 void TestSim::assemblerFindsFrames_data()
@@ -493,6 +497,57 @@ void TestSim::programAnswersBothQueries()
     QCOMPARE(textOf(frames[0], "reply"), QStringLiteral("7e ff 12 01 2c ff ff ff ef"));
     QCOMPARE(textOf(frames[1], "cmd"), QStringLiteral("queryTempBattery"));
     QVERIFY(frames[1].value("t_us", 0LL) >= frames[0].value("t_us", 0LL));
+    QVERIFY2(process.stop(), qPrintable(process.fault()));
+}
+
+// A stand-in program that prints the listening line and then ends on SIGTERM as told: the
+// way a sanitizer-built simulator ends after a report. An empty onTerm leaves SIGTERM to
+// its default action.
+void TestSim::programEndIsJudged_data()
+{
+    QTest::addColumn<QString>("onTerm");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("clean") << QStringLiteral("exit 0") << QString();
+    QTest::newRow("report, status 0")
+        << QStringLiteral("echo 'fixture_state.cpp:9:9: runtime error: signed integer overflow' >&2; exit 0")
+        << QStringLiteral("wrote a sanitizer report");
+    QTest::newRow("leak report, status 1")
+        << QStringLiteral("echo 'ERROR: LeakSanitizer: detected memory leaks' >&2; exit 1")
+        << QStringLiteral("ended with status 1");
+    QTest::newRow("killed by the signal") << QString() << QStringLiteral("crashed");
+}
+
+void TestSim::programEndIsJudged()
+{
+    QFETCH(QString, onTerm);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stand-in-sim"));
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    const QString listening = QStringLiteral("echo '{\"event\":\"listening\",\"port\":1}'\n");
+    if (onTerm.isEmpty()) {
+        script.write((QStringLiteral("#!/bin/sh\n") + listening + QStringLiteral("exec sleep 600\n")).toUtf8());
+    } else {
+        script.write((QStringLiteral("#!/bin/sh\non_term() { kill \"$child\" 2>/dev/null; %1; }\ntrap on_term TERM\n")
+                          .arg(onTerm)
+                      + listening + QStringLiteral("sleep 600 &\nchild=$!\nwait \"$child\"\n"))
+                         .toUtf8());
+    }
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QByteArray realProgram = qgetenv("TINDRA_SIM");
+    qputenv("TINDRA_SIM", path.toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("TINDRA_SIM", realProgram); });
+    SimProcess process;
+    QVERIFY2(process.start(), qPrintable(process.errorString()));
+    QCOMPARE(process.stop(), expected.isEmpty());
+    if (expected.isEmpty())
+        QVERIFY2(process.fault().isEmpty(), qPrintable(process.fault()));
+    else
+        QVERIFY2(process.fault().contains(expected), qPrintable(process.fault()));
 }
 
 QTEST_GUILESS_MAIN(TestSim)

@@ -24,7 +24,11 @@ SimProcess::SimProcess(QStringList extraArgs)
     QObject::connect(&_process, &QProcess::readyReadStandardOutput, &_process, [this] { _readOutput(); });
 }
 
-SimProcess::~SimProcess() { stop(); }
+SimProcess::~SimProcess()
+{
+    if (!_end() && !_faultReturned)
+        qFatal("%s", qPrintable(_fault));
+}
 
 QString SimProcess::programPath()
 {
@@ -46,6 +50,9 @@ bool SimProcess::start(int timeoutMs)
         _error = QStringLiteral("tindra-sim did not start: %1").arg(_process.errorString());
         return false;
     }
+    _started = true;
+    _fault.clear();
+    _faultReturned = false;
     const bool listening = waitFor([](const Event &e) { return e.value("event", "") == "listening"; }, timeoutMs);
     if (!listening) {
         _error = QStringLiteral("tindra-sim printed no listening line: %1").arg(stderrText());
@@ -58,16 +65,44 @@ bool SimProcess::start(int timeoutMs)
     return _port != 0;
 }
 
-void SimProcess::stop()
+bool SimProcess::stop()
 {
-    if (_process.state() == QProcess::NotRunning)
-        return;
-    _process.terminate();
-    if (!_process.waitForFinished(kStopTimeoutMs)) {
-        _process.kill();
-        _process.waitForFinished(kStopTimeoutMs);
+    const bool clean = _end();
+    _faultReturned = true;
+    return clean;
+}
+
+bool SimProcess::_end()
+{
+    if (!_started)
+        return _fault.isEmpty();
+    _started = false;
+    bool timedOut = false;
+    if (_process.state() != QProcess::NotRunning) {
+        _process.terminate();
+        if (!_process.waitForFinished(kStopTimeoutMs)) {
+            _process.kill();
+            _process.waitForFinished(kStopTimeoutMs);
+            timedOut = true;
+        }
     }
     _readOutput();
+    const QString errors = stderrText();
+    const QString how = [&]() -> QString {
+        if (timedOut)
+            return QStringLiteral("did not end within %1 ms of SIGTERM").arg(kStopTimeoutMs);
+        if (_process.exitStatus() == QProcess::CrashExit)
+            return QStringLiteral("crashed");
+        if (_process.exitCode() != 0)
+            return QStringLiteral("ended with status %1").arg(_process.exitCode());
+        // UBSan without halt_on_error reports and goes on: the status can be 0 after a report.
+        if (errors.contains(QLatin1String("Sanitizer")) || errors.contains(QLatin1String("runtime error:")))
+            return QStringLiteral("wrote a sanitizer report");
+        return {};
+    }();
+    if (!how.isEmpty())
+        _fault = QStringLiteral("tindra-sim %1; its stderr:\n%2").arg(how, errors);
+    return _fault.isEmpty();
 }
 
 bool SimProcess::isRunning() const { return _process.state() == QProcess::Running; }

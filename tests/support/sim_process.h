@@ -12,11 +12,15 @@
 
 // Runs the tindra-sim program on a free loopback port in machine mode and collects its
 // event lines, for tests and benchmarks that want a real separate process. The process is
-// killed when the object goes away.
+// stopped when the object goes away. A program that does not end cleanly (a crash, an exit
+// status other than 0, a sanitizer report on stderr) is a fault: stop() returns it to the
+// caller; a fault that no stop() call returned ends the whole program (qFatal) when the
+// object goes away, so a report inside a sanitizer-built simulator cannot pass unseen.
 class SimProcess {
 public:
     static constexpr int kStartTimeoutMs = 15000;
-    static constexpr int kStopTimeoutMs = 5000;
+    // Generous: a sanitizer-built program checks for leaks on its way out.
+    static constexpr int kStopTimeoutMs = 15000;
 
     using Event = nlohmann::json;
     using Match = std::function<bool(const Event &)>;
@@ -29,8 +33,11 @@ public:
 
     // Starts the program and waits for its listening line; false (see errorString) otherwise.
     bool start(int timeoutMs = kStartTimeoutMs);
-    // SIGTERM, then a kill if it does not end in time.
-    void stop();
+    // SIGTERM, then a kill if it does not end in time. True when the program ended cleanly
+    // (also when it never started); otherwise fault() says how it ended.
+    [[nodiscard]] bool stop();
+    // Why the program's end was not clean, with its stderr; empty while running or when clean.
+    QString fault() const { return _fault; }
 
     bool isRunning() const;
     quint16 port() const { return _port; }
@@ -49,6 +56,8 @@ public:
 
 private:
     void _readOutput();
+    // Ends the program and judges how it ended; true when clean.
+    bool _end();
 
     QStringList _args;
     QProcess _process;
@@ -57,4 +66,7 @@ private:
     std::vector<Event> _events;
     quint16 _port = 0;
     QString _error;
+    QString _fault;
+    bool _started = false;
+    bool _faultReturned = false;
 };
