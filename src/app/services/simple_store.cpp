@@ -174,9 +174,10 @@ void SimpleStore::setString(const QString &key, const QString &value)
 void SimpleStore::erase(const QString &key)
 {
     try {
-        auto values = _readAll();
-        if (values.erase(key.toStdString()) > 0)
-            _writeAll(values);
+        // A file that cannot be read (too large, unreadable) is left as it is.
+        std::optional<nlohmann::ordered_json> values = _readAll();
+        if (values && values->erase(key.toStdString()) > 0)
+            _writeAll(*values);
     } catch (const std::exception &) {
         // As in setString: the update is lost.
     }
