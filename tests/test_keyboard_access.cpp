@@ -146,6 +146,14 @@ class TestKeyboardAccess : public QObject {
         return h;
     }
 
+    // Shows the Custom page and waits until the program it sends on showing is out, so no
+    // paced send is left running when the test ends.
+    static void showCustomPage(Harness &h)
+    {
+        QTest::keyClick(h.root.get(), Qt::Key_3, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(h.module.framesWithCode(0x06).size() >= 8, kLinkTimeoutMs);
+    }
+
     struct Opened {
         QPointer<ModalLayer> layer;
         QPointer<QWidget> opener;
@@ -157,7 +165,7 @@ class TestKeyboardAccess : public QObject {
         Opened opened;
         switch (which) {
         case Layer::AddColour: {
-            QTest::keyClick(h.root.get(), Qt::Key_3, Qt::ControlModifier);
+            showCustomPage(h);
             auto *grid = h.shell->customPage()->findChild<custom_page::ColorGrid *>();
             grid->setFocus(Qt::TabFocusReason);
             press(Qt::Key_Down);
@@ -652,7 +660,7 @@ private slots:
     {
         auto h = makeHarness();
         QVERIFY(h);
-        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        showCustomPage(*h);
         auto *slot = h->shell->customPage()->findChild<custom_page::SlotButton *>(QStringLiteral("customSlot0"));
         QVERIFY(slot);
         slot->setFocus(Qt::TabFocusReason);
@@ -671,7 +679,7 @@ private slots:
     {
         auto h = makeHarness();
         QVERIFY(h);
-        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        showCustomPage(*h);
         auto *scroll = h->shell->customPage()->findChild<QScrollArea *>(QStringLiteral("customScroll"));
         auto *slider = h->shell->customPage()->findChild<ValueSlider *>(QStringLiteral("customBrightness"));
         QVERIFY(scroll && slider);
@@ -703,7 +711,7 @@ private slots:
     {
         auto h = makeHarness();
         QVERIFY(h);
-        QTest::keyClick(h->root.get(), Qt::Key_3, Qt::ControlModifier);
+        showCustomPage(*h);
         auto *scroll = h->shell->customPage()->findChild<QScrollArea *>(QStringLiteral("customScroll"));
         auto *grid = h->shell->customPage()->findChild<custom_page::ColorGrid *>();
         grid->setFocus(Qt::TabFocusReason);

@@ -31,7 +31,12 @@ ModalLayer::ModalLayer(QWidget *parent) : QWidget(parent)
     connect(qApp, &QApplication::focusChanged, this, &ModalLayer::_keepFocusInside);
 }
 
-ModalLayer::~ModalLayer() { _release(); }
+ModalLayer::~ModalLayer()
+{
+    // The window's focus moves while the QWidget part is torn down: this layer must not hear it.
+    disconnect(qApp, nullptr, this, nullptr);
+    _release();
+}
 
 void ModalLayer::setDefaultButton(QPushButton *button)
 {
