@@ -44,14 +44,14 @@ AddressDialog::AddressDialog(std::optional<int> address, QWidget *anchor) : Dial
     _field->setText(address ? QString::number(*address) : QString());
     _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _field));
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
-    connect(_field, &QLineEdit::returnPressed, this, &AddressDialog::_onOk);
     contentLayout()->addWidget(_range);
     contentLayout()->addWidget(_field);
 
     _cancelButton = addButton(QString(), kDismissed);
     _okButton = addButton(QString(), kDismissed, ButtonRole::Primary);
     _okButton->setDefault(true);
-    // OK checks the text first and keeps the dialog open when it is no address.
+    // OK checks the text first and keeps the dialog open when it is no address. Enter in the
+    // field reaches OK as the dialog's default button, once.
     disconnect(_okButton, &QPushButton::clicked, this, nullptr);
     connect(_okButton, &QPushButton::clicked, this, &AddressDialog::_onOk);
 
