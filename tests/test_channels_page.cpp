@@ -527,7 +527,7 @@ private slots:
         rig.page->setStyleSheet(theme::styleSheet());
         DialogFrame *dialog = rig.longPressKnob(6);
         QVERIFY(dialog);
-        auto *readouts = dialog->findChild<RgbInfo *>();
+        auto *readouts = dialog->findChild<RgbReadout *>();
         auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetToConventional"));
         QVERIFY(readouts && reset);
         QWidget *card = dialog->card();
