@@ -587,9 +587,9 @@ private slots:
         QVERIFY(grid);
         // Slots stored by earlier tests would hide what a tap on an empty one does.
         page->state().clearAllPresets();
-        const QStringList order{"modeSelector",   "brightnessSlider", "speedSlider", "durationField",
-                                "clearAllButton", "orderButton",      "playButton",  "durationSlider",
-                                "presetTile0"};
+        const QStringList order{"searchButton",   "modeSelector", "brightnessSlider", "speedSlider",
+                                "durationField",  "clearAllButton", "orderButton",  "playButton",
+                                "durationSlider", "presetTile0"};
         page->findChild<QWidget *>(QStringLiteral("modeCarousel"))->setFocus(Qt::TabFocusReason);
         for (const QString &name : order) {
             press(Qt::Key_Tab);

@@ -100,6 +100,23 @@ const char *const kAllKeys[] = {
     "live.personality.effect", "live.interface", "live.interface.all", "live.banner.following",
     "live.banner.lost", "live.banner.paused", "live.pause", "live.resume", "live.bind_error",
     "monitor.filter_live", "monitor.live_row",
+    "backup.heading", "backup.export", "backup.import", "backup.restore", "backup.file_filter",
+    "backup.confirm.title", "backup.restore.title", "backup.confirm.message",
+    "backup.confirm.replace", "backup.count.presets", "backup.count.playlist",
+    "backup.count.favorites", "backup.count.custom_colors", "backup.count.custom_slots",
+    "backup.count.channel_colors", "backup.count.language", "backup.count.endpoint",
+    "backup.count.nothing", "backup.count.separator", "backup.done.export", "backup.done.import",
+    "backup.done.restore", "backup.error.title", "backup.error.damaged", "backup.error.format",
+    "backup.error.version", "backup.error.unknown_key", "backup.error.value",
+    "backup.error.too_large", "backup.error.unreadable", "backup.error.write",
+    "backup.error.no_previous", "mode.search", "mode.search.hint", "mode.search.none",
+    "monitor.value.level", "monitor.value.speed", "monitor.value.effect", "monitor.value.on",
+    "monitor.value.off", "monitor.value.warm", "monitor.value.cold", "monitor.value.mode",
+    "monitor.value.count", "monitor.value.channel", "monitor.value.address",
+    "monitor.value.temperature", "monitor.value.battery", "monitor.value.code",
+    "monitor.value.unrecognised", "monitor.value.sent", "monitor.value.received",
+    "monitor.file.look_in", "monitor.file.name", "monitor.file.type", "monitor.file.text_filter",
+    "status.retrying",
 };
 
 bool carriesOnlyChineseAndEnglish(const QString &key)
@@ -206,8 +223,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 153);
-    QCOMPARE(std::size(kAllKeys), std::size_t(153));
+    QCOMPARE(table.size(), 210);
+    QCOMPARE(std::size(kAllKeys), std::size_t(210));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -270,8 +271,8 @@ private slots:
         QTest::newRow("missing weight is 1") << listOf(1, presetJson()) << true << 1 << 1;
         QTest::newRow("weight 2.7 is 2") << listOf(1, presetJson(R"(,"weight":2.7)")) << true << 1 << 2;
         QTest::newRow("weight not a number is 1") << listOf(1, presetJson(R"(,"weight":"x")")) << true << 1 << 1;
-        QTest::newRow("weight 0 stays") << listOf(1, presetJson(R"(,"weight":0)")) << true << 1 << 0;
-        QTest::newRow("weight near int max saturates") << listOf(1, presetJson(R"(,"weight":1e300)")) << true << 1 << INT_MAX;
+        QTest::newRow("weight 0 is the least, 1") << listOf(1, presetJson(R"(,"weight":0)")) << true << 1 << 1;
+        QTest::newRow("weight 1e300 is the most, 10") << listOf(1, presetJson(R"(,"weight":1e300)")) << true << 1 << 10;
         QTest::newRow("non-object elements leave gaps") << "[5,\"a\",null," + presetJson() + "]" << true << 1 << 0;
         QTest::newRow("missing colorB rejects all")
             << "[" + presetJson() + R"(,{"modeId":1,"speed":1,"brightness":1,"durationSec":1,"colorA":1}])" << false << 0 << 0;
@@ -299,8 +300,8 @@ private slots:
             QCOMPARE((*decoded)[0]->weight, weight0);
     }
 
-    // Damaged or hand-edited numbers: every one saturates (colours keep the low 32 bits),
-    // none is undefined behaviour.
+    // Damaged or hand-edited numbers: every one saturates into int and then into its member's
+    // range (colours keep the low 32 bits); none is undefined behaviour.
     void presetNumbersSaturate_data()
     {
         QTest::addColumn<QString>("number");
@@ -324,11 +325,11 @@ private slots:
         const std::optional<PresetSlots> decoded = preset_codec::decode(element);
         QVERIFY(decoded && (*decoded)[0]);
         const ModePreset &p = *(*decoded)[0];
-        QCOMPARE(p.modeId, asInt);
-        QCOMPARE(p.speed, asInt);
-        QCOMPARE(p.brightness, asInt);
-        QCOMPARE(p.durationSec, asInt);
-        QCOMPARE(p.weight, asInt);
+        QCOMPARE(p.modeId, std::clamp(asInt, ModePreset::kMinModeId, ModePreset::kMaxModeId));
+        QCOMPARE(p.speed, std::clamp(asInt, ModePreset::kMinSpeed, ModePreset::kMaxSpeed));
+        QCOMPARE(p.brightness, std::clamp(asInt, ModePreset::kMinBrightness, ModePreset::kMaxBrightness));
+        QCOMPARE(p.durationSec, std::clamp(asInt, ModePreset::kMinDurationSec, ModePreset::kMaxDurationSec));
+        QCOMPARE(p.weight, std::clamp(asInt, ModePreset::kMinWeight, ModePreset::kMaxWeight));
         QCOMPARE(uint(p.colorA), asColour);
         QCOMPARE(uint(p.colorB), asColour);
     }

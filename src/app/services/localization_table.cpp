@@ -229,15 +229,10 @@ constexpr Row kRows[] = {
     {"backup.error.no_previous", "还没有导入前保存的状态。", "There is no state saved before an import yet.",
      "Aún no hay un estado guardado antes de una importación.", "読み込み前に保存された状態はまだありません。"},
 
-    // Finding effects and favourites on the Mode page.
+    // Finding an effect on the Mode page.
     {"mode.search", "搜索效果", "Search effects", "Buscar efectos", "エフェクトを検索"},
     {"mode.search.hint", "名称或编号", "Name or number", "Nombre o número", "名前または番号"},
     {"mode.search.none", "没有匹配的效果", "No effect matches", "Ningún efecto coincide", "一致するエフェクトはありません"},
-    {"mode.favorites", "收藏", "Favourites", "Favoritos", "お気に入り"},
-    {"mode.favorites.none", "还没有收藏：点按卡片上的星标", "No favourites yet: tap the star on a card",
-     "Aún no hay favoritos: toca la estrella de una tarjeta", "お気に入りはまだありません: カードの星をタップ"},
-    {"mode.favorite.add", "加入收藏", "Add to favourites", "Añadir a favoritos", "お気に入りに追加"},
-    {"mode.favorite.remove", "取消收藏", "Remove from favourites", "Quitar de favoritos", "お気に入りから削除"},
     {"monitor.value.level", "级别", "level", "nivel", "レベル"},
     {"monitor.value.speed", "速度", "speed", "velocidad", "速度"},
     {"monitor.value.effect", "效果", "effect", "efecto", "エフェクト"},

@@ -15,7 +15,7 @@ public:
     static constexpr std::array<QRgb, 6> kColors{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                                  0xFFFFFFFF, 0xFFFFFF00, 0xFFFF00FF};
     // The least room between two swatches, and the smallest swatch.
-    static constexpr int kMinGap = 4;
+    static constexpr int kMinGap = 6;
     static constexpr int kMinSide = 24;
 
     explicit QuickColorRow(QWidget *parent = nullptr);
