@@ -46,10 +46,17 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Remote control for a DMX LED fixture behind a TCP pass-through module."));
     parser.addHelpOption();
     live_input::addCommandLineOptions(parser);
+    StartOptions::addCommandLineOptions(parser);
     parser.process(app);
     const live_input::CommandLineResult options = live_input::readCommandLineOptions(parser);
     if (!options.error.isEmpty()) {
         QTextStream(stderr) << "Tindra: " << options.error << Qt::endl;
+        return 2;
+    }
+    QString startError;
+    const std::optional<StartOptions> start = StartOptions::fromParser(parser, &startError);
+    if (!start) {
+        QTextStream(stderr) << "Tindra: " << startError << Qt::endl;
         return 2;
     }
     LiveInputPrefs::setRunOverrides(options.overrides);
@@ -64,6 +71,6 @@ int main(int argc, char *argv[])
     // 380 x 800 the first time; afterwards where and as large as the user left it.
     new WindowGeometry(window, std::make_unique<QSettings>());
     window->show();
-    StartOptions::fromArguments(QApplication::arguments()).applyTo(*window);
+    start->applyTo(*window);
     return app.exec();
 }

@@ -6,7 +6,7 @@
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/shell/app_shell.h"
 
-#include <QTextStream>
+#include <QCommandLineParser>
 #include <QTimer>
 #include <memory>
 
@@ -24,20 +24,26 @@ std::optional<int> pageIndex(const QString &name)
 
 } // namespace
 
-StartOptions StartOptions::fromArguments(const QStringList &arguments)
+void StartOptions::addCommandLineOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("page"), QStringLiteral("The page shown first: color, mode, custom or channels."),
+                      QStringLiteral("color|mode|custom|channels")});
+    parser.addOption({QStringLiteral("play"), QStringLiteral("Start the Mode page's playlist (with --page mode).")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("Open the link monitor.")});
+}
+
+std::optional<StartOptions> StartOptions::fromParser(const QCommandLineParser &parser, QString *error)
 {
     StartOptions options;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QStringLiteral("--play")) {
-            options.play = true;
-        } else if (argument == QStringLiteral("--monitor")) {
-            options.monitor = true;
-        } else if (argument == QStringLiteral("--page") && i + 1 < arguments.size()) {
-            const QString name = arguments[++i];
-            options.page = pageIndex(name);
-            if (!options.page)
-                QTextStream(stderr) << "Unknown page \"" << name << "\" (color, mode, custom, channels)" << Qt::endl;
+    options.play = parser.isSet(QStringLiteral("play"));
+    options.monitor = parser.isSet(QStringLiteral("monitor"));
+    if (parser.isSet(QStringLiteral("page"))) {
+        const QString name = parser.value(QStringLiteral("page"));
+        options.page = pageIndex(name);
+        if (!options.page) {
+            if (error)
+                *error = QStringLiteral("--page: unknown page \"%1\" (color, mode, custom, channels)").arg(name);
+            return std::nullopt;
         }
     }
     return options;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <optional>
 
 class KeloApp;
+class QCommandLineParser;
 
 // What the window shows once it has started, from the command line:
 //   --page color|mode|custom|channels   the page shown first (else the Color page)
@@ -15,9 +16,11 @@ struct StartOptions {
     bool play = false;
     bool monitor = false;
 
-    // Unknown arguments are left to others; a page name that is not known is reported on
-    // stderr and ignored.
-    static StartOptions fromArguments(const QStringList &arguments);
+    // Declares the options on the program's parser, beside the others it takes.
+    static void addCommandLineOptions(QCommandLineParser &parser);
+    // The options of a processed parser; none, with the reason in error, for a page that is
+    // not known.
+    static std::optional<StartOptions> fromParser(const QCommandLineParser &parser, QString *error);
     bool isEmpty() const { return !page && !play && !monitor; }
 
     // Applies the options right after the first frame, once the pages exist.
