@@ -26,7 +26,21 @@
 using namespace live_input;
 using namespace test_link;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TINDRA_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINDRA_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
+
+#ifdef TINDRA_UNDER_ASAN
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 constexpr int kPacketsPerSecond = 100'000;
 constexpr int kSeconds = 10;
@@ -183,7 +197,10 @@ private slots:
         qInfo("flood: %lld packets sent, %lld read, longest loop gap %lld ms, %d ticks, resident %lld -> %lld KiB",
               qint64(flood.sent), input.datagramsRead(), longestGapMs, ticks, settledKiB, endKiB);
         QVERIFY2(longestGapMs < kMaxStallMs, qPrintable(QString::number(longestGapMs)));
-        QVERIFY2(endKiB - settledKiB < kMaxGrowthKiB, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(settledKiB).arg(endKiB)));
+        // AddressSanitizer keeps freed blocks in quarantine, so resident memory grows under it
+        // by design; the normal build judges memory.
+        if (!kUnderAddressSanitizer)
+            QVERIFY2(endKiB - settledKiB < kMaxGrowthKiB, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(settledKiB).arg(endKiB)));
         QVERIFY(input.merger().sourceCount() <= SourceMerger::kMaxSources);
         QVERIFY(input.datagramsRead() > 0);
 
