@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "services/channel_prefs.h"
 #include "services/clock.h"
+#include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/key_value_store.h"
 #include "services/locale_prefs.h"
@@ -85,9 +86,13 @@ std::optional<std::optional<T>> platform(Get &&get)
         return std::nullopt;
     }
 }
+// A text longer than the key's bound counts as a failed store, as the readers count it.
 std::optional<std::optional<QString>> platformString(const QString &key)
 {
-    return platform<QString>([&](KeyValueStore &s) { return s.getString(key); });
+    auto stored = platform<QString>([&](KeyValueStore &s) { return s.getString(key); });
+    if (stored && *stored && (*stored)->size() > prefs::maxTextLength(key))
+        return std::nullopt;
+    return stored;
 }
 std::optional<std::optional<qint64>> platformInt(const QString &key)
 {
@@ -107,14 +112,14 @@ std::optional<LocaleMode> expectedLocale()
         stored.reset(); // a name of no mode counts as a failed store
     if (stored)
         return *stored ? localeModeFromName(**stored) : std::nullopt;
-    const std::optional<QString> text = SimpleStore::getString(kLocale);
+    const std::optional<QString> text = prefs::fileString(kLocale);
     return text ? localeModeFromName(*text) : std::nullopt;
 }
 
 std::optional<Endpoint> expectedEndpoint()
 {
     const auto valid = [](const std::optional<QString> &host, const std::optional<qint64> &port) -> std::optional<Endpoint> {
-        if (!host || host->isEmpty() || !port || *port < 1 || *port > 65535)
+        if (!host || !isAcceptedHost(*host) || !port || *port < 1 || *port > 65535)
             return std::nullopt;
         return Endpoint{*host, int(*port)};
     };
@@ -133,7 +138,7 @@ std::optional<QRgb> expectedColor()
     const auto stored = platformInt(kColor);
     if (stored && *stored && fits(**stored))
         return QRgb(**stored);
-    const std::optional<QString> text = SimpleStore::getString(kColor);
+    const std::optional<QString> text = prefs::fileString(kColor);
     const std::optional<qint64> hex = text ? prefs::parseHex(*text) : std::nullopt;
     return hex && fits(*hex) ? std::optional<QRgb>(QRgb(*hex)) : std::nullopt;
 }
@@ -144,7 +149,7 @@ bool expectedFlag(const QString &key, const std::function<bool(const QString &)>
     const auto stored = platformBool(key);
     if (stored && *stored)
         return **stored;
-    const std::optional<QString> text = SimpleStore::getString(key);
+    const std::optional<QString> text = prefs::fileString(key);
     return text ? isTrue(*text) : otherwise;
 }
 
@@ -154,7 +159,7 @@ int expectedDuration()
     std::optional<qint64> seconds;
     if (stored && *stored) {
         seconds = **stored;
-    } else if (const std::optional<QString> text = SimpleStore::getString(ModePageState::kDurationKey)) {
+    } else if (const std::optional<QString> text = prefs::fileString(ModePageState::kDurationKey)) {
         seconds = prefs::parseDecimal(*text);
     }
     if (!seconds)
@@ -168,7 +173,7 @@ std::optional<QString> expectedText(const QString &key, bool emptyAsMissing)
     const auto stored = platformString(key);
     if (stored && *stored && !(emptyAsMissing && (*stored)->isEmpty()))
         return **stored;
-    return SimpleStore::getString(key);
+    return prefs::fileString(key);
 }
 
 template <typename List>
@@ -223,7 +228,7 @@ void checkReaders()
     // where a readable file replaces what the platform store gave.
     const std::optional<QString> colorsText = expectedText(kCustomPresets, true);
     const auto platformSlots = platformString(kCustomSlots);
-    const std::optional<QString> fileSlots = SimpleStore::getString(kCustomSlots);
+    const std::optional<QString> fileSlots = prefs::fileString(kCustomSlots);
     std::optional<custom_page::SavedSlots> slotList;
     if (platformSlots && *platformSlots && !(*platformSlots)->isEmpty())
         slotList = custom_codec::decodeSlots(**platformSlots);

@@ -24,14 +24,18 @@ void QSettingsKeyValueStore::_reopen()
                                    : std::make_unique<QSettings>(_iniPath, QSettings::IniFormat);
 }
 
+// A file that could not be read or written fails the store. A file with lines QSettings
+// cannot parse is not a failure: it gives the values it could read, the same on every read
+// (QSettings reports such a file only to the first object that parses it, so the status
+// would otherwise change from one read to the next).
 bool QSettingsKeyValueStore::isReachable() const
 {
-    return _settings->status() == QSettings::NoError;
+    return _settings->status() != QSettings::AccessError;
 }
 
 QVariant QSettingsKeyValueStore::_read(const QString &key)
 {
-    if (_settings->status() != QSettings::NoError) {
+    if (_settings->status() == QSettings::AccessError) {
         _reopen();
         throw KeyValueStoreError("preferences could not be read");
     }
@@ -50,13 +54,13 @@ void QSettingsKeyValueStore::erase(const QString &key)
 
 void QSettingsKeyValueStore::_commit(const std::function<void(QSettings &)> &change)
 {
-    if (_settings->status() != QSettings::NoError || !_settings->isWritable()) {
+    if (_settings->status() == QSettings::AccessError || !_settings->isWritable()) {
         _reopen();
         throw KeyValueStoreError("preferences are not writable");
     }
     change(*_settings);
     _settings->sync();
-    if (_settings->status() != QSettings::NoError) {
+    if (_settings->status() == QSettings::AccessError) {
         _reopen();
         throw KeyValueStoreError("preferences could not be saved");
     }
