@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FUZZ_CHECK(values->is_object());
     for (const auto &[key, value] : values->items()) {
-        const backup::KeySpec *spec = backup::specFor(key);
-        FUZZ_CHECK(spec != nullptr);
-        FUZZ_CHECK(spec->problem(value).isEmpty());
+        const backup::KeyRule *rule = backup::ruleFor(key);
+        FUZZ_CHECK(rule != nullptr);
+        FUZZ_CHECK(rule->problem(value).isEmpty());
     }
     const auto again = backup::decode(backup::encode(*values, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)));
     FUZZ_CHECK(std::holds_alternative<backup::Values>(again));

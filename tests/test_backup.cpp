@@ -47,21 +47,21 @@ QByteArray fileWith(const json &values, int version = backup::kVersion, const ch
 QStringList storedState(QSettingsKeyValueStore &store)
 {
     QStringList lines;
-    for (const backup::KeySpec &spec : backup::keySpecs()) {
+    for (const backup::KeyRule &rule : backup::keyRules()) {
         QString platform;
-        switch (spec.type) {
+        switch (rule.type) {
         case backup::ValueType::Text:
-            platform = store.getString(spec.key).value_or(QStringLiteral("<none>"));
+            platform = store.getString(rule.key).value_or(QStringLiteral("<none>"));
             break;
         case backup::ValueType::Integer:
-            platform = store.getInt(spec.key) ? QString::number(*store.getInt(spec.key)) : QStringLiteral("<none>");
+            platform = store.getInt(rule.key) ? QString::number(*store.getInt(rule.key)) : QStringLiteral("<none>");
             break;
         case backup::ValueType::Boolean:
-            platform = store.getBool(spec.key) ? QString::number(*store.getBool(spec.key)) : QStringLiteral("<none>");
+            platform = store.getBool(rule.key) ? QString::number(*store.getBool(rule.key)) : QStringLiteral("<none>");
             break;
         }
-        lines << spec.key + u'=' + platform + QStringLiteral(" | file=") +
-                     SimpleStore::getString(spec.key).value_or(QStringLiteral("<none>"));
+        lines << rule.key + u'=' + platform + QStringLiteral(" | file=") +
+                     SimpleStore::getString(rule.key).value_or(QStringLiteral("<none>"));
     }
     return lines;
 }

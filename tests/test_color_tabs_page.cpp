@@ -631,7 +631,9 @@ private slots:
         }
         // Swatches in a row never touch: at least the row's least gap apart.
         rig.state().selectTab(ColorTabsState::kPaletteTab);
-        QTest::qWait(10);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.part<QWidget>(QStringLiteral("presetSwatch0")) &&
+                                     rig.part<QWidget>(QStringLiteral("presetSwatch0"))->isVisible(),
+                                 kFrameTimeoutMs);
         for (const char *row : {"presetSwatch%1", "memorySlot%1"}) {
             for (int i = 0;; ++i) {
                 auto *left = rig.part<QWidget>(QString::fromLatin1(row).arg(i));

@@ -186,8 +186,10 @@ private slots:
         std::thread sender([&flood] { flood.run(); });
         sinceTick.start();
         tick.start();
-        // Memory is compared from two seconds in, once the loop and the sources have settled.
-        QTest::qWait(2000);
+        // Memory is compared once the flood is well under way (its first second's packets sent),
+        // so the loop and the sources have settled.
+        QVERIFY(QTest::qWaitFor([&] { return flood.sent.load() >= kPacketsPerSecond || flood.done.load(); },
+                                (kSeconds + 60) * 1000));
         const qint64 settledKiB = residentKiB();
         const bool ended = QTest::qWaitFor([&] { return flood.done.load(); }, (kSeconds + 60) * 1000);
         tick.stop();

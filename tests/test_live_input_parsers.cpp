@@ -18,7 +18,7 @@ QByteArray withByte(QByteArray packet, int at, int value)
 
 std::optional<DmxPacket> readSacn(const QByteArray &bytes)
 {
-    return sacnPacket(bytes.constData(), bytes.size(), QStringLiteral("10.0.0.5"));
+    return sacnPacket(bytes.constData(), bytes.size(), QStringLiteral("127.0.0.5"));
 }
 
 DmxPacket packetFrom(const QByteArray &id, const QByteArray &levels, int priority = 100,
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(data->levels, QByteArray("\x0a\x14\x1e", 3));
         const auto packet = readSacn(bytes);
         QVERIFY(packet);
-        QCOMPARE(packet->sourceLabel, QStringLiteral("10.0.0.5"));
+        QCOMPARE(packet->sourceLabel, QStringLiteral("127.0.0.5"));
         QCOMPARE(packet->levels, data->levels);
         QCOMPARE(packet->priority, 150);
     }

@@ -38,7 +38,7 @@ DmxPacket deskPacket(const QByteArray &levels)
 {
     DmxPacket packet;
     packet.sourceId = "desk";
-    packet.sourceLabel = QStringLiteral("10.0.0.5");
+    packet.sourceLabel = QStringLiteral("127.0.0.5");
     packet.universe = 1;
     packet.levels = levels;
     return packet;
@@ -100,10 +100,10 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("following");
-        QTest::newRow("en") << "en" << "Following sACN universe 1 from 10.0.0.5 · 0 Hz";
-        QTest::newRow("zh") << "zh" << "正在跟随 sACN 域 1，来自 10.0.0.5 · 0 Hz";
-        QTest::newRow("es") << "es" << "Siguiendo sACN universo 1 de 10.0.0.5 · 0 Hz";
-        QTest::newRow("ja") << "ja" << "10.0.0.5 の sACN ユニバース 1 に追従中 · 0 Hz";
+        QTest::newRow("en") << "en" << "Following sACN universe 1 from 127.0.0.5 · 0 Hz";
+        QTest::newRow("zh") << "zh" << "正在跟随 sACN 域 1，来自 127.0.0.5 · 0 Hz";
+        QTest::newRow("es") << "es" << "Siguiendo sACN universo 1 de 127.0.0.5 · 0 Hz";
+        QTest::newRow("ja") << "ja" << "127.0.0.5 の sACN ユニバース 1 に追従中 · 0 Hz";
     }
     void bannerWords()
     {
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(!list->list()->isVisible());
         list->filterSwitch()->setChecked(true);
         QVERIFY(list->list()->isVisible());
-        QCOMPARE(list->list()->text(), QStringLiteral("sACN universe 1 · 10.0.0.5 · priority 100 · 0 Hz"));
+        QCOMPARE(list->list()->text(), QStringLiteral("sACN universe 1 · 127.0.0.5 · priority 100 · 0 Hz"));
         rig.shell->linkMonitor()->close();
     }
 };

@@ -164,7 +164,7 @@ private slots:
         for (int step = 1; step <= kSteps; ++step) {
             QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, step, 0, 0})));
             if (step % 10 == 0)
-                QTest::qWait(1);
+                QCoreApplication::processEvents(); // the receiver reads what has arrived
         }
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(rgb(kSteps, 0, 0)), kWaitMs);
         const QList<QByteArray> frames = drainCommandsToMarker(rig.module, *rig.controller);
@@ -266,7 +266,7 @@ private slots:
         QSignalSpy returned(rig.input.get(), &LiveInput::controlReturned);
         DmxPacket packet;
         packet.sourceId = "desk";
-        packet.sourceLabel = QStringLiteral("10.0.0.5");
+        packet.sourceLabel = QStringLiteral("127.0.0.5");
         packet.universe = 1;
         packet.levels = dmx_packets::at(1, {1, 2}, 20);
         rig.input->takePacket(packet);

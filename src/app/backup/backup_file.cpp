@@ -81,13 +81,13 @@ std::variant<Values, Problem> decode(QByteArrayView bytes)
 
     Values checked = json::object();
     for (const auto &[key, value] : values->items()) {
-        const KeySpec *spec = specFor(key);
+        const KeyRule *rule = ruleFor(key);
         const QString name = QString::fromStdString(key);
-        if (!spec)
+        if (!rule)
             return problem("backup.error.unknown_key", name);
-        if (!hasType(value, spec->type))
+        if (!hasType(value, rule->type))
             return problem("backup.error.value", name);
-        if (const QString why = spec->problem(value); !why.isEmpty())
+        if (const QString why = rule->problem(value); !why.isEmpty())
             return problem("backup.error.value", name + QStringLiteral(": ") + why);
         checked[key] = value;
     }

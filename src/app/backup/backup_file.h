@@ -18,7 +18,7 @@ constexpr int kVersion = 1;
 // A full backup is a few tens of kB; a larger file is not one of ours and is not read.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
-// Preference key → value; only keys of keySpecs(), each with a valid value.
+// Preference key → value; only keys of keyRules(), each with a valid value.
 using Values = nlohmann::ordered_json;
 
 // What is wrong with a file: a text key of the interface ("backup.error.…", whose "{id}" is

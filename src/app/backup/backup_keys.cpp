@@ -114,14 +114,14 @@ QString favoritesProblem(const json &value)
     return {};
 }
 
-std::vector<KeySpec> buildSpecs()
+std::vector<KeyRule> buildRules()
 {
     using prefs::FileRead;
     using prefs::Write;
     const auto text = [](const QString &key, FileRead read, Write write, QString (*problem)(const json &)) {
-        return KeySpec{key, ValueType::Text, read, write, nullptr, nullptr, problem};
+        return KeyRule{key, ValueType::Text, read, write, nullptr, nullptr, problem};
     };
-    std::vector<KeySpec> specs{
+    std::vector<KeyRule> rules{
         text(QStringLiteral("locale_mode"), FileRead::OnStoreFailure, Write::PlatformElseFile, localeProblem),
         text(QStringLiteral("preferred_host"), FileRead::OnFailureOrMissing, Write::PlatformElseFile, hostProblem),
         {QStringLiteral("preferred_port"), ValueType::Integer, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
@@ -140,27 +140,27 @@ std::vector<KeySpec> buildSpecs()
              customSlotsProblem),
     };
     for (int channel = 1; channel <= kChannelCount; ++channel)
-        specs.push_back({QStringLiteral("channel_color_%1").arg(channel), ValueType::Integer,
+        rules.push_back({QStringLiteral("channel_color_%1").arg(channel), ValueType::Integer,
                          FileRead::OnFailureOrMissing, Write::PlatformElseFile, hexText, fromHex, colorProblem});
     for (const char *flag : {"log_filter_show_recv", "log_filter_show_query"})
-        specs.push_back({QLatin1String(flag), ValueType::Boolean, FileRead::OnFailureOrMissing,
+        rules.push_back({QLatin1String(flag), ValueType::Boolean, FileRead::OnFailureOrMissing,
                          Write::PlatformElseFile, flagText, fromFlag, noProblem});
-    return specs;
+    return rules;
 }
 
 } // namespace
 
-const std::vector<KeySpec> &keySpecs()
+const std::vector<KeyRule> &keyRules()
 {
-    static const std::vector<KeySpec> specs = buildSpecs();
-    return specs;
+    static const std::vector<KeyRule> rules = buildRules();
+    return rules;
 }
 
-const KeySpec *specFor(const std::string &key)
+const KeyRule *ruleFor(const std::string &key)
 {
-    for (const KeySpec &spec : keySpecs())
-        if (spec.key.toStdString() == key)
-            return &spec;
+    for (const KeyRule &rule : keyRules())
+        if (rule.key.toStdString() == key)
+            return &rule;
     return nullptr;
 }
 

@@ -14,7 +14,7 @@ namespace backup {
 
 enum class ValueType { Text, Integer, Boolean };
 
-struct KeySpec {
+struct KeyRule {
     QString key;
     ValueType type;
     prefs::FileRead read;
@@ -28,7 +28,7 @@ struct KeySpec {
 };
 
 // In a fixed order: language, endpoint, Mode page, Custom page, channels, link monitor.
-const std::vector<KeySpec> &keySpecs();
-const KeySpec *specFor(const std::string &key);
+const std::vector<KeyRule> &keyRules();
+const KeyRule *ruleFor(const std::string &key);
 
 } // namespace backup

@@ -12,44 +12,44 @@ namespace backup {
 namespace {
 using json = nlohmann::ordered_json;
 
-std::optional<json> read(const KeySpec &spec)
+std::optional<json> read(const KeyRule &rule)
 {
-    switch (spec.type) {
+    switch (rule.type) {
     case ValueType::Text: {
-        const std::optional<QString> text = prefs::readString(spec.key, spec.read);
+        const std::optional<QString> text = prefs::readString(rule.key, rule.read);
         return text ? std::optional<json>(text->toStdString()) : std::nullopt;
     }
     case ValueType::Integer: {
-        const auto fromText = [&spec](const QString &text) -> std::optional<qint64> {
-            const std::optional<json> value = spec.fromFileText(text);
+        const auto fromText = [&rule](const QString &text) -> std::optional<qint64> {
+            const std::optional<json> value = rule.fromFileText(text);
             return value ? std::optional<qint64>(value->get<qint64>()) : std::nullopt;
         };
-        const std::optional<qint64> number = prefs::readInt(spec.key, spec.read, fromText);
+        const std::optional<qint64> number = prefs::readInt(rule.key, rule.read, fromText);
         return number ? std::optional<json>(*number) : std::nullopt;
     }
     case ValueType::Boolean: {
-        const auto fromText = [&spec](const QString &text) -> std::optional<bool> {
-            const std::optional<json> value = spec.fromFileText(text);
+        const auto fromText = [&rule](const QString &text) -> std::optional<bool> {
+            const std::optional<json> value = rule.fromFileText(text);
             return value ? std::optional<bool>(value->get<bool>()) : std::nullopt;
         };
-        const std::optional<bool> flag = prefs::readBool(spec.key, spec.read, fromText);
+        const std::optional<bool> flag = prefs::readBool(rule.key, rule.read, fromText);
         return flag ? std::optional<json>(*flag) : std::nullopt;
     }
     }
     return std::nullopt;
 }
 
-void write(const KeySpec &spec, const json &value)
+void write(const KeyRule &rule, const json &value)
 {
-    switch (spec.type) {
+    switch (rule.type) {
     case ValueType::Text:
-        prefs::writeString(spec.key, QString::fromStdString(value.get<std::string>()), spec.write);
+        prefs::writeString(rule.key, QString::fromStdString(value.get<std::string>()), rule.write);
         break;
     case ValueType::Integer:
-        prefs::writeInt(spec.key, value.get<qint64>(), spec.write, spec.fileText(value));
+        prefs::writeInt(rule.key, value.get<qint64>(), rule.write, rule.fileText(value));
         break;
     case ValueType::Boolean:
-        prefs::writeBool(spec.key, value.get<bool>(), spec.write, spec.fileText(value));
+        prefs::writeBool(rule.key, value.get<bool>(), rule.write, rule.fileText(value));
         break;
     }
 }
@@ -59,24 +59,24 @@ void write(const KeySpec &spec, const json &value)
 Values collect()
 {
     Values values = json::object();
-    for (const KeySpec &spec : keySpecs()) {
+    for (const KeyRule &rule : keyRules()) {
         // A stored value its owner would not accept is left behind, so the backup can be
         // read back.
-        const std::optional<json> value = read(spec);
-        if (value && spec.problem(*value).isEmpty())
-            values[spec.key.toStdString()] = *value;
+        const std::optional<json> value = read(rule);
+        if (value && rule.problem(*value).isEmpty())
+            values[rule.key.toStdString()] = *value;
     }
     return values;
 }
 
 void apply(const Values &values)
 {
-    for (const KeySpec &spec : keySpecs())
-        prefs::erase(spec.key);
-    for (const KeySpec &spec : keySpecs()) {
-        const auto it = values.find(spec.key.toStdString());
+    for (const KeyRule &rule : keyRules())
+        prefs::erase(rule.key);
+    for (const KeyRule &rule : keyRules()) {
+        const auto it = values.find(rule.key.toStdString());
         if (it != values.end())
-            write(spec, *it);
+            write(rule, *it);
     }
 }
 
