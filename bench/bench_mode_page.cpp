@@ -234,6 +234,29 @@ int main(int argc, char *argv[])
     }, window);
     runFor(600);
     repaintRow("selector scrub frame, 182 positions and back", scrub);
+    // The same frames with the favourites filter on: every fourth effect marked.
+    for (int i = 0; i < kCatalogueSize; i += 4)
+        state.toggleFavorite(i);
+    state.toggleFavoritesOnly();
+    runFor(300);
+    const int favorites = int(state.shownPositions().size());
+    motion.beginDrag();
+    Timings filteredDrag = timePageRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.04 : -0.04); }, window);
+    motion.endDrag(0);
+    runFor(600);
+    repaintRow("carousel drag frame, favourites only", filteredDrag);
+    motion.beginDrag();
+    Timings filteredFling = timePageRepaints(kRepaintSamples, [&](int i) { motion.dragBy(i < kRepaintSamples / 2 ? 0.35 : -0.35); }, window);
+    motion.endDrag(0);
+    runFor(600);
+    repaintRow("carousel fling frame, favourites only", filteredFling);
+    Timings filteredScrub = timePageRepaints(2 * favorites, [&](int i) {
+        state.scrubSelector(i < favorites ? i : 2 * favorites - 1 - i);
+    }, window);
+    runFor(600);
+    repaintRow("selector scrub frame, favourites only", filteredScrub);
+    state.toggleFavoritesOnly();
+    runFor(300);
     state.togglePlay();
     runFor(300);
     QScrollBar *bar = grid->verticalScrollBar();

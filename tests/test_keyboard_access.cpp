@@ -587,7 +587,7 @@ private slots:
         QVERIFY(grid);
         // Slots stored by earlier tests would hide what a tap on an empty one does.
         page->state().clearAllPresets();
-        const QStringList order{"searchButton",   "modeSelector", "brightnessSlider", "speedSlider",
+        const QStringList order{"starButton",     "searchButton",   "modeSelector", "brightnessSlider", "speedSlider",
                                 "durationField",  "clearAllButton", "orderButton",  "playButton",
                                 "durationSlider", "presetTile0"};
         page->findChild<QWidget *>(QStringLiteral("modeCarousel"))->setFocus(Qt::TabFocusReason);

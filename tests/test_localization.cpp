@@ -110,6 +110,7 @@ const char *const kAllKeys[] = {
     "backup.error.version", "backup.error.unknown_key", "backup.error.value",
     "backup.error.too_large", "backup.error.unreadable", "backup.error.write",
     "backup.error.no_previous", "mode.search", "mode.search.hint", "mode.search.none",
+    "mode.favorites.only", "mode.favorites.all", "mode.favorites.none", "mode.favorite.add", "mode.favorite.remove",
     "monitor.value.level", "monitor.value.speed", "monitor.value.effect", "monitor.value.on",
     "monitor.value.off", "monitor.value.warm", "monitor.value.cold", "monitor.value.mode",
     "monitor.value.count", "monitor.value.channel", "monitor.value.address",
@@ -223,8 +224,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 210);
-    QCOMPARE(std::size(kAllKeys), std::size_t(210));
+    QCOMPARE(table.size(), 215);
+    QCOMPARE(std::size(kAllKeys), std::size_t(215));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

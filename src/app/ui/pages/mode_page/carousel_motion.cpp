@@ -53,6 +53,14 @@ void CarouselMotion::jumpTo(int page)
     _endScroll();
 }
 
+void CarouselMotion::resetTo(int count, int page)
+{
+    _interrupt();
+    _dragging = false;
+    _count = std::max(1, count);
+    jumpTo(page);
+}
+
 void CarouselMotion::beginDrag()
 {
     _interrupt();

@@ -36,6 +36,9 @@ public:
     void stop() { _interrupt(); }
     // Moves to `page` at once, as a scroll of its own.
     void jumpTo(int page);
+    // Another number of pages (the list shown changed): ends any move or drag, then jumps to
+    // `page` of the new list as one scroll.
+    void resetTo(int count, int page);
 
     // A drag: begin (interrupts a move), follow by a delta in pages, release with a velocity
     // in pages per second; the release settles on a whole page chosen by the fling.

@@ -44,6 +44,10 @@ constexpr QRgb kDarkText = 0xDE000000;      // black at 87 %
 constexpr QRgb kDarkSubtitle = 0x8A000000;  // black at 54 %
 constexpr QRgb kLightSubtitle = 0xB3FFFFFF; // white at 70 %
 constexpr double kIconAccentOpacity = 0.70;
+// The star in a card's bottom right corner.
+constexpr double kStarInset = 8;
+constexpr double kStarSide = theme::kGlyphPx;
+constexpr double kPlainStarOpacity = 0.55;
 // Input.
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
@@ -104,6 +108,43 @@ int ModeCarousel::cardAt(QPointF point) const
     if (nearest < 0 || nearest >= _motion.count())
         return -1;
     return cardRect(nearest).contains(point) ? nearest : -1;
+}
+
+QRectF ModeCarousel::restingStarRect() const
+{
+    const QSizeF card = _cardSize();
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    return QRectF(centre.x() + card.width() / 2 - kStarInset - kStarSide,
+                  centre.y() + card.height() / 2 - kStarInset - kStarSide, kStarSide, kStarSide);
+}
+
+const ModeEffect &ModeCarousel::_effectAt(int index) const
+{
+    const size_t position = _shown.empty() ? size_t(index) : size_t(_shown[size_t(index)]);
+    return catalogue()[position];
+}
+
+bool ModeCarousel::_isFavorite(int code) const
+{
+    return std::find(_favorites.begin(), _favorites.end(), code) != _favorites.end();
+}
+
+void ModeCarousel::setShownPositions(const std::vector<int> &positions)
+{
+    if (positions == _shown)
+        return;
+    _shown = positions;
+    _selected = _previousSelected = -1;
+    invalidateCards();
+}
+
+void ModeCarousel::setFavoriteCodes(const std::vector<int> &codes)
+{
+    if (codes == _favorites)
+        return;
+    _favorites = codes;
+    // The stars are part of the cached pictures.
+    invalidateCards();
 }
 
 void ModeCarousel::invalidateCards()
@@ -175,7 +216,7 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
         _cards.erase(farthest);
     }
 
-    const ModeEffect &effect = catalogue()[size_t(index)];
+    const ModeEffect &effect = _effectAt(index);
     const QSizeF card = _cardSize();
     const double margin = kSelectedShadowBlur + kShadowOffset + 2;
     const qreal dpr = devicePixelRatioF();
@@ -235,6 +276,16 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
     painter.setPen(selected ? QColor(Qt::white) : paint::withOpacity(effect.accent(), kIconAccentOpacity));
     painter.drawText(QRectF(content.left(), y, content.width(), iconHeight), Qt::AlignCenter,
                      IconFont::glyph(glyphFor(effect.icon)));
+
+    const bool favorite = _isFavorite(effect.code);
+    const QRectF star(frame.right() - kStarInset - kStarSide, frame.bottom() - kStarInset - kStarSide, kStarSide,
+                      kStarSide);
+    painter.setFont(IconFont::font(int(kStarSide)));
+    QColor starColor = labelColor;
+    if (!favorite)
+        starColor.setAlphaF(starColor.alphaF() * kPlainStarOpacity);
+    theme::drawText(painter, star, Qt::AlignCenter, IconFont::glyph(favorite ? IconFont::kStar : IconFont::kStarBorder),
+                    starColor, halo);
     painter.end();
     _cards.insert(key, picture);
     return picture;
@@ -276,7 +327,7 @@ void ModeCarousel::paintEvent(QPaintEvent *)
         if (_motion.isAnimating() && std::abs(i - _motion.animationTarget()) > 1 && !_isCached(i, false) && i != _selected) {
             const double inset = margin * scale;
             const QRectF frame = target.adjusted(inset, inset, -inset, -inset);
-            const ModeEffect &effect = catalogue()[size_t(i)];
+            const ModeEffect &effect = _effectAt(i);
             QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
             gradient.setColorAt(0, paint::withOpacity(effect.colors[0], kUnselectedOpacity));
             gradient.setColorAt(1, paint::withOpacity(effect.colors[1], kUnselectedOpacity));

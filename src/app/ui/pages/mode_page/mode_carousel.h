@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -19,8 +20,9 @@ struct ModeEffect;
 QColor cardTextColor(bool selected);
 bool cardTextNeedsHalo(const ModeEffect &effect, bool selected);
 
-// The effect carousel: one card per catalogue entry on pages 86 % of the width, so the
-// neighbours peek in. Only the cards in view are painted, each from a cached picture of
+// The effect carousel: one card per shown effect (the whole catalogue, or a filtered list)
+// on pages 86 % of the width, so the neighbours peek in. Each card carries a star, filled
+// when the effect is a favourite. Only the cards in view are painted, each from a cached picture of
 // its own; cards shrink with their distance from the centre. Dragging with the mouse
 // moves it, the release settles on a whole page (a fling carries on), a wheel notch turns
 // one page, a click on a card reports it.
@@ -31,6 +33,11 @@ public:
     static constexpr int kFrameMs = 180;
 
     explicit ModeCarousel(CarouselMotion &motion, QWidget *parent = nullptr);
+
+    // The catalogue positions the cards show, in page order (empty: the whole catalogue).
+    void setShownPositions(const std::vector<int> &positions);
+    // The effect codes whose cards show a filled star.
+    void setFavoriteCodes(const std::vector<int> &codes);
 
     // The card whose code is the current effect; its frame changes over 180 ms.
     void setSelectedIndex(int index);
@@ -43,6 +50,8 @@ public:
     // Centre of a card at the current position, in widget coordinates.
     QPointF cardCentre(int index) const;
     QRectF cardRect(int index) const;
+    // The star of the card at rest in the middle (the page puts its star button there).
+    QRectF restingStarRect() const;
     // Indexes of the cards that the last paint drew.
     const QList<int> &paintedCards() const { return _painted; }
     // Drops the cached card pictures (language or size changed).
@@ -66,6 +75,8 @@ protected:
 
 private:
     QPixmap _cardPicture(int index, bool selected);
+    const ModeEffect &_effectAt(int index) const;
+    bool _isFavorite(int code) const;
     // Between frames: draws the next card picture a move is about to need, one per turn
     // of the event loop, so frames mostly find their pictures ready.
     void _schedulePrefetch();
@@ -76,6 +87,8 @@ private:
     double _velocityPagesPerSecond() const;
 
     CarouselMotion &_motion;
+    std::vector<int> _shown;
+    std::vector<int> _favorites;
     int _selected = -1;
     int _previousSelected = -1;
     double _selectionProgress = 1;

@@ -16,6 +16,8 @@
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/slider_row.h"
+#include "ui/widgets/tap_widget.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QEvent>
@@ -144,8 +146,18 @@ void ModePage::_build(Clock &clock)
     _searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(_searchButton, &TapWidget::tapped, this, &ModePage::openSearch);
     _searchPanel = new EffectSearchPanel(this);
-    connect(_searchPanel, &EffectSearchPanel::chosen, _state, &ModePageState::tapSelector);
+    connect(_searchPanel, &EffectSearchPanel::chosen, _state, &ModePageState::chooseEffect);
     connect(_searchPanel, &EffectSearchPanel::closed, this, [this] { _searchButton->setFocus(Qt::OtherFocusReason); });
+    // Over the carousel's top left corner: the favourites filter.
+    _favoritesButton = new ModeIconButton(IconFont::kStar, this);
+    _favoritesButton->setObjectName(QStringLiteral("favoritesButton"));
+    connect(_favoritesButton, &TapWidget::tapped, this, &ModePage::_toggleFavoritesOnly);
+    // Over the star of the card at rest in the middle: the carousel draws the star, this
+    // takes the focus and the press for it, so the keyboard reaches it too.
+    _starButton = new TapWidget(this);
+    _starButton->setObjectName(QStringLiteral("starButton"));
+    _starButton->setCursor(Qt::PointingHandCursor);
+    connect(_starButton, &TapWidget::tapped, this, [this] { _state->toggleFavorite(_motion->page()); });
     auto *find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, [this] {
@@ -184,9 +196,9 @@ void ModePage::_build(Clock &clock)
     layout->addLayout(gridRow, 1);
 
     // Tab follows the screen, top to bottom and left to right, then enters the grid.
-    const QList<QWidget *> tabOrder{_carousel,       _searchButton,   _selector,    _brightnessSlider,
-                                    _speedSlider,    _durationField,  _clearAllButton, _orderButton,
-                                    _playButton,     _durationSlider};
+    const QList<QWidget *> tabOrder{_favoritesButton, _carousel,      _starButton,     _searchButton,
+                                    _selector,        _brightnessSlider, _speedSlider,   _durationField,
+                                    _clearAllButton,  _orderButton,    _playButton,     _durationSlider};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -203,11 +215,30 @@ void ModePage::openSearch()
 void ModePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    _placeCarouselButtons();
+}
+
+void ModePage::_placeCarouselButtons()
+{
     const QRect carousel = _carousel->geometry();
     _searchButton->move(carousel.right() - kSideMargin - ModeIconButton::kSide, carousel.top());
-    _searchButton->raise();
-    if (_searchPanel->isVisible())
+    _favoritesButton->move(carousel.left() + kSideMargin, carousel.top());
+    constexpr int kStarSlack = 6;
+    const QRect star = _carousel->restingStarRect().toAlignedRect().adjusted(-kStarSlack, -kStarSlack, kStarSlack, kStarSlack);
+    _starButton->setGeometry(star.translated(carousel.topLeft()));
+    for (QWidget *button : {static_cast<QWidget *>(_starButton), static_cast<QWidget *>(_favoritesButton),
+                            static_cast<QWidget *>(_searchButton)})
+        button->raise();
+    if (_searchPanel->isVisible()) {
         _searchPanel->setGeometry(carousel.adjusted(kSideMargin, 0, -kSideMargin, 0));
+        _searchPanel->raise();
+    }
+}
+
+void ModePage::_toggleFavoritesOnly()
+{
+    if (!_state->toggleFavoritesOnly())
+        Toast::showMessage(window(), AppLocalizations::of(this).t(QStringLiteral("mode.favorites.none")));
 }
 
 void ModePage::setAnimated(bool animated)
@@ -221,7 +252,10 @@ void ModePage::setAnimated(bool animated)
 void ModePage::_redraw()
 {
     const ModePageState &s = *_state;
-    const int position = s.modePosition();
+    _carousel->setShownPositions(s.favoritesOnly() ? s.shownPositions() : std::vector<int>{});
+    _carousel->setFavoriteCodes(s.favoriteCodes());
+    _selector->setCount(int(s.shownPositions().size()), s.shownIndex());
+    const int position = s.shownIndex();
     const QRgb tint = activeColorForMode(s.modeId());
     _carousel->setSelectedIndex(position);
     _selector->setSelectedIndex(position);
@@ -234,6 +268,8 @@ void ModePage::_redraw()
     if (_durationField->text() != s.durationText())
         _durationField->rewrite(s.durationText());
     _orderButton->setGlyph(s.shuffle() ? IconFont::kShuffle : IconFont::kRepeat);
+    _favoritesButton->setGlyph(s.favoritesOnly() ? IconFont::kStar : IconFont::kStarBorder);
+    _favoritesButton->setColor(s.favoritesOnly() ? theme::kAccentLight : theme::kText);
     _playButton->setGlyph(s.running() ? IconFont::kStop : IconFont::kPlayArrow);
     _nameButtons();
     _grid->setPresets(s.savedPresets());
@@ -243,7 +279,7 @@ void ModePage::_redraw()
 // The icon buttons' names and tooltips follow what they would do now.
 void ModePage::_nameButtons()
 {
-    if (!_playButton || !_orderButton || !_clearAllButton)
+    if (!_playButton || !_orderButton || !_clearAllButton || !_favoritesButton || !_starButton)
         return;
     const AppLocalizations l10n = AppLocalizations::of(this);
     // Called at every redraw (drags included): only a real change is passed on, as each
@@ -260,6 +296,13 @@ void ModePage::_nameButtons()
     if (_orderButton->accessibleDescription() != order)
         _orderButton->setAccessibleDescription(order);
     name(_playButton, l10n.t(_state->running() ? QStringLiteral("a11y.stop") : QStringLiteral("a11y.play")));
+    name(_favoritesButton,
+         l10n.t(_state->favoritesOnly() ? QStringLiteral("mode.favorites.all") : QStringLiteral("mode.favorites.only")));
+    const int centred = _motion->page();
+    const std::vector<int> &shown = _state->shownPositions();
+    const bool starred = centred >= 0 && centred < int(shown.size()) &&
+                         _state->isFavorite(_state->effects()[size_t(shown[size_t(centred)])].code);
+    name(_starButton, l10n.t(starred ? QStringLiteral("mode.favorite.remove") : QStringLiteral("mode.favorite.add")));
 }
 
 void ModePage::_retranslate()

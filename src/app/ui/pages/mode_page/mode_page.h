@@ -8,6 +8,7 @@ class DigitsField;
 class PassThroughController;
 class QLabel;
 class SliderRow;
+class TapWidget;
 class ValueSlider;
 
 namespace mode_page {
@@ -38,6 +39,11 @@ public:
     void openSearch();
     mode_page::EffectSearchPanel *searchPanel() const { return _searchPanel; }
     mode_page::ModeIconButton *searchButton() const { return _searchButton; }
+    // The favourites filter's switch, and the star of the card at rest in the middle.
+    mode_page::ModeIconButton *favoritesButton() const { return _favoritesButton; }
+    TapWidget *starButton() const { return _starButton; }
+    mode_page::ModeCarousel *carousel() const { return _carousel; }
+    mode_page::ModeSelector *selector() const { return _selector; }
 
     // Off: moves, knob glides and highlights change at once (tests).
     void setAnimated(bool animated);
@@ -57,6 +63,8 @@ private:
     void _redraw();
     void _retranslate();
     void _nameButtons();
+    void _toggleFavoritesOnly();
+    void _placeCarouselButtons();
     QCoro::Task<> _confirmClearAll();
     QCoro::Task<> _editPreset(int slot);
 
@@ -79,6 +87,8 @@ private:
     ValueSlider *_durationSlider = nullptr;
     mode_page::PresetGrid *_grid = nullptr;
     mode_page::ModeIconButton *_searchButton = nullptr;
+    mode_page::ModeIconButton *_favoritesButton = nullptr;
+    TapWidget *_starButton = nullptr;
     mode_page::EffectSearchPanel *_searchPanel = nullptr;
     bool _dialogOpen = false;
 };

@@ -4,6 +4,7 @@
 #include "services/clock.h"
 #include "services/prefs.h"
 #include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/favorite_effects.h"
 #include "ui/pages/mode_page/preset_codec.h"
 
 #include <algorithm>
@@ -40,6 +41,9 @@ ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QO
 {
     _sendTimer = _clock.createTimer([this] { _flushSend(); });
     _playlistTimer = _clock.createTimer([this] { _step(); });
+    _shown.resize(effects().size());
+    for (size_t i = 0; i < _shown.size(); ++i)
+        _shown[i] = int(i);
 }
 
 ModePageState::~ModePageState()
@@ -51,6 +55,20 @@ ModePageState::~ModePageState()
 const std::vector<ModeEffect> &ModePageState::effects() const { return catalogue(); }
 
 int ModePageState::modePosition() const { return positionOfCode(_modeId); }
+
+int ModePageState::shownIndexOfCode(int code) const
+{
+    const int position = positionOfCode(code);
+    if (position < 0)
+        return -1;
+    const auto found = std::lower_bound(_shown.begin(), _shown.end(), position);
+    return found != _shown.end() && *found == position ? int(found - _shown.begin()) : -1;
+}
+
+bool ModePageState::isFavorite(int code) const
+{
+    return std::find(_favorites.begin(), _favorites.end(), code) != _favorites.end();
+}
 
 bool ModePageState::isPlayingSlot(int slot) const
 {
@@ -88,6 +106,7 @@ void ModePageState::begin()
     _restorePresets();
     _restoreDuration();
     _restoreShuffle();
+    _favorites = favorite_effects::load();
     _durationText = QString::number(_durationSec);
     _controllerSubscription =
         connect(&_controller, &PassThroughController::changed, this, &ModePageState::_onControllerUpdate);
@@ -165,9 +184,9 @@ void ModePageState::_onControllerUpdate()
 
 void ModePageState::_onPageChanged(int page)
 {
-    if (page < 0 || page >= int(effects().size()))
+    if (_remapping || page < 0 || page >= int(_shown.size()))
         return;
-    const int code = effects()[size_t(page)].code;
+    const int code = effects()[size_t(_shown[size_t(page)])].code;
     _modeId = code;
     _redraw();
     if (_syncing)
@@ -179,7 +198,7 @@ void ModePageState::_onPageChanged(int page)
 
 void ModePageState::_onScrollStarted()
 {
-    if (_syncing)
+    if (_syncing || _remapping)
         return;
     _scrolling = true;
     _stopIfRunning();
@@ -187,7 +206,7 @@ void ModePageState::_onScrollStarted()
 
 void ModePageState::_onScrollEnded()
 {
-    if (_syncing)
+    if (_syncing || _remapping)
         return;
     _scrolling = false;
     _flushSend();
@@ -201,20 +220,115 @@ void ModePageState::_stopIfRunning()
 
 void ModePageState::tapCard(int position)
 {
-    if (position < 0 || position >= int(effects().size()))
+    if (position < 0 || position >= int(_shown.size()))
         return;
     _stopIfRunning();
-    const ModeEffect &effect = effects()[size_t(position)];
+    const ModeEffect &effect = effects()[size_t(_shown[size_t(position)])];
     if (effect.code == _modeId) {
         _sendEffect(effect, _speed, _brightness);
         return;
     }
+    // A card at rest in the middle that is not the current effect (a filter put the carousel
+    // there) is chosen where it is: no move will announce it.
+    if (!_carousel || (_carousel->page() == position && !_carousel->isScrolling())) {
+        _modeId = effect.code;
+        _pendingModeId.reset();
+        _sendTimer->stop();
+        _redraw();
+        _sendEffect(effect, _speed, _brightness);
+        return;
+    }
+    _carousel->animateTo(position, kTapMoveMs);
+}
+
+void ModePageState::chooseEffect(int cataloguePosition)
+{
+    if (cataloguePosition < 0 || cataloguePosition >= int(effects().size()))
+        return;
+    const int code = effects()[size_t(cataloguePosition)].code;
+    if (shownIndexOfCode(code) < 0 && _favoritesOnly) {
+        _favoritesOnly = false;
+        _applyShown();
+    }
+    tapSelector(shownIndexOfCode(code));
+}
+
+// --- Favourites -------------------------------------------------------------------------
+
+void ModePageState::toggleFavorite(int shownIndex)
+{
+    if (shownIndex < 0 || shownIndex >= int(_shown.size()))
+        return;
+    const int code = effects()[size_t(_shown[size_t(shownIndex)])].code;
+    const auto found = std::find(_favorites.begin(), _favorites.end(), code);
+    if (found != _favorites.end()) {
+        _favorites.erase(found);
+    } else {
+        _favorites.push_back(code);
+        std::sort(_favorites.begin(), _favorites.end(),
+                  [](int a, int b) { return positionOfCode(a) < positionOfCode(b); });
+    }
+    favorite_effects::save(_favorites);
+    if (_favoritesOnly) {
+        // The last one unmarked: every effect shows again.
+        if (_favorites.empty())
+            _favoritesOnly = false;
+        _applyShown();
+    }
+    _redraw();
+}
+
+bool ModePageState::toggleFavoritesOnly()
+{
+    if (!_favoritesOnly && _favorites.empty())
+        return false;
+    _favoritesOnly = !_favoritesOnly;
+    _applyShown();
+    _redraw();
+    return true;
+}
+
+void ModePageState::_applyShown()
+{
+    std::vector<int> shown;
+    if (_favoritesOnly) {
+        for (const int code : _favorites)
+            if (const int position = positionOfCode(code); position >= 0)
+                shown.push_back(position);
+    } else {
+        shown.resize(effects().size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = int(i);
+    }
+    if (shown == _shown)
+        return;
+    // A move in progress ends as the move it was (a drag's page is still chosen).
     if (_carousel)
-        _carousel->animateTo(position, kTapMoveMs);
+        _carousel->stop();
+    _shown = std::move(shown);
+    // Where the carousel rests: the current effect, else the first shown effect after it in
+    // the catalogue, else the last.
+    const int current = modePosition();
+    const auto next = std::lower_bound(_shown.begin(), _shown.end(), current);
+    const int page = next != _shown.end() ? int(next - _shown.begin()) : int(_shown.size()) - 1;
+    if (_carousel) {
+        _remapping = true;
+        _carousel->resetTo(int(_shown.size()), page);
+        _pagePosition = _carousel->position();
+        _remapping = false;
+    }
 }
 
 void ModePageState::tapSelector(int position)
 {
+    if (position < 0 || position >= int(_shown.size()))
+        return;
+    // The carousel already rests there on an effect not yet chosen: choose it as a card tap.
+    const bool restsThere = _carousel && _carousel->page() == position && !_carousel->isScrolling();
+    if (restsThere && effects()[size_t(_shown[size_t(position)])].code != _modeId) {
+        tapCard(position);
+        return;
+    }
     _stopIfRunning();
     if (_carousel)
         _carousel->animateTo(position, kTapMoveMs);
@@ -222,7 +336,7 @@ void ModePageState::tapSelector(int position)
 
 void ModePageState::scrubSelector(int position)
 {
-    if (_lastScrubIndex == position)
+    if (position < 0 || position >= int(_shown.size()) || _lastScrubIndex == position)
         return;
     _lastScrubIndex = position;
     _stopIfRunning();
@@ -332,8 +446,9 @@ void ModePageState::tapSlot(int slot)
     _redraw();
     _stopIfRunning();
     _sendEffect(*effect, preset.speed, preset.brightness);
-    if (_carousel)
-        _carousel->animateTo(positionOfCode(preset.modeId), kTapMoveMs);
+    // Under the favourites filter a preset's effect may not be shown: the carousel stays.
+    if (const int shown = shownIndexOfCode(preset.modeId); _carousel && shown >= 0)
+        _carousel->animateTo(shown, kTapMoveMs);
 }
 
 void ModePageState::removePreset(int slot)
@@ -376,6 +491,10 @@ void ModePageState::reloadStored()
     _restoreDuration();
     _restoreShuffle();
     _setPlaylistIndex(0);
+    _favorites = favorite_effects::load();
+    if (_favorites.empty())
+        _favoritesOnly = false;
+    _applyShown();
     _redraw();
 }
 
@@ -550,9 +669,11 @@ void ModePageState::_playPreset(int slot)
 
 void ModePageState::_syncToPreset(const ModePreset &preset)
 {
-    const int position = positionOfCode(preset.modeId);
-    if (position < 0)
+    if (positionOfCode(preset.modeId) < 0)
         return;
+    // Under the favourites filter the effect may not be shown: the values follow, the
+    // carousel stays where it is.
+    const int position = shownIndexOfCode(preset.modeId);
     // A move still in progress ends first, as the move it was, so its scroll end is not
     // mistaken for the playlist's own.
     if (_carousel)
@@ -562,8 +683,9 @@ void ModePageState::_syncToPreset(const ModePreset &preset)
     _speed = preset.speed;
     _syncing = true;
     _redraw();
-    if (!_carousel) {
+    if (!_carousel || position < 0) {
         _syncing = false;
+        _redraw();
         return;
     }
     _carousel->animateTo(position, kTapMoveMs, [self = QPointer<ModePageState>(this)] {

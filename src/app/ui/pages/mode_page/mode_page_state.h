@@ -52,6 +52,19 @@ public:
     int modeId() const { return _modeId; }
     // Catalogue position of the current effect, -1 when the catalogue lacks it.
     int modePosition() const;
+
+    // The catalogue positions the carousel and the strip show, in catalogue order: every
+    // effect, or the favourites alone while the favourites filter is on. Carousel pages and
+    // strip positions index this list.
+    const std::vector<int> &shownPositions() const { return _shown; }
+    // Index in the shown list of the current effect, -1 when it is not shown.
+    int shownIndex() const { return shownIndexOfCode(_modeId); }
+    int shownIndexOfCode(int code) const;
+
+    // Favourites: effect codes in catalogue order, stored at once.
+    const std::vector<int> &favoriteCodes() const { return _favorites; }
+    bool isFavorite(int code) const;
+    bool favoritesOnly() const { return _favoritesOnly; }
     double pagePosition() const { return _pagePosition; }
     bool scrolling() const { return _scrolling; }
     std::optional<int> pendingModeId() const { return _pendingModeId; }
@@ -88,6 +101,15 @@ public:
     void onDurationSlider(double value);
     void toggleShuffle();
     void togglePlay();
+    // Marks or unmarks the effect of a shown card as a favourite.
+    void toggleFavorite(int shownIndex);
+    // Limits the carousel and strip to the favourites, or shows every effect again. With no
+    // favourite marked it changes nothing and returns false. Sends nothing: the carousel
+    // keeps the current effect when it stays shown, else rests on the nearest favourite.
+    bool toggleFavoritesOnly();
+    // An effect chosen by its catalogue position (the search): the filter steps aside when
+    // the effect is not among the favourites, then the carousel moves to it as a tap does.
+    void chooseEffect(int cataloguePosition);
 
     // Presets.
     void tapSlot(int slot);
@@ -139,6 +161,8 @@ private:
     void _setSavedPresets(const PresetSlots &slots);
     void _setDuration(int seconds);
     void _setPlaylistIndex(int slot);
+    // Rebuilds the shown list and sets the carousel on it, without choosing anything.
+    void _applyShown();
 
     void _startPlaylist();
     void _stopPlaylist();
@@ -175,7 +199,12 @@ private:
     std::mt19937_64 _random;
     int _playlistIndex = 0;
     bool _syncing = false;
+    // The carousel is being set on a new shown list: its scroll events choose nothing.
+    bool _remapping = false;
     bool _begun = false;
+    std::vector<int> _favorites;
+    bool _favoritesOnly = false;
+    std::vector<int> _shown;
 };
 
 } // namespace mode_page

@@ -69,6 +69,19 @@ void ModeSelector::setSelectedIndex(int index)
     _glide->start();
 }
 
+void ModeSelector::setCount(int count, int index)
+{
+    if (count == _count)
+        return;
+    _count = std::max(1, count);
+    if (_glide)
+        _glide->stop();
+    _selectedIndex = index;
+    _knobIndex = index;
+    _dots = QPixmap();
+    update();
+}
+
 void ModeSelector::setColors(QRgb activeColor, QRgb dotColor)
 {
     if (activeColor == _activeColor && dotColor == _dotColor)
@@ -103,6 +116,8 @@ void ModeSelector::paintEvent(QPaintEvent *)
             dots.drawEllipse(QRectF(sel::dotLeft(i, s, width()), top, sel::kDot, sel::kDot));
     }
     painter.drawPixmap(0, 0, _dots);
+    if (_knobIndex < 0)
+        return;
 
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF knob(knobLeft(), (sel::kHeight - sel::kKnob) / 2, sel::kKnob, sel::kKnob);

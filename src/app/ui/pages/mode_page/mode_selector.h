@@ -11,8 +11,8 @@ class QVariantAnimation;
 
 namespace mode_page {
 
-// The thin strip under the carousel: one dot per catalogue position and a knob at the
-// current one. A press that does not become a drag selects the position under it; a drag
+// The thin strip under the carousel: one dot per shown effect and a knob at the current
+// one (none when the current effect is not shown). A press that does not become a drag selects the position under it; a drag
 // scrubs through the positions. One input handler for the whole strip. From the keyboard
 // (a Tab stop) the arrows, Home and End select a neighbouring, the first or the last
 // position, as a tap there would.
@@ -27,6 +27,8 @@ public:
     ModeSelector(int count, Clock &clock, QWidget *parent = nullptr);
 
     int count() const { return _count; }
+    // Another number of positions (the list shown changed); the knob goes to `index` at once.
+    void setCount(int count, int index);
     int selectedIndex() const { return _selectedIndex; }
     // Silent; the knob glides there.
     void setSelectedIndex(int index);
