@@ -27,7 +27,7 @@ ModePreset knownPreset(fuzz::Bytes &in)
     preset.modeId = effects[size_t(in.in(0, int(effects.size()) - 1))].code;
     preset.speed = in.in(kMinLevel, kMaxLevel);
     preset.brightness = in.in(kMinLevel, kMaxLevel);
-    preset.durationSec = in.in(ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec);
+    preset.durationSec = in.in(Playlist::kMinDurationSec, Playlist::kMaxDurationSec);
     preset.colorA = in.word();
     preset.colorB = in.word();
     preset.weight = in.in(kMinWeight, kMaxWeight);

@@ -51,7 +51,7 @@ const QString kCustomPresets = QString::fromLatin1(CustomPageState::kPresetsKey)
 const QString kCustomSlots = QString::fromLatin1(CustomPageState::kSlotsKey);
 const QStringList kKeys{kLocale,       kHost,     kPort,
                         kColor,        kShowRecv, kShowQuery,
-                        ModePageState::kPresetsKey, ModePageState::kDurationKey, ModePageState::kShuffleKey,
+                        PresetStore::kKey, Playlist::kDurationKey, Playlist::kShuffleKey,
                         kCustomPresets, kCustomSlots};
 
 enum class Platform { Ini, IniFromText, Memory, Unreachable, Broken, Count };
@@ -155,16 +155,16 @@ bool expectedFlag(const QString &key, const std::function<bool(const QString &)>
 
 int expectedDuration()
 {
-    const auto stored = platformInt(ModePageState::kDurationKey);
+    const auto stored = platformInt(Playlist::kDurationKey);
     std::optional<qint64> seconds;
     if (stored && *stored) {
         seconds = **stored;
-    } else if (const std::optional<QString> text = prefs::fileString(ModePageState::kDurationKey)) {
+    } else if (const std::optional<QString> text = prefs::fileString(Playlist::kDurationKey)) {
         seconds = prefs::parseDecimal(*text);
     }
     if (!seconds)
         return 1;
-    return int(std::clamp<qint64>(*seconds, ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec));
+    return int(std::clamp<qint64>(*seconds, Playlist::kMinDurationSec, Playlist::kMaxDurationSec));
 }
 
 // The stored text a page starts from; none when it starts from its defaults.
@@ -205,16 +205,16 @@ void checkReaders()
 
     // The Mode page: presets, playlist duration and shuffle. Read what it will start from
     // before it starts: with no stored list it writes its defaults.
-    const std::optional<QString> modeText = expectedText(ModePageState::kPresetsKey, false);
+    const std::optional<QString> modeText = expectedText(PresetStore::kKey, false);
     const int duration = expectedDuration();
-    const bool shuffle = expectedFlag(ModePageState::kShuffleKey, [](const QString &text) {
+    const bool shuffle = expectedFlag(Playlist::kShuffleKey, [](const QString &text) {
         return text == QLatin1String("1") || text == QLatin1String("true");
     }, false);
     {
         ModePageState mode(*gController, Clock::monotonic());
         mode.begin();
         FUZZ_CHECK(mode.durationSec() == duration);
-        FUZZ_CHECK(mode.durationSec() >= ModePageState::kMinDurationSec && mode.durationSec() <= ModePageState::kMaxDurationSec);
+        FUZZ_CHECK(mode.durationSec() >= Playlist::kMinDurationSec && mode.durationSec() <= Playlist::kMaxDurationSec);
         FUZZ_CHECK(mode.shuffle() == shuffle);
         if (modeText && !modeText->isEmpty()) {
             const auto decoded = mode_page::preset_codec::decode(*modeText);
@@ -265,7 +265,7 @@ void checkKnownValues(fuzz::Bytes &in)
     LogFilterPrefs::setShowQuery(showQuery);
     FUZZ_CHECK(LogFilterPrefs::showRecv() == showRecv && LogFilterPrefs::showQuery() == showQuery);
 
-    const int duration = in.in(ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec);
+    const int duration = in.in(Playlist::kMinDurationSec, Playlist::kMaxDurationSec);
     const bool toggle = in.flag();
     bool shuffle = false;
     {

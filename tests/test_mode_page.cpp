@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(rig.state().durationSec(), 180);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->text(), QStringLiteral("180"));
-        QCOMPARE(_store->getInt(ModePageState::kDurationKey), std::optional<qint64>(180));
+        QCOMPARE(_store->getInt(Playlist::kDurationKey), std::optional<qint64>(180));
         auto *slider = rig.part<ValueSlider>("durationSlider");
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), slider->height() / 2));
         QCOMPARE(rig.state().durationSec(), 60);
@@ -365,7 +365,7 @@ private slots:
         QTest::mouseClick(dialog->buttons().at(2), Qt::LeftButton);  // save
         QTRY_COMPARE(rig.state().savedPresets()[2]->weight, 7);
         QCOMPARE(grid->tile(2)->lines().last(), QStringLiteral("W:7"));
-        QVERIFY(_store->getString(ModePageState::kPresetsKey)->contains(QStringLiteral(R"("weight":7)")));
+        QVERIFY(_store->getString(PresetStore::kKey)->contains(QStringLiteral(R"("weight":7)")));
         // The release that ended the long press was no tap: nothing was stored or played.
         QVERIFY(!rig.state().running());
         QTRY_VERIFY(!rig.dialog("presetOptionsDialog"));
@@ -386,7 +386,7 @@ private slots:
         auto *grid = rig.part<PresetGrid>("presetGrid");
         QVERIFY(!grid->tile(20)->preset());
         rig.drain();
-        const std::optional<QString> storedBefore = _store->getString(ModePageState::kPresetsKey);
+        const std::optional<QString> storedBefore = _store->getString(PresetStore::kKey);
         auto *longPress = grid->content()->findChild<LongPressFilter *>();
         QVERIFY(longPress);
         QSignalSpy recognised(longPress, &LongPressFilter::longPressed);
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(!rig.dialog("presetOptionsDialog"));
         QVERIFY(!rig.state().savedPresets()[20]);
         QVERIFY(!grid->tile(20)->preset());
-        QCOMPARE(_store->getString(ModePageState::kPresetsKey), storedBefore);
+        QCOMPARE(_store->getString(PresetStore::kKey), storedBefore);
         QCOMPARE(rig.drain(), QList<QByteArray>{});
         // A plain click on it still stores the current effect.
         QTest::mouseClick(grid->content(), Qt::LeftButton, {}, at);
@@ -455,7 +455,7 @@ private slots:
     // A hand-edited preset with numbers far out of range shows them limited to their ranges.
     void outOfRangeStoredPresetShowsLimitedValues()
     {
-        _store->setString(ModePageState::kPresetsKey,
+        _store->setString(PresetStore::kKey,
                           QStringLiteral(R"([{"modeId":139,"speed":1e308,"brightness":-1e308,"durationSec":1e308,)"
                                          R"("colorA":4294901760,"colorB":4278190335,"weight":1e308}])"));
         Rig rig;
@@ -502,7 +502,7 @@ private slots:
         QTRY_VERIFY(rig.dialog("clearAllDialog"));
         QTest::mouseClick(rig.dialog("clearAllDialog")->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(rig.state().filledSlotCount(), 0);
-        QCOMPARE(*_store->getString(ModePageState::kPresetsKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
+        QCOMPARE(*_store->getString(PresetStore::kKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
     }
 
     void gridColumnsFollowWidthAndOrientation_data()

@@ -113,7 +113,7 @@ class TestModeState : public QObject {
         PresetSlots slotList{};
         for (const auto &[slot, p] : entries)
             slotList[size_t(slot)] = p;
-        rig.state->_setSavedPresets(slotList);
+        rig.state->_presets._assign(slotList);
     }
 
 private slots:
@@ -147,14 +147,14 @@ private slots:
         QCOMPARE(rig.state->durationSec(), 1);
         QCOMPARE(rig.state->durationText(), QStringLiteral("1"));
         QCOMPARE(rig.state->filledSlotCount(), 12);
-        for (size_t i = 0; i < ModePageState::kDefaultPresetCodes.size(); ++i)
-            QCOMPARE(rig.state->savedPresets()[i], std::optional<ModePreset>(preset(ModePageState::kDefaultPresetCodes[i], 1, 1, 33, 44)));
+        for (size_t i = 0; i < PresetStore::kDefaultCodes.size(); ++i)
+            QCOMPARE(rig.state->savedPresets()[i], std::optional<ModePreset>(preset(PresetStore::kDefaultCodes[i], 1, 1, 33, 44)));
         // Written back at once, in the platform store only.
-        const std::optional<QString> stored = _store->getString(ModePageState::kPresetsKey);
+        const std::optional<QString> stored = _store->getString(PresetStore::kKey);
         QVERIFY(stored);
         QCOMPARE(preset_codec::decode(*stored), std::optional<PresetSlots>(rig.state->savedPresets()));
         QVERIFY(stored->startsWith(QStringLiteral(R"([{"modeId":128,"speed":33,"brightness":44,"durationSec":1,"colorA":4293212469,"colorB":4294954450,"weight":1},)")));
-        QVERIFY(!SimpleStore::getString(ModePageState::kPresetsKey));
+        QVERIFY(!SimpleStore::getString(PresetStore::kKey));
         // Showing the page sends nothing.
         QCOMPARE(rig.drain(), QList<QByteArray>{});
     }
@@ -188,15 +188,15 @@ private slots:
         QFETCH(bool, writtenBack);
         const QString none = QStringLiteral("<none>");
         if (platform != none)
-            _store->setString(ModePageState::kPresetsKey, platform);
+            _store->setString(PresetStore::kKey, platform);
         if (file != none)
-            SimpleStore::setString(ModePageState::kPresetsKey, file);
+            SimpleStore::setString(PresetStore::kKey, file);
         _store->setFailOnRead(failPlatformRead);
         Rig rig;
         QVERIFY(rig.start());
         _store->setFailOnRead(false);
         QCOMPARE(rig.state->filledSlotCount(), filled);
-        const std::optional<QString> now = _store->getString(ModePageState::kPresetsKey);
+        const std::optional<QString> now = _store->getString(PresetStore::kKey);
         const bool rewritten = now && now->size() > 2 && *now != platform;
         QCOMPARE(rewritten, writtenBack);
     }
@@ -263,13 +263,13 @@ private slots:
         QFETCH(int, duration);
         QFETCH(bool, shuffle);
         if (platformDuration.isValid())
-            _store->setInt(ModePageState::kDurationKey, platformDuration.toLongLong());
+            _store->setInt(Playlist::kDurationKey, platformDuration.toLongLong());
         if (!fileDuration.isEmpty())
-            SimpleStore::setString(ModePageState::kDurationKey, fileDuration);
+            SimpleStore::setString(Playlist::kDurationKey, fileDuration);
         if (platformShuffle.isValid())
-            _store->setBool(ModePageState::kShuffleKey, platformShuffle.toBool());
+            _store->setBool(Playlist::kShuffleKey, platformShuffle.toBool());
         if (!fileShuffle.isEmpty())
-            SimpleStore::setString(ModePageState::kShuffleKey, fileShuffle);
+            SimpleStore::setString(Playlist::kShuffleKey, fileShuffle);
         Rig rig;
         QVERIFY(rig.start());
         QCOMPARE(rig.state->durationSec(), duration);
@@ -283,21 +283,21 @@ private slots:
         QVERIFY(rig.start());
         rig.state->onDurationSlider(90.4);
         rig.state->toggleShuffle();
-        QCOMPARE(_store->getInt(ModePageState::kDurationKey), std::optional<qint64>(90));
-        QCOMPARE(_store->getBool(ModePageState::kShuffleKey), std::optional<bool>(true));
-        QVERIFY(!SimpleStore::getString(ModePageState::kDurationKey));
+        QCOMPARE(_store->getInt(Playlist::kDurationKey), std::optional<qint64>(90));
+        QCOMPARE(_store->getBool(Playlist::kShuffleKey), std::optional<bool>(true));
+        QVERIFY(!SimpleStore::getString(Playlist::kDurationKey));
         // The platform store refuses writes: the file takes the text forms.
         _store->setFailOnWrite(true);
         rig.state->onDurationSlider(12);
         rig.state->toggleShuffle();
         rig.state->tapSlot(20);
-        QCOMPARE(SimpleStore::getString(ModePageState::kDurationKey), std::optional<QString>(QStringLiteral("12")));
-        QCOMPARE(SimpleStore::getString(ModePageState::kShuffleKey), std::optional<QString>(QStringLiteral("0")));
-        const std::optional<QString> presets = SimpleStore::getString(ModePageState::kPresetsKey);
+        QCOMPARE(SimpleStore::getString(Playlist::kDurationKey), std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(SimpleStore::getString(Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("0")));
+        const std::optional<QString> presets = SimpleStore::getString(PresetStore::kKey);
         QVERIFY(presets);
         QCOMPARE(preset_codec::decode(*presets), std::optional<PresetSlots>(rig.state->savedPresets()));
         rig.state->toggleShuffle();
-        QCOMPARE(SimpleStore::getString(ModePageState::kShuffleKey), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(SimpleStore::getString(Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("1")));
     }
 
     void clearAllSurvivesRestart()
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(!rig.state->running());
         QCOMPARE(rig.state->filledSlotCount(), 0);
         QCOMPARE(rig.state->playlistIndex(), 0);
-        QCOMPARE(_store->getString(ModePageState::kPresetsKey), std::optional<QString>(preset_codec::encode(PresetSlots{})));
+        QCOMPARE(_store->getString(PresetStore::kKey), std::optional<QString>(preset_codec::encode(PresetSlots{})));
         rig.build();
         QCOMPARE(rig.state->filledSlotCount(), 0);
     }
@@ -501,7 +501,7 @@ private slots:
         const ModeEffect *effect = effectForCode(40);
         QCOMPARE(rig.state->savedPresets()[30], std::optional<ModePreset>(ModePreset{40, 9, 19, 75, effect->colors[0], effect->colors[1], 1}));
         QCOMPARE(rig.drain(), QList<QByteArray>{});
-        QCOMPARE(preset_codec::decode(*_store->getString(ModePageState::kPresetsKey)),
+        QCOMPARE(preset_codec::decode(*_store->getString(PresetStore::kKey)),
                  std::optional<PresetSlots>(rig.state->savedPresets()));
     }
 
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(rig.state->savedPresets()[3]->weight, 7);
         rig.state->removePreset(3);
         QVERIFY(!rig.state->savedPresets()[3]);
-        QCOMPARE(preset_codec::decode(*_store->getString(ModePageState::kPresetsKey)),
+        QCOMPARE(preset_codec::decode(*_store->getString(PresetStore::kKey)),
                  std::optional<PresetSlots>(rig.state->savedPresets()));
     }
 
@@ -543,8 +543,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         fill(rig, {{3, preset(128, 2)}, {7, preset(129, 3)}, {20, preset(130, 4)}});
-        rig.state->_playlistIndex = 20;
-        rig.state->_scheduleNext();
+        rig.state->_playlist._index = 20;
+        rig.state->_playlist._scheduleNext();
         rig.clock.advanceMs(4000);
         QCOMPARE(rig.state->playlistIndex(), 3);
         rig.clock.advanceMs(1999);
@@ -629,8 +629,8 @@ private slots:
         QVERIFY(rig.start());
         fill(rig, {{0, preset(128, 2)}, {1, preset(129, 2)}});
         rig.state->togglePlay();
-        rig.state->_stepDueUs = rig.clock.nowUs() - qint64(lateMs) * 1000;
-        rig.state->_scheduleNext();
+        rig.state->_playlist._stepDueUs = rig.clock.nowUs() - qint64(lateMs) * 1000;
+        rig.state->_playlist._scheduleNext();
         QCOMPARE(rig.clock.nextDueInUs(), qint64(nextWaitMs) * 1000);
     }
 
@@ -696,7 +696,7 @@ private slots:
         constexpr int kDraws = 20000;
         int picksC = 0;
         for (int i = 0; i < kDraws; ++i) {
-            const int pick = rig.state->_weightedRandomIndex(0);
+            const int pick = rig.state->_playlist._weightedRandomIndex(0);
             QVERIFY(pick == 1 || pick == 2);
             picksC += pick == 2 ? 1 : 0;
         }
@@ -712,14 +712,14 @@ private slots:
         fill(rig, {{0, preset(128, 1, INT_MAX)}, {1, preset(129, 1, INT_MAX)}, {2, preset(130, 1, INT_MAX)}});
         int counts[3] = {};
         for (int i = 0; i < 3000; ++i)
-            ++counts[rig.state->_weightedRandomIndex()];
+            ++counts[rig.state->_playlist._weightedRandomIndex()];
         for (int c : counts)
             QVERIFY2(c > 800 && c < 1200, qPrintable(QStringLiteral("%1 %2 %3").arg(counts[0]).arg(counts[1]).arg(counts[2])));
-        QCOMPARE(rig.state->_weightedRandomIndex(0) != 0, true);
+        QCOMPARE(rig.state->_playlist._weightedRandomIndex(0) != 0, true);
         fill(rig, {{6, preset(128)}});
-        QCOMPARE(rig.state->_weightedRandomIndex(6), 6);
+        QCOMPARE(rig.state->_playlist._weightedRandomIndex(6), 6);
         fill(rig, {});
-        QCOMPARE(rig.state->_weightedRandomIndex(), 0);
+        QCOMPARE(rig.state->_playlist._weightedRandomIndex(), 0);
     }
 
     void stopConditions_data()

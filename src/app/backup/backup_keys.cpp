@@ -4,7 +4,8 @@
 #include "ui/pages/custom_page/custom_codec.h"
 #include "ui/pages/mode_page/favorite_effects.h"
 #include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/pages/mode_page/playlist.h"
+#include "ui/pages/mode_page/preset_store.h"
 #include "ui/pages/mode_page/preset_codec.h"
 
 #include <QRegularExpression>
@@ -74,7 +75,7 @@ QString hostProblem(const json &value)
 QString portProblem(const json &value) { return inRange(value, 1, 65535); }
 QString durationProblem(const json &value)
 {
-    return inRange(value, mode_page::ModePageState::kMinDurationSec, mode_page::ModePageState::kMaxDurationSec);
+    return inRange(value, mode_page::Playlist::kMinDurationSec, mode_page::Playlist::kMaxDurationSec);
 }
 QString colorProblem(const json &value) { return inRange(value, 0, 0xFFFFFFFFLL); }
 
@@ -126,11 +127,11 @@ std::vector<KeyRule> buildRules()
         text(QStringLiteral("preferred_host"), FileRead::OnFailureOrMissing, Write::PlatformElseFile, hostProblem),
         {QStringLiteral("preferred_port"), ValueType::Integer, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
          decimalText, fromDecimal, portProblem},
-        text(mode_page::ModePageState::kPresetsKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
+        text(mode_page::PresetStore::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
              presetsProblem),
-        {mode_page::ModePageState::kShuffleKey, ValueType::Boolean, FileRead::OnFailureOrMissing,
+        {mode_page::Playlist::kShuffleKey, ValueType::Boolean, FileRead::OnFailureOrMissing,
          Write::PlatformElseFile, flagText, fromFlag, noProblem},
-        {mode_page::ModePageState::kDurationKey, ValueType::Integer, FileRead::OnFailureOrMissing,
+        {mode_page::Playlist::kDurationKey, ValueType::Integer, FileRead::OnFailureOrMissing,
          Write::PlatformElseFile, decimalText, fromDecimal, durationProblem},
         text(mode_page::favorite_effects::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
              favoritesProblem),

@@ -131,8 +131,8 @@ void ModePage::_build(Clock &clock)
 
     _durationSlider = new ValueSlider;
     _durationSlider->setObjectName(QStringLiteral("durationSlider"));
-    _durationSlider->setRange(ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec,
-                              ModePageState::kMaxDurationSec - ModePageState::kMinDurationSec);
+    _durationSlider->setRange(Playlist::kMinDurationSec, Playlist::kMaxDurationSec,
+                              Playlist::kMaxDurationSec - Playlist::kMinDurationSec);
     connect(_durationSlider, &ValueSlider::valueChanged, _state, &ModePageState::onDurationSlider);
 
     // Adopted last by the layout below, so the grid and its tiles come last in Tab order.

@@ -5,7 +5,6 @@
 #include "services/prefs.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/favorite_effects.h"
-#include "ui/pages/mode_page/preset_codec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +21,6 @@ int roundHalfAway(double value)
     return int(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
 }
 
-int limitDuration(qint64 seconds)
-{
-    return int(std::clamp<qint64>(seconds, ModePageState::kMinDurationSec, ModePageState::kMaxDurationSec));
-}
-
 // A whole number typed into the run-time field: digits only (the field lets nothing else in).
 std::optional<qint64> parseTyped(const QString &text)
 {
@@ -37,10 +31,12 @@ std::optional<qint64> parseTyped(const QString &text)
 } // namespace
 
 ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QObject *parent)
-    : QObject(parent), _controller(controller), _clock(clock), _random(std::random_device{}())
+    : QObject(parent), _controller(controller), _clock(clock), _playlist(_presets, clock)
 {
     _sendTimer = _clock.createTimer([this] { _flushSend(); });
-    _playlistTimer = _clock.createTimer([this] { _step(); });
+    connect(&_presets, &PresetStore::changed, this, &ModePageState::_redraw);
+    connect(&_playlist, &Playlist::changed, this, &ModePageState::_redraw);
+    connect(&_playlist, &Playlist::play, this, &ModePageState::_playPreset);
     _shown.resize(effects().size());
     for (size_t i = 0; i < _shown.size(); ++i)
         _shown[i] = int(i);
@@ -48,7 +44,7 @@ ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QO
 
 ModePageState::~ModePageState()
 {
-    _stopPlaylist();
+    _playlist.stop();
     QObject::disconnect(_controllerSubscription);
 }
 
@@ -68,16 +64,6 @@ int ModePageState::shownIndexOfCode(int code) const
 bool ModePageState::isFavorite(int code) const
 {
     return std::find(_favorites.begin(), _favorites.end(), code) != _favorites.end();
-}
-
-bool ModePageState::isPlayingSlot(int slot) const
-{
-    return _running && slot >= 0 && slot < kSlotCount && _savedPresets[size_t(slot)] && slot == _playlistIndex;
-}
-
-int ModePageState::filledSlotCount() const
-{
-    return int(std::count_if(_savedPresets.begin(), _savedPresets.end(), [](const auto &slot) { return bool(slot); }));
 }
 
 void ModePageState::attachCarousel(CarouselMotion *carousel)
@@ -103,11 +89,10 @@ void ModePageState::begin()
     _pagePosition = _carousel ? _carousel->position() : 0.0;
     _brightness = _controller.brightness();
     _speed = _controller.speed();
-    _restorePresets();
-    _restoreDuration();
-    _restoreShuffle();
+    _presets.restore(_speed, _brightness, _playlist.durationSec());
+    _playlist.restore();
     _favorites = favorite_effects::load();
-    _durationText = QString::number(_durationSec);
+    _durationText = QString::number(_playlist.durationSec());
     _controllerSubscription =
         connect(&_controller, &PassThroughController::changed, this, &ModePageState::_onControllerUpdate);
     _redraw();
@@ -176,8 +161,8 @@ QCoro::Task<> ModePageState::sendCurrentModePublic()
 
 void ModePageState::_onControllerUpdate()
 {
-    if (_running && _controller.activePageIndex() != kPageIndex)
-        _stopPlaylist();
+    if (_playlist.running() && _controller.activePageIndex() != kPageIndex)
+        _playlist.stop();
 }
 
 // --- Carousel and selector ------------------------------------------------------------
@@ -214,8 +199,8 @@ void ModePageState::_onScrollEnded()
 
 void ModePageState::_stopIfRunning()
 {
-    if (_running)
-        _stopPlaylist();
+    if (_playlist.running())
+        _playlist.stop();
 }
 
 void ModePageState::tapCard(int position)
@@ -364,9 +349,7 @@ void ModePageState::onSpeedSlider(double value)
 
 void ModePageState::_applyDuration(int seconds)
 {
-    _durationSec = seconds;
-    _redraw();
-    _persistDuration();
+    _playlist.setDurationSec(seconds);
     _stopIfRunning();
 }
 
@@ -376,8 +359,8 @@ void ModePageState::onDurationTextEdited(const QString &text)
     const std::optional<qint64> typed = parseTyped(text);
     if (!typed)
         return;
-    const int seconds = limitDuration(*typed);
-    if (seconds == _durationSec)
+    const int seconds = Playlist::limitDuration(*typed);
+    if (seconds == _playlist.durationSec())
         return;
     _applyDuration(seconds);
 }
@@ -385,39 +368,28 @@ void ModePageState::onDurationTextEdited(const QString &text)
 void ModePageState::onDurationSubmitted()
 {
     const std::optional<qint64> typed = parseTyped(_durationText);
-    const int seconds = limitDuration(typed.value_or(_durationSec));
-    if (seconds != _durationSec)
+    const int seconds = Playlist::limitDuration(typed.value_or(_playlist.durationSec()));
+    if (seconds != _playlist.durationSec())
         _applyDuration(seconds);
-    _durationText = QString::number(_durationSec);
+    _durationText = QString::number(_playlist.durationSec());
     _redraw();
 }
 
 void ModePageState::onDurationSlider(double value)
 {
-    _durationSec = limitDuration(roundHalfAway(value));
-    _durationText = QString::number(_durationSec);
-    _redraw();
-    _persistDuration();
+    _durationText = QString::number(Playlist::limitDuration(roundHalfAway(value)));
+    _playlist.setDurationSec(roundHalfAway(value));
     _stopIfRunning();
 }
 
-void ModePageState::toggleShuffle()
-{
-    _shuffle = !_shuffle;
-    _redraw();
-    _persistShuffle();
-    if (_running) {
-        _stopPlaylist();
-        _startPlaylist();
-    }
-}
+void ModePageState::toggleShuffle() { _playlist.toggleShuffle(); }
 
 void ModePageState::togglePlay()
 {
-    if (_running)
-        _stopPlaylist();
+    if (_playlist.running())
+        _playlist.stop();
     else
-        _startPlaylist();
+        _playlist.start();
 }
 
 // --- Presets ----------------------------------------------------------------------------
@@ -426,17 +398,14 @@ void ModePageState::tapSlot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
-    const std::optional<ModePreset> &current = _savedPresets[size_t(slot)];
-    if (!current) {
+    if (!_presets.isFilled(slot)) {
         const ModeEffect *effect = effectForCode(_modeId);
         const QRgb a = effect ? effect->colors[0] : 0xFFFFFFFF;
         const QRgb b = effect ? effect->colors[1] : 0xFFFFFFFF;
-        _savedPresets[size_t(slot)] = ModePreset{_modeId, _speed, _brightness, _durationSec, a, b, 1};
-        _redraw();
-        _persistPresets();
+        _presets.put(slot, ModePreset{_modeId, _speed, _brightness, _playlist.durationSec(), a, b, 1});
         return;
     }
-    const ModePreset preset = *current;
+    const ModePreset preset = *_presets.presets()[size_t(slot)];
     const ModeEffect *effect = effectForCode(preset.modeId);
     if (!effect)
         return;
@@ -451,46 +420,25 @@ void ModePageState::tapSlot(int slot)
         _carousel->animateTo(shown, kTapMoveMs);
 }
 
-void ModePageState::removePreset(int slot)
-{
-    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
-        return;
-    _savedPresets[size_t(slot)].reset();
-    _redraw();
-    _persistPresets();
-}
+void ModePageState::removePreset(int slot) { _presets.remove(slot); }
 
-void ModePageState::setPresetWeight(int slot, int weight)
-{
-    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
-        return;
-    ModePreset edited = *_savedPresets[size_t(slot)];
-    edited.weight = weight;
-    _savedPresets[size_t(slot)] = edited;
-    _redraw();
-    _persistPresets();
-}
+void ModePageState::setPresetWeight(int slot, int weight) { _presets.setWeight(slot, weight); }
 
 void ModePageState::clearAllPresets()
 {
     _stopIfRunning();
-    _savedPresets = PresetSlots{};
-    _playlistIndex = 0;
-    _redraw();
-    _persistPresets();
+    _playlist.resetIndex();
+    _presets.clear();
 }
 
-// --- Persistence ------------------------------------------------------------------------
+// --- Stores -----------------------------------------------------------------------------
 
 void ModePageState::reloadStored()
 {
-    _stopPlaylist();
-    _savedPresets = PresetSlots{};
-    _shuffle = false;
-    _restorePresets();
-    _restoreDuration();
-    _restoreShuffle();
-    _setPlaylistIndex(0);
+    _playlist.stop();
+    _presets.reload(_speed, _brightness, _playlist.durationSec());
+    _playlist.reload();
+    _durationText = QString::number(_playlist.durationSec());
     _favorites = favorite_effects::load();
     if (_favorites.empty())
         _favoritesOnly = false;
@@ -498,169 +446,13 @@ void ModePageState::reloadStored()
     _redraw();
 }
 
-void ModePageState::_restorePresets()
-{
-    const std::optional<QString> text = prefs::readString(kPresetsKey, prefs::FileRead::OnFailureOrMissing);
-    if (!text || text->isEmpty()) {
-        _initDefaultPresets();
-        return;
-    }
-    if (const std::optional<PresetSlots> slotList = preset_codec::decode(*text))
-        _setSavedPresets(*slotList);
-}
-
-void ModePageState::_restoreDuration()
-{
-    const std::optional<qint64> stored =
-        prefs::readInt(kDurationKey, prefs::FileRead::OnFailureOrMissing, prefs::parseDecimal);
-    if (!stored)
-        return;
-    const int seconds = limitDuration(*stored);
-    if (seconds != _durationSec) {
-        _setDuration(seconds);
-        _durationText = QString::number(seconds);
-    }
-}
-
-void ModePageState::_restoreShuffle()
-{
-    const std::optional<bool> stored =
-        prefs::readBool(kShuffleKey, prefs::FileRead::OnFailureOrMissing, [](const QString &text) -> std::optional<bool> {
-            return text == QLatin1String("1") || text == QLatin1String("true");
-        });
-    if (stored && *stored != _shuffle) {
-        _shuffle = *stored;
-        _redraw();
-    }
-}
-
-void ModePageState::_persistPresets()
-{
-    prefs::writeString(kPresetsKey, preset_codec::encode(_savedPresets), prefs::Write::PlatformElseFile);
-}
-
-void ModePageState::_persistDuration()
-{
-    const int seconds = limitDuration(_durationSec);
-    prefs::writeInt(kDurationKey, seconds, prefs::Write::PlatformElseFile, QString::number(seconds));
-}
-
-void ModePageState::_persistShuffle()
-{
-    prefs::writeBool(kShuffleKey, _shuffle, prefs::Write::PlatformElseFile,
-                     _shuffle ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void ModePageState::_initDefaultPresets()
-{
-    PresetSlots slotList{};
-    size_t next = 0;
-    for (const int code : kDefaultPresetCodes) {
-        const ModeEffect *effect = effectForCode(code);
-        if (!effect)
-            continue;
-        slotList[next++] = ModePreset{code, _speed, _brightness, _durationSec, effect->colors[0], effect->colors[1], 1};
-    }
-    _setSavedPresets(slotList);
-    _persistPresets();
-}
-
-void ModePageState::_setSavedPresets(const PresetSlots &slotList)
-{
-    _savedPresets = slotList;
-    _redraw();
-}
-
-void ModePageState::_setDuration(int seconds)
-{
-    _durationSec = seconds;
-    _redraw();
-}
-
-void ModePageState::_setPlaylistIndex(int slot)
-{
-    _playlistIndex = slot;
-    _redraw();
-}
-
-// --- Playlist ---------------------------------------------------------------------------
-
-void ModePageState::_setRunning(bool running)
-{
-    _running = running;
-    _redraw();
-}
-
-void ModePageState::_startPlaylist()
-{
-    const int filled = filledSlotCount();
-    if (filled == 0)
-        return;
-    _playlistTimer->stop();
-    int first = 0;
-    if (_shuffle && filled > 1) {
-        first = _weightedRandomIndex();
-    } else {
-        while (first < kSlotCount && !_savedPresets[size_t(first)])
-            ++first;
-    }
-    _playlistIndex = first;
-    _stepDueUs.reset();
-    _playPreset(first);
-    _scheduleNext();
-    _setRunning(true);
-}
-
-void ModePageState::_stopPlaylist()
-{
-    _playlistTimer->stop();
-    _stepDueUs.reset();
-    if (_running)
-        _setRunning(false);
-}
-
-void ModePageState::_scheduleNext()
-{
-    const std::optional<ModePreset> &slot = _savedPresets[size_t(_playlistIndex)];
-    const int seconds = limitDuration(slot ? slot->durationSec : _durationSec);
-    const qint64 durationUs = qint64(seconds) * 1'000'000;
-    const qint64 now = _clock.nowUs();
-    // From when this step was due; from now when it began the playlist or came more than a
-    // whole step late (the machine slept).
-    qint64 base = now;
-    if (_stepDueUs && std::abs(now - *_stepDueUs) < durationUs)
-        base = *_stepDueUs;
-    _stepDueUs = base + durationUs;
-    const qint64 waitUs = *_stepDueUs - now;
-    _playlistTimer->stop();
-    _playlistTimer->start(int((waitUs + 999) / 1000));
-}
-
-void ModePageState::_step()
-{
-    const int filled = filledSlotCount();
-    int next = _playlistIndex;
-    if (_shuffle && filled > 1) {
-        next = _weightedRandomIndex(_playlistIndex);
-    } else {
-        for (int k = 1; k <= kSlotCount; ++k) {
-            const int candidate = (_playlistIndex + k) % kSlotCount;
-            if (_savedPresets[size_t(candidate)]) {
-                next = candidate;
-                break;
-            }
-        }
-    }
-    _setPlaylistIndex(next);
-    _playPreset(next);
-    _scheduleNext();
-}
+// --- Playlist steps ---------------------------------------------------------------------
 
 void ModePageState::_playPreset(int slot)
 {
-    if (slot < 0 || slot >= kSlotCount || !_savedPresets[size_t(slot)])
+    if (!_presets.isFilled(slot))
         return;
-    const ModePreset preset = *_savedPresets[size_t(slot)];
+    const ModePreset preset = *_presets.presets()[size_t(slot)];
     if (const ModeEffect *effect = effectForCode(preset.modeId))
         effect->send(_controller);
     _controller.ensureBrightnessSpeed(preset.brightness, preset.speed);
@@ -694,38 +486,6 @@ void ModePageState::_syncToPreset(const ModePreset &preset)
         self->_syncing = false;
         self->_redraw();
     });
-}
-
-int ModePageState::_weightedRandomIndex(std::optional<int> exclude)
-{
-    struct Candidate {
-        int slot;
-        qint64 weight;
-    };
-    std::vector<Candidate> candidates;
-    qint64 total = 0; // 50 weights of at most INT_MAX each fit easily
-    for (int i = 0; i < kSlotCount; ++i) {
-        const std::optional<ModePreset> &slot = _savedPresets[size_t(i)];
-        if (!slot || (exclude && *exclude == i))
-            continue;
-        const qint64 weight = slot->weight > 0 ? slot->weight : 1;
-        candidates.push_back({i, weight});
-        total += weight;
-    }
-    if (candidates.empty())
-        return exclude.value_or(0);
-    if (total < 1) {
-        std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-        return candidates[pick(_random)].slot;
-    }
-    std::uniform_int_distribution<qint64> draw(0, total - 1);
-    qint64 r = draw(_random);
-    for (const Candidate &candidate : candidates) {
-        if (r < candidate.weight)
-            return candidate.slot;
-        r -= candidate.weight;
-    }
-    return candidates.back().slot;
 }
 
 } // namespace mode_page

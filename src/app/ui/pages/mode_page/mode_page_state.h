@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_preset.h"
+#include "ui/pages/mode_page/playlist.h"
+#include "ui/pages/mode_page/preset_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +12,6 @@
 #include <QCoro/QCoroTask>
 #include <memory>
 #include <optional>
-#include <random>
 
 class Clock;
 class OneShotTimer;
@@ -18,11 +20,10 @@ class TestModeState;
 
 namespace mode_page {
 
-class CarouselMotion;
-
 // The Mode page's values and what each control does, without widgets: the effect chosen in
-// the carousel, the debounced sending of it, brightness and speed, the preset slots with
-// their persistence and the playlist. changed() is the page's redraw.
+// the carousel and the debounced sending of it, brightness and speed, the favourites, and
+// what a tap on a preset slot or the playlist's controls do. The slots are kept by its
+// PresetStore and played by its Playlist. changed() is the page's redraw.
 class ModePageState : public QObject {
     Q_OBJECT
 public:
@@ -30,16 +31,6 @@ public:
     static constexpr int kDebounceMs = 120;
     static constexpr int kMinSendSpacingMs = 180;
     static constexpr int kTapMoveMs = 50;
-    static constexpr int kMinDurationSec = 1;
-    static constexpr int kMaxDurationSec = 180;
-
-    static inline const QString kPresetsKey = QStringLiteral("mode_saved_presets");
-    static inline const QString kDurationKey = QStringLiteral("mode_playlist_duration_sec");
-    static inline const QString kShuffleKey = QStringLiteral("mode_playlist_shuffle");
-
-    // The codes of the presets a first run starts with, in slot order.
-    static constexpr std::array<int, 12> kDefaultPresetCodes{128, 129, 130, 132, 133, 134,
-                                                             135, 137, 139, 140, 141, 149};
 
     explicit ModePageState(PassThroughController &controller, Clock &clock, QObject *parent = nullptr);
     ~ModePageState() override;
@@ -70,17 +61,19 @@ public:
     std::optional<int> pendingModeId() const { return _pendingModeId; }
     // When the debounce last sent an effect (monotonic milliseconds); none before the first.
     std::optional<qint64> lastSendAtMs() const { return _lastSendAt; }
-    bool running() const { return _running; }
-    int durationSec() const { return _durationSec; }
+    const PresetStore &presets() const { return _presets; }
+    const Playlist &playlist() const { return _playlist; }
+    bool running() const { return _playlist.running(); }
+    int durationSec() const { return _playlist.durationSec(); }
     const QString &durationText() const { return _durationText; }
-    const PresetSlots &savedPresets() const { return _savedPresets; }
+    const PresetSlots &savedPresets() const { return _presets.presets(); }
     std::optional<int> lastScrubIndex() const { return _lastScrubIndex; }
-    bool shuffle() const { return _shuffle; }
-    int playlistIndex() const { return _playlistIndex; }
+    bool shuffle() const { return _playlist.shuffle(); }
+    int playlistIndex() const { return _playlist.index(); }
     bool syncing() const { return _syncing; }
     // The slot being played: running, filled and at the playlist index.
-    bool isPlayingSlot(int slot) const;
-    int filledSlotCount() const;
+    bool isPlayingSlot(int slot) const { return _playlist.isPlaying(slot); }
+    int filledSlotCount() const { return _presets.filledCount(); }
 
     // The carousel the page moves; its scroll and page events drive the sending.
     void attachCarousel(CarouselMotion *carousel);
@@ -127,10 +120,10 @@ public:
 
     // Called by the shell.
     QCoro::Task<> sendCurrentModePublic();
-    void stopPlaylistPublic() { _stopPlaylist(); }
+    void stopPlaylistPublic() { _playlist.stop(); }
 
-    // Seeds the weighted pick's generator (tests; the page seeds it unpredictably).
-    void seedRandom(quint64 seed) { _random.seed(seed); }
+    // Seeds the playlist's weighted pick (tests; the page seeds it unpredictably).
+    void seedRandom(quint64 seed) { _playlist.seedRandom(seed); }
 
 signals:
     void changed();
@@ -139,7 +132,6 @@ private:
     friend class ::TestModeState;
 
     void _redraw() { emit changed(); }
-    void _setRunning(bool running);
     void _scheduleSend();
     void _flushSend();
     // The effect's own commands, then speed and brightness: how a chosen effect is sent.
@@ -150,27 +142,12 @@ private:
     void _onScrollEnded();
     void _stopIfRunning();
     void _applyDuration(int seconds);
-
-    void _restorePresets();
-    void _restoreDuration();
-    void _restoreShuffle();
-    void _persistPresets();
-    void _persistDuration();
-    void _persistShuffle();
-    void _initDefaultPresets();
-    void _setSavedPresets(const PresetSlots &slots);
-    void _setDuration(int seconds);
-    void _setPlaylistIndex(int slot);
     // Rebuilds the shown list and sets the carousel on it, without choosing anything.
     void _applyShown();
 
-    void _startPlaylist();
-    void _stopPlaylist();
-    void _scheduleNext();
-    void _step();
+    // A playlist step: the slot's effect with its brightness and speed, and the page shows it.
     void _playPreset(int slot);
     void _syncToPreset(const ModePreset &preset);
-    int _weightedRandomIndex(std::optional<int> exclude = std::nullopt);
 
     PassThroughController &_controller;
     Clock &_clock;
@@ -186,18 +163,10 @@ private:
     std::unique_ptr<OneShotTimer> _sendTimer;
     // On the monotonic clock; none until the first debounced send, which goes out at once.
     std::optional<qint64> _lastSendAt;
-    bool _running = false;
-    int _durationSec = 1;
+    PresetStore _presets;
+    Playlist _playlist;
     QString _durationText = QStringLiteral("1");
-    PresetSlots _savedPresets{};
     std::optional<int> _lastScrubIndex;
-    std::unique_ptr<OneShotTimer> _playlistTimer;
-    // When the pending step is due, on the monotonic clock. Each step's duration counts from
-    // when the previous one was due, so a step that fires late does not delay the rest.
-    std::optional<qint64> _stepDueUs;
-    bool _shuffle = false;
-    std::mt19937_64 _random;
-    int _playlistIndex = 0;
     bool _syncing = false;
     // The carousel is being set on a new shown list: its scroll events choose nothing.
     bool _remapping = false;
