@@ -8,6 +8,7 @@
 #include "ui/widgets/value_slider.h"
 #include "slider_gestures.h"
 #include "ui/widgets/value_slider_geometry.h"
+#include "ui/widgets/wrapping_button.h"
 #include "ui/theme/theme.h"
 
 #include <QCoro/QCoroTask>
@@ -399,6 +400,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 5000);
         QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(150, 20));
         QCOMPARE(pressed[0][0].toPoint(), QPoint(150, 20));
+    }
+    // A button too narrow for its words shows them on two lines, each whole; given room, one.
+    void wrappingButtonKeepsItsWordsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("words") << QStringLiteral("Restore the state before the last import");
+        QTest::newRow("no spaces") << QStringLiteral("前回の読み込み前の状態に戻す");
+    }
+    void wrappingButtonKeepsItsWordsWhole()
+    {
+        QFETCH(QString, text);
+        QWidget host;
+        host.setStyleSheet(theme::styleSheet());
+        auto *layout = new QVBoxLayout(&host);
+        auto *button = new WrappingButton(&host);
+        layout->addWidget(button);
+        button->setWrappedText(text);
+        button->ensurePolished();  // the style sheet's font
+        const int oneLine = button->fontMetrics().horizontalAdvance(text);
+        host.resize(oneLine * 2, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(button->text(), text);
+
+        host.resize(oneLine * 2 / 3, 200);
+        QTRY_VERIFY(button->text().contains(u'\n'));
+        QCOMPARE(QString(button->text()).remove(u'\n').remove(u' '), QString(text).remove(u' '));
+        for (const QString &line : button->text().split(u'\n'))
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(), qPrintable(line));
+        QTRY_VERIFY(button->height() >= 2 * button->fontMetrics().lineSpacing());
+        QCOMPARE(button->accessibleName(), text);
     }
 };
 

@@ -297,12 +297,24 @@ private slots:
         QVERIFY(!h->shell->window()->findChild<AddressDialog *>());
     }
 
-    // The connection rows start where the language row's words start, the fields end on
-    // one line, and "Connect here" has a themed button's padding and height.
+    // The connection rows start where the language row's words start and end where the
+    // language selector ends; "Connect here" has a themed button's padding and height. Where
+    // a whole address does not fit beside the button, the button goes under the field.
+    void settingsSheetRowsLineUp_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("wide") << 700 << true;
+        QTest::newRow("narrow") << 300 << false;
+    }
     void settingsSheetRowsLineUp()
     {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
         auto h = makeHarness(false);
         QVERIFY(h);
+        h->root->resize(width, kWindowSize.height());
+        h->shell->setGeometry(0, 0, width, kWindowSize.height());
         QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
         SettingsSheet *sheet = h->shell->settingsSheet();
         QVERIFY(sheet);
@@ -310,16 +322,28 @@ private slots:
         const auto left = [panel](QWidget *w) { return w->mapTo(panel, QPoint()).x(); };
         const auto right = [panel](QWidget *w) { return w->mapTo(panel, QPoint(w->width() - 1, 0)).x(); };
         const int wordsLeft = left(sheet->languageLabel());
-        for (QWidget *row : {static_cast<QWidget *>(sheet->linkStateLabel()), static_cast<QWidget *>(sheet->endpointField()),
+        QPushButton *connect = sheet->connectButton();
+        QLineEdit *field = sheet->endpointField();
+        QTRY_VERIFY_WITH_TIMEOUT(sideBySide ? connect->y() == field->y() : connect->y() > field->y(), kUiTimeoutMs);
+        for (QWidget *row : {static_cast<QWidget *>(sheet->linkStateLabel()), static_cast<QWidget *>(field),
                              static_cast<QWidget *>(sheet->monitorButton())})
             QCOMPARE(left(row), wordsLeft);
-        QCOMPARE(right(sheet->connectButton()), right(sheet->languageSelector()));
-        QPushButton *connect = sheet->connectButton();
+        if (sideBySide) {
+            QCOMPARE(right(connect), right(sheet->languageSelector()));
+        } else {
+            QCOMPARE(left(connect), wordsLeft);
+            QCOMPARE(right(field), right(sheet->languageSelector()));
+            QVERIFY(connect->y() >= field->y() + field->height());
+        }
+        // The whole address shows.
+        field->setText(QStringLiteral("255.255.255.255:65535"));
+        QVERIFY2(field->width() > field->fontMetrics().horizontalAdvance(field->text()) + 2 * theme::kControlPaddingX,
+                 qPrintable(QStringLiteral("%1").arg(field->width())));
         const int words = connect->fontMetrics().horizontalAdvance(connect->text());
         QVERIFY2(connect->width() >= words + 2 * theme::kControlPaddingX,
                  qPrintable(QStringLiteral("%1 for %2").arg(connect->width()).arg(words)));
         QVERIFY(connect->height() >= theme::kControlHeight);
-        QCOMPARE(sheet->endpointField()->height(), connect->height());
+        QCOMPARE(field->height(), connect->height());
     }
 
     void quickTapOnTheStripOpensNothing()

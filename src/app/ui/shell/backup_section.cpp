@@ -5,6 +5,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/wrapping_button.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -97,7 +98,7 @@ BackupSection::BackupSection(QWidget *parent)
     buttons->addWidget(_importButton, 1);
     layout->addLayout(buttons);
 
-    _restoreButton = new QPushButton(this);
+    _restoreButton = new WrappingButton(this);
     _restoreButton->setObjectName(QStringLiteral("backupRestoreButton"));
     layout->addWidget(_restoreButton);
 
@@ -214,7 +215,7 @@ void BackupSection::_retranslate()
     _heading->setText(l10n.t(QStringLiteral("backup.heading")));
     _exportButton->setText(l10n.t(QStringLiteral("backup.export")));
     _importButton->setText(l10n.t(QStringLiteral("backup.import")));
-    _restoreButton->setText(l10n.t(QStringLiteral("backup.restore")));
+    _restoreButton->setWrappedText(l10n.t(QStringLiteral("backup.restore")));
 }
 
 void BackupSection::_showStatus(const QString &text, bool problem)

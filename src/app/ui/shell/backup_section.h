@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/widgets/wrapping_button.h"
+
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <functional>
 
 class QLabel;
 class QPushButton;
+
 
 // The settings sheet's backup rows: everything the user made written to one file, a file read
 // back (checked whole, then confirmed with what it replaces) and the last import undone.
@@ -23,7 +26,7 @@ public:
 
     QPushButton *exportButton() const { return _exportButton; }
     QPushButton *importButton() const { return _importButton; }
-    QPushButton *restoreButton() const { return _restoreButton; }
+    WrappingButton *restoreButton() const { return _restoreButton; }
     // The outcome of the last action in words.
     QLabel *statusLabel() const { return _status; }
 
@@ -48,7 +51,7 @@ private:
     QLabel *_heading = nullptr;
     QPushButton *_exportButton = nullptr;
     QPushButton *_importButton = nullptr;
-    QPushButton *_restoreButton = nullptr;
+    WrappingButton *_restoreButton = nullptr;
     QLabel *_status = nullptr;
     bool _busy = false;
 };

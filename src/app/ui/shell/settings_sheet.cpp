@@ -241,7 +241,8 @@ void SettingsSheet::setController(PassThroughController *controller)
     _linkState->setWordWrap(true);
     rows->addWidget(_linkState);
 
-    auto *endpointRow = new QHBoxLayout;
+    auto *endpointRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    _endpointRow = endpointRow;
     endpointRow->setSpacing(kIconGap);
     _endpointField = new QLineEdit(_panel);
     _endpointField->setObjectName(QStringLiteral("endpointField"));
@@ -253,7 +254,7 @@ void SettingsSheet::setController(PassThroughController *controller)
     connect(_endpointField, &QLineEdit::returnPressed, this, &SettingsSheet::_connectToTypedEndpoint);
     connect(_endpointField, &QLineEdit::textEdited, this, [this] { _endpointError->hide(); });
     endpointRow->addWidget(_endpointField, 1);
-    endpointRow->addWidget(_connectButton);
+    endpointRow->addWidget(_connectButton, 0, Qt::AlignLeft);
     rows->addLayout(endpointRow);
 
     _endpointError = new QLabel(_panel);
@@ -322,7 +323,23 @@ void SettingsSheet::_connectToTypedEndpoint()
 
 void SettingsSheet::_placePanel()
 {
+    _fitEndpointRow(width());
     const int panelHeight = _panel->sizeHint().height();
     const int top = height() - int(panelHeight * _riseProgress);
     _panel->setGeometry(0, top, width(), panelHeight);
+}
+
+void SettingsSheet::_fitEndpointRow(int panelWidth)
+{
+    if (!_endpointRow)
+        return;
+    // The longest address a user types often: a dotted quad with a five-digit port.
+    constexpr int kFieldPadding = 24;
+    const int fieldNeed =
+        _endpointField->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000:00000")) + kFieldPadding;
+    const int available = panelWidth - 2 * kPanelMargin - kIndent;
+    const bool sideBySide = available >= fieldNeed + _endpointRow->spacing() + _connectButton->sizeHint().width();
+    const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_endpointRow->direction() != direction)
+        _endpointRow->setDirection(direction);
 }

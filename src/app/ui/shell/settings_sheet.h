@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
 class QVBoxLayout;
 class QVariantAnimation;
 
@@ -74,6 +75,9 @@ private:
     void _retranslate();
     void _onActivated(int index);
     void _placePanel();
+    // The endpoint field and its button side by side where a whole address fits beside the
+    // button, else one above the other.
+    void _fitEndpointRow(int panelWidth);
     void _showLinkState();
     void _connectToTypedEndpoint();
 
@@ -86,6 +90,7 @@ private:
     QComboBox *_selector = nullptr;
     QVariantAnimation *_rise = nullptr;
     QVBoxLayout *_panelLayout = nullptr;
+    QBoxLayout *_endpointRow = nullptr;
     PassThroughController *_controller = nullptr;
     QLabel *_connectionHeading = nullptr;
     QLabel *_linkState = nullptr;

@@ -76,20 +76,34 @@ QString css(QRgb colour)
 
 QString styleSheet()
 {
-    // Exact class selectors (".QLineEdit"): our own subclasses paint themselves.
+    // Exact class selectors (".QLineEdit"): our own subclasses paint themselves, but for the
+    // wrapping button, a push button in all but its line breaks.
     QString sheet = QStringLiteral(R"(
-.QPushButton {
+.QPushButton, WrappingButton {
     background: @surfaceHigh; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
     min-height: @innerpx; padding: 0 @padpx; font-size: @bodypx;
 }
-.QPushButton:hover { background: @hover; }
-.QPushButton:pressed, .QPushButton:checked { background: @surfaceLine; }
-.QPushButton:disabled { color: @muted; }
+.QPushButton:hover, WrappingButton:hover { background: @hover; }
+.QPushButton:pressed, .QPushButton:checked, WrappingButton:pressed { background: @surfaceLine; }
+.QPushButton:disabled, WrappingButton:disabled { color: @muted; }
 .QPushButton[buttonRole="primary"] { background: @primary; border-color: @primary; color: @white; font-weight: bold; }
 .QPushButton[buttonRole="primary"]:hover, .QPushButton[buttonRole="primary"]:pressed { background: @primaryPressed; }
 .QPushButton[buttonRole="destructive"] { color: @danger; }
 .QPushButton[buttonRole="link"] { background: transparent; border: none; color: @accentLight; padding: 0; min-height: 0; text-align: left; }
 .QPushButton:flat { background: transparent; border: none; padding: 0; min-height: 0; }
+.QSpinBox {
+    background: @chip; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
+    min-height: @innerpx; padding: 0 22px 0 10px; font-size: @bodypx;
+    selection-background-color: @primary; selection-color: @white;
+}
+.QSpinBox::up-button, .QSpinBox::down-button {
+    subcontrol-origin: border; width: 20px; border: none; background: transparent;
+}
+.QSpinBox::up-button { subcontrol-position: top right; }
+.QSpinBox::down-button { subcontrol-position: bottom right; }
+.QSpinBox::up-arrow { image: url(:/assets/icons/spin-up.png); width: 10px; height: 6px; }
+.QSpinBox::down-arrow { image: url(:/assets/icons/combo-arrow.png); width: 10px; height: 6px; }
+.QSpinBox::up-arrow:disabled, .QSpinBox::up-arrow:off, .QSpinBox::down-arrow:disabled, .QSpinBox::down-arrow:off { image: none; }
 .QLineEdit {
     background: @chip; color: @text; border: 1px solid @edge; border-radius: @radiuspx;
     min-height: @innerpx; padding: 0 10px; font-size: @bodypx;
@@ -105,6 +119,11 @@ QComboBox {
     min-height: @innerpx; padding: 0 10px 0 @padpx; font-size: @bodypx;
 }
 QComboBox:hover { background: @hover; }
+QComboBox::drop-down {
+    subcontrol-origin: padding; subcontrol-position: center right; width: 20px;
+    border: none; background: transparent;
+}
+QComboBox::down-arrow { image: url(:/assets/icons/combo-arrow.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView {
     background: @surfaceHigh; color: @text; border: 1px solid @edge; outline: none;
     selection-background-color: @primary; selection-color: @white;
