@@ -92,7 +92,7 @@ class TestLiveInputOla : public QObject {
             QVERIFY2(daemon.start(&why), qPrintable(why));
             input.configure(olaSettings());
             QVERIFY(input.isListening());
-            // Registered with the daemon: nothing to complain about any more.
+            // The daemon confirmed the universe: nothing to complain about any more.
             QTRY_VERIFY2_WITH_TIMEOUT(input.bindError().isEmpty(), qPrintable(input.bindError()), kOlaTimeoutMs);
             QVERIFY2(daemon.patchArtNetInput(kUniverse, &why), qPrintable(why));
         }();
@@ -143,7 +143,9 @@ private slots:
         QVERIFY(!daemonPort.hasPendingConnections());
         clock.advanceMs(1);
         QTRY_VERIFY_WITH_TIMEOUT(daemonPort.hasPendingConnections(), kLinkTimeoutMs);
-        QVERIFY(input.bindError().isEmpty() || input.bindError().contains(QLatin1String("olad")));
+        // Connected, but this port never confirms the universe: still not listening to it.
+        QVERIFY2(input.bindError().contains(QLatin1String("not confirmed universe 1")), qPrintable(input.bindError()));
+        QCOMPARE(input.state(), LiveInput::State::Listening);
 
         // Off: nothing is tried any more.
         delete daemonPort.nextPendingConnection();

@@ -15,7 +15,7 @@
 namespace live_input {
 
 namespace {
-const QString kUnreachable = QStringLiteral("olad is not reachable on %1; trying again every second");
+const QString kUnreachable = QStringLiteral("olad is not reachable on 127.0.0.1:%1; trying again every second");
 } // namespace
 
 // One connection to the daemon. The client and its callbacks live and die with it; a
@@ -92,7 +92,7 @@ void OlaReceiver::_connect()
     // Loopback answers a connect at once, so the blocking connect never stalls the loop.
     std::unique_ptr<ola::network::TCPSocket> socket(ola::network::TCPSocket::Connect(daemon));
     if (!socket) {
-        _setStatus(false, kUnreachable.arg(sourceLabel()));
+        _setStatus(false, kUnreachable.arg(_port));
         _retryTimer->start(kRetryMs);
         return;
     }
@@ -102,7 +102,7 @@ void OlaReceiver::_connect()
     session->socket->SetReadNonBlocking();
     session->client = std::make_unique<ola::client::OlaClient>(session->socket.get());
     if (!session->client->Setup()) {
-        _setStatus(false, kUnreachable.arg(sourceLabel()));
+        _setStatus(false, kUnreachable.arg(_port));
         _retryTimer->start(kRetryMs);
         return;
     }
@@ -111,6 +111,7 @@ void OlaReceiver::_connect()
     raw->notifier = std::make_unique<QSocketNotifier>(raw->socket->ReadDescriptor(), QSocketNotifier::Read);
     connect(raw->notifier.get(), &QSocketNotifier::activated, this, &OlaReceiver::_onReadable);
     _session = std::move(session);
+    _setStatus(false, QStringLiteral("olad has not confirmed universe %1 yet").arg(_universe));
     raw->client->RegisterUniverse(unsigned(_universe), ola::client::REGISTER,
                                   ola::NewSingleCallback(raw, &Session::registered));
 }

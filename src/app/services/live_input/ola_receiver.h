@@ -30,7 +30,7 @@ public:
 
     // Connected and registered for the universe.
     bool isConnected() const { return _connected; }
-    // Why it is not connected, for people; empty while connected or before start().
+    // Why it is not connected (yet), for people; empty while connected or before start().
     QString errorString() const { return _error; }
     // Frames of the universe received since start().
     qint64 framesRead() const { return _frames; }
