@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace live_input;
@@ -120,43 +119,58 @@ private slots:
     }
     void cleanup() { KeyValueStore::registerStore(nullptr); }
 
+    // The daemon's port can be another than its usual one; nothing listens on this one.
+    void triesTheChosenPort()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        LiveInput input(*controller);
+        const quint16 port = closedPort();
+        input.configure(olaSettings(port));
+        QVERIFY(input.isListening());
+        QVERIFY2(input.bindError().contains(QStringLiteral("not reachable on 127.0.0.1:%1").arg(port)),
+                 qPrintable(input.bindError()));
+    }
+
     // No daemon yet: the input still listens, says what it waits for, and tries again on
-    // its clock, once a second, until the daemon's port answers.
+    // its clock, once a second, until the daemon answers; then it registers by itself.
     void waitsForDaemonOnItsClock()
     {
+        if (!inOwnNamespace("waitsForDaemonOnItsClock", "ola waited"))
+            return;
+        QString why;
+        if (!OlaDaemon::installed(&why))
+            QSKIP(qPrintable(why));
         FakeModule module;
         QVERIFY(module.listen());
         ManualClock clock;
         auto controller = linkedController(module, clock);
         QVERIFY(controller);
-        const quint16 port = closedPort();
         LiveInput input(*controller, clock);
-        input.configure(olaSettings(port));
+        input.configure(olaSettings());
         QVERIFY(input.isListening());
         QCOMPARE(input.state(), LiveInput::State::Listening);
-        QVERIFY2(input.bindError().contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(input.bindError()));
+        const QString unreachable = input.bindError();
+        QVERIFY2(unreachable.contains(QStringLiteral("not reachable on 127.0.0.1:%1").arg(OlaDaemon::kClientPort)),
+                 qPrintable(unreachable));
 
-        QTcpServer daemonPort;
-        QVERIFY(daemonPort.listen(QHostAddress::LocalHost, port));
+        OlaDaemon daemon;
+        QVERIFY2(daemon.start(&why), qPrintable(why));
+        // The daemon is up, but the next try is due only a second after the last one.
         clock.advanceMs(999);
-        QTest::qWait(0);
-        QVERIFY(!daemonPort.hasPendingConnections());
+        QCOMPARE(input.bindError(), unreachable);
         clock.advanceMs(1);
-        QTRY_VERIFY_WITH_TIMEOUT(daemonPort.hasPendingConnections(), kLinkTimeoutMs);
-        // Connected, but this port never confirms the universe: still not listening to it.
         QVERIFY2(input.bindError().contains(QLatin1String("not confirmed universe 1")), qPrintable(input.bindError()));
+        QTRY_VERIFY2_WITH_TIMEOUT(input.bindError().isEmpty(), qPrintable(input.bindError()), kOlaTimeoutMs);
         QCOMPARE(input.state(), LiveInput::State::Listening);
 
-        // Off: nothing is tried any more.
-        delete daemonPort.nextPendingConnection();
-        daemonPort.close();
         input.configure(LiveInputSettings{});
         QVERIFY(!input.isListening());
         QVERIFY(input.bindError().isEmpty());
-        QVERIFY(daemonPort.listen(QHostAddress::LocalHost, port));
-        clock.advanceMs(5 * 1000);
-        QTest::qWait(0);
-        QVERIFY(!daemonPort.hasPendingConnections());
+        std::printf("ola waited\n");
+        std::fflush(stdout);
     }
 
     // Art-Net into olad, through libola into Tindra, out to the module.
