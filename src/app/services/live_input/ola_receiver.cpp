@@ -74,7 +74,6 @@ void OlaReceiver::start(int universe, quint16 port)
     _universe = universe;
     _port = port;
     _frames = 0;
-    _registrations = 0;
     _connect();
 }
 
@@ -131,7 +130,6 @@ void OlaReceiver::_onReadable()
 void OlaReceiver::_onRegistered(bool ok, const QString &error)
 {
     if (ok) {
-        ++_registrations;
         _setStatus(true, QString());
         return;
     }

@@ -34,8 +34,6 @@ public:
     QString errorString() const { return _error; }
     // Frames of the universe received since start().
     qint64 framesRead() const { return _frames; }
-    // How many times the universe was registered since start() (a reconnect adds one).
-    int registrations() const { return _registrations; }
     // The source name packets carry: the daemon's address.
     QString sourceLabel() const;
 
@@ -63,7 +61,6 @@ private:
     bool _connected = false;
     QString _error;
     qint64 _frames = 0;
-    int _registrations = 0;
 };
 
 } // namespace live_input
