@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Tindra needs
-# (clang and its runtime for the sanitizer build and the fuzz targets, ccache to rebuild fast).
+# (clang and its runtime for the sanitizer build and the fuzz targets, ccache to rebuild fast,
+# libola for the OLA input and olad for its tests).
 # Idempotent and quiet when everything is already there; works as root or through sudo.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n qt6-l10n-tools
   qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
+  ola libola-dev
   libgl-dev libxkbcommon-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
   xvfb xauth xdotool imagemagick

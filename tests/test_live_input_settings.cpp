@@ -60,6 +60,9 @@ private slots:
         QTest::newRow("listen without port") << QStringList{"--listen=127.0.0.1"} << "-/-/-/-/127.0.0.1:-";
         QTest::newRow("listen with port") << QStringList{"--listen=127.0.0.1:6000"} << "-/-/-/-/127.0.0.1:6000";
         QTest::newRow("listen IPv6 with port") << QStringList{"--listen=[::1]:7000"} << "-/-/-/-/::1:7000";
+        if (olaAvailable())
+            QTest::newRow("highest OLA universe, olad's port")
+                << QStringList{"--input=ola", "--universe=65535", "--listen=127.0.0.1:9011"} << "ola/65535/-/-/127.0.0.1:9011";
     }
     void commandLineAccepted()
     {
@@ -101,6 +104,8 @@ private slots:
         QTest::newRow("listen empty port") << QStringList{"--listen=127.0.0.1:"} << "--listen";
         if (!olaAvailable())
             QTest::newRow("ola not built") << QStringList{"--input=ola"} << "OLA";
+        else
+            QTest::newRow("OLA universe 65536") << QStringList{"--input=ola", "--universe=65536"} << "--universe";
     }
     void commandLineRejected()
     {
@@ -154,6 +159,8 @@ private slots:
         QCOMPARE(wireUniverse(InputProtocol::ArtNet, 32768), 0x7FFF);
         QCOMPARE(defaultPort(InputProtocol::Sacn), quint16(5568));
         QCOMPARE(defaultPort(InputProtocol::ArtNet), quint16(6454));
+        QCOMPARE(wireUniverse(InputProtocol::Ola, 65535), 65535);
+        QCOMPARE(defaultPort(InputProtocol::Ola), quint16(9010));
     }
 
     // The program itself: --help lists the options; a bad value ends it with a message,

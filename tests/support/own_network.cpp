@@ -76,6 +76,30 @@ bool enter(QString *why)
     return setLoopbackUp(true, why);
 }
 
+bool enterKeepingUser(QString *why)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (uid == 0) {
+        if (::unshare(CLONE_NEWNET) != 0) {
+            *why = QStringLiteral("unshare(net): ") + lastError();
+            return false;
+        }
+        return setLoopbackUp(true, why);
+    }
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        *why = QStringLiteral("unshare(user+net): ") + lastError();
+        return false;
+    }
+    writeFile("/proc/self/setgroups", "deny");
+    if (!writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+        || !writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")) {
+        *why = QStringLiteral("id maps: ") + lastError();
+        return false;
+    }
+    return setLoopbackUp(true, why);
+}
+
 int runChild(const QString &testFunction, QString *output, int timeoutMs)
 {
     QProcess child;

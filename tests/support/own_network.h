@@ -13,6 +13,10 @@ inline constexpr const char *kVariable = "TINDRA_TEST_OWN_NETNS";
 // (unshare of a user namespace refuses threaded callers).
 bool enter(QString *why);
 
+// Like enter(), but the program stays who it is, so it can still start a daemon as another
+// user: real root enters a network namespace only, anyone else is mapped to their own ids.
+bool enterKeepingUser(QString *why);
+
 // Loopback up or down. Down, the kernel drops every packet on it.
 bool setLoopbackUp(bool up, QString *why);
 // Marks loopback able to carry multicast, so groups can be joined and sent on it.

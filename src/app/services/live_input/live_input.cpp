@@ -3,6 +3,8 @@
 #include "controllers/pass_through_controller.h"
 #include "services/clock.h"
 #include "services/live_input/artnet_receiver.h"
+// Free of the OLA library's types: compiles whether or not OLA input is built in.
+#include "services/live_input/ola_receiver.h"
 #include "services/live_input/sacn_receiver.h"
 
 #include <algorithm>
@@ -24,7 +26,7 @@ LiveInput::~LiveInput() = default;
 
 bool LiveInput::isListening() const
 {
-    return (_sacn && _sacn->isBound()) || (_artNet && _artNet->isBound());
+    return (_sacn && _sacn->isBound()) || (_artNet && _artNet->isBound()) || _ola;
 }
 
 quint16 LiveInput::boundPort() const
@@ -42,6 +44,10 @@ qint64 LiveInput::datagramsRead() const
         return _sacn->datagramsRead();
     if (_artNet)
         return _artNet->datagramsRead();
+#ifdef TINDRA_HAVE_OLA
+    if (_ola)
+        return _ola->framesRead();
+#endif
     return 0;
 }
 
@@ -49,6 +55,7 @@ void LiveInput::_unbind()
 {
     _sacn.reset();
     _artNet.reset();
+    _ola.reset();
     _lossTimer->stop();
     const bool hadSources = _merger.hasSources();
     _merger.clear();
@@ -101,16 +108,44 @@ void LiveInput::configure(const LiveInputSettings &wanted)
             _bindError = _artNet->errorString();
         break;
     case InputProtocol::Ola:
-        _bindError = QStringLiteral("OLA input is not built in");
+        bound = _startOla(wire, port);
         break;
     }
     if (!bound) {
         _sacn.reset();
         _artNet.reset();
+        _ola.reset();
         _setState(State::Off);
         return;
     }
     _setState(_state == State::Paused ? State::Paused : State::Listening);
+}
+
+bool LiveInput::_startOla(int universe, quint16 port)
+{
+#ifdef TINDRA_HAVE_OLA
+    _ola = std::make_unique<OlaReceiver>(_clock);
+    connect(_ola.get(), &OlaReceiver::packetReceived, this, &LiveInput::takePacket);
+    connect(_ola.get(), &OlaReceiver::connectionChanged, this, &LiveInput::_onOlaConnection);
+    _ola->start(universe, port);
+    _bindError = _ola->errorString();
+    return true;
+#else
+    Q_UNUSED(universe);
+    Q_UNUSED(port);
+    _bindError = QStringLiteral("OLA input is not built in");
+    return false;
+#endif
+}
+
+void LiveInput::_onOlaConnection()
+{
+#ifdef TINDRA_HAVE_OLA
+    if (!_ola || _bindError == _ola->errorString())
+        return;
+    _bindError = _ola->errorString();
+    emit stateChanged();
+#endif
 }
 
 void LiveInput::_setState(State state)

@@ -15,6 +15,7 @@ class PassThroughController;
 namespace live_input {
 
 class ArtNetReceiver;
+class OlaReceiver;
 class SacnReceiver;
 
 // Live DMX input: the receiver of the chosen protocol, the merger of its sources and the
@@ -39,6 +40,7 @@ public:
 
     State state() const { return _state; }
     // Bound and listening (any state but Off); bindError() says why not when it failed.
+    // OLA input listens while it waits for the daemon, and bindError() says it is waiting.
     bool isListening() const;
     QString bindError() const { return _bindError; }
     // The bound port (tests bind port 0 and ask).
@@ -62,6 +64,7 @@ public:
     void takePacket(const DmxPacket &packet);
 
 signals:
+    // The state, or the bind error, changed.
     void stateChanged();
     // A source appeared or went away (the banner's words).
     void sourcesChanged();
@@ -76,6 +79,8 @@ private:
     void _armLossTimer();
     void _onLossTimer();
     void _follow();
+    bool _startOla(int universe, quint16 port);
+    void _onOlaConnection();
 
     PassThroughController &_controller;
     Clock &_clock;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<OneShotTimer> _lossTimer;
     std::unique_ptr<SacnReceiver> _sacn;
     std::unique_ptr<ArtNetReceiver> _artNet;
+    std::unique_ptr<OlaReceiver> _ola;
 };
 
 } // namespace live_input

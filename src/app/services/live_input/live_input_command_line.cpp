@@ -29,10 +29,13 @@ std::optional<int> wholeNumber(const QString &text, int low, int high)
 
 void addCommandLineOptions(QCommandLineParser &parser)
 {
-    const QString inputs = olaAvailable() ? QStringLiteral("off, sacn, artnet or ola") : QStringLiteral("off, sacn or artnet");
-    parser.addOption({kInput, QStringLiteral("Live DMX input for this run: %1.").arg(inputs), QStringLiteral("off|sacn|artnet")});
+    const bool ola = olaAvailable();
+    const QString inputs = ola ? QStringLiteral("off, sacn, artnet or ola") : QStringLiteral("off, sacn or artnet");
+    parser.addOption({kInput, QStringLiteral("Live DMX input for this run: %1.").arg(inputs),
+                      ola ? QStringLiteral("off|sacn|artnet|ola") : QStringLiteral("off|sacn|artnet")});
     parser.addOption({kUniverse,
-                      QStringLiteral("Universe to follow, from 1 (sACN 1-63999; Art-Net 1-32768 is port address 0-32767)."),
+                      QStringLiteral("Universe to follow, from 1 (sACN 1-63999; Art-Net 1-32768 is port address 0-32767%1).")
+                          .arg(ola ? QStringLiteral("; OLA 1-65535") : QString()),
                       QStringLiteral("N")});
     parser.addOption({kAddress, QStringLiteral("DMX start address of the fixture, 1-512."), QStringLiteral("N")});
     parser.addOption({kPersonality,
@@ -41,7 +44,10 @@ void addCommandLineOptions(QCommandLineParser &parser)
                       QStringLiteral("colour|channels|effect")});
     parser.addOption({kListen,
                       QStringLiteral("Address to listen on, with an optional port (default: every address, the protocol's "
-                                     "own port: sACN 5568, Art-Net 6454)."),
+                                     "own port: sACN 5568, Art-Net 6454).%1")
+                          .arg(ola ? QStringLiteral(" With OLA only the port counts: the port of olad on 127.0.0.1 "
+                                                    "(default 9010).")
+                                   : QString()),
                       QStringLiteral("ADDRESS[:PORT]")});
 }
 

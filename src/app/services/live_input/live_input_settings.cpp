@@ -7,6 +7,8 @@ namespace live_input {
 
 namespace {
 constexpr int kOlaMaxUniverse = 65535;
+// The port olad takes its clients' connections on, unless told otherwise.
+constexpr quint16 kOlaClientPort = 9010;
 } // namespace
 
 LiveInputSettings LiveInputOverrides::appliedTo(LiveInputSettings settings) const
@@ -94,7 +96,16 @@ int wireUniverse(InputProtocol protocol, int universe)
 
 quint16 defaultPort(InputProtocol protocol)
 {
-    return protocol == InputProtocol::ArtNet ? kArtNetPort : kSacnPort;
+    switch (protocol) {
+    case InputProtocol::ArtNet:
+        return kArtNetPort;
+    case InputProtocol::Ola:
+        return kOlaClientPort;
+    case InputProtocol::Sacn:
+    case InputProtocol::Off:
+        break;
+    }
+    return kSacnPort;
 }
 
 std::optional<ListenSpec> parseListen(const QString &text)

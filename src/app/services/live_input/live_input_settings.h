@@ -20,7 +20,7 @@ struct LiveInputSettings {
     QString interfaceName;
     // Bound for this run only (command line); null: every address.
     QHostAddress listenAddress;
-    // 0: the protocol's own port.
+    // 0: the protocol's own port. For OLA: the port of olad on 127.0.0.1 (the address is not used).
     quint16 listenPort = 0;
 
     bool operator==(const LiveInputSettings &) const = default;
@@ -49,6 +49,7 @@ std::optional<Personality> personalityFromName(const QString &name);
 int maxUniverse(InputProtocol protocol);
 // The number the protocol puts on the wire for a universe counted from 1.
 int wireUniverse(InputProtocol protocol, int universe);
+// The port listened on; for OLA the daemon's client port connected to.
 quint16 defaultPort(InputProtocol protocol);
 
 // "ADDRESS[:PORT]" (IPv4, or a bracketed IPv6 with a port); none when malformed.
