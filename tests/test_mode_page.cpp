@@ -312,6 +312,34 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("60"));
     }
 
+    // A playlist step shows its effect at once, animations on: the carousel is already at
+    // rest on it, its frame and the strip's knob are there, and the glow has moved, so a
+    // step costs one repaint of each instead of a slide, a glide and two fades.
+    void playlistStepIsShownAtOnce()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(kPageSize, &clock));
+        auto *grid = rig.part<PresetGrid>("presetGrid");
+        auto *carousel = rig.part<ModeCarousel>("modeCarousel");
+        auto *selector = rig.part<ModeSelector>("modeSelector");
+        QVERIFY(rig.state().filledSlotCount() >= 2);
+        rig.state().togglePlay();
+        QVERIFY(rig.state().running());
+        const int first = rig.state().playlistIndex();
+        clock.advanceMs(rig.state().savedPresets()[size_t(first)]->durationSec * 1000);
+        const int second = rig.state().playlistIndex();
+        QVERIFY(second != first);
+        const int position = positionOfCode(rig.state().savedPresets()[size_t(second)]->modeId);
+        CarouselMotion &motion = rig.page->carouselMotion();
+        QVERIFY(!motion.isScrolling());
+        QCOMPARE(motion.position(), double(position));
+        QCOMPARE(carousel->selectedIndex(), position);
+        QCOMPARE(selector->knobLeft(), geometry::selector::knobLeft(position, selector->step(), selector->width()));
+        QCOMPARE(grid->tile(second)->highlight(), 1.0);
+        QCOMPARE(grid->tile(first)->highlight(), 0.0);
+    }
+
     void presetTilesPlaylistAndHighlight()
     {
         Rig rig;

@@ -154,13 +154,15 @@ void ModeCarousel::invalidateCards()
     update();
 }
 
-void ModeCarousel::setSelectedIndex(int index)
+void ModeCarousel::setSelectedIndex(int index, bool animate)
 {
     if (index == _selected)
         return;
     _previousSelected = _selected;
     _selected = index;
-    if (!_animated) {
+    if (!_animated || !animate) {
+        if (_frameAnimation)
+            _frameAnimation->stop();
         _selectionProgress = 1;
         update();
         return;

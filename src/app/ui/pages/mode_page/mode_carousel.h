@@ -39,8 +39,8 @@ public:
     // The effect codes whose cards show a filled star.
     void setFavoriteCodes(const std::vector<int> &codes);
 
-    // The card whose code is the current effect; its frame changes over 180 ms.
-    void setSelectedIndex(int index);
+    // The card whose code is the current effect; its frame changes over 180 ms, or at once.
+    void setSelectedIndex(int index, bool animate = true);
     int selectedIndex() const { return _selected; }
     void setAnimated(bool animated) { _animated = animated; }
 

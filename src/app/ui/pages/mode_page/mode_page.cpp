@@ -246,7 +246,6 @@ void ModePage::setAnimated(bool animated)
     _motion->setAnimationsEnabled(animated);
     _carousel->setAnimated(animated);
     _selector->setAnimated(animated);
-    _grid->setAnimated(animated);
 }
 
 void ModePage::_redraw()
@@ -257,8 +256,9 @@ void ModePage::_redraw()
     _selector->setCount(int(s.shownPositions().size()), s.shownIndex());
     const int position = s.shownIndex();
     const QRgb tint = activeColorForMode(s.modeId());
-    _carousel->setSelectedIndex(position);
-    _selector->setSelectedIndex(position);
+    // A playlist step or the live input is shown at once; a user's choice animates.
+    _carousel->setSelectedIndex(position, !s.syncing());
+    _selector->setSelectedIndex(position, !s.syncing());
     _selector->setColors(tint, (tint & 0x00FFFFFFu) | (QRgb(qRound(qAlpha(tint) * kDotOpacity)) << 24));
     for (ValueSlider *slider : {_brightnessSlider, _speedSlider, _durationSlider})
         slider->setAccentColor(tint);

@@ -473,19 +473,14 @@ void ModePageState::_syncToPreset(const ModePreset &preset)
     _modeId = preset.modeId;
     _brightness = preset.brightness;
     _speed = preset.speed;
+    // A playlist step or the live input shows its effect at once: no slide and no fade, so
+    // a step costs one repaint. syncing() tells the page so, and the move chooses nothing.
     _syncing = true;
     _redraw();
-    if (!_carousel || position < 0) {
-        _syncing = false;
-        _redraw();
-        return;
-    }
-    _carousel->animateTo(position, kTapMoveMs, [self = QPointer<ModePageState>(this)] {
-        if (!self)
-            return;
-        self->_syncing = false;
-        self->_redraw();
-    });
+    if (_carousel && position >= 0)
+        _carousel->jumpTo(position);
+    _syncing = false;
+    _redraw();
 }
 
 } // namespace mode_page

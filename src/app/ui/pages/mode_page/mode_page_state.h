@@ -70,6 +70,7 @@ public:
     std::optional<int> lastScrubIndex() const { return _lastScrubIndex; }
     bool shuffle() const { return _playlist.shuffle(); }
     int playlistIndex() const { return _playlist.index(); }
+    // The page is being set to a playlist step or the live input: shown at once, not animated.
     bool syncing() const { return _syncing; }
     // The slot being played: running, filled and at the playlist index.
     bool isPlayingSlot(int slot) const { return _playlist.isPlaying(slot); }

@@ -41,13 +41,13 @@ double ModeSelector::xOf(int index) const { return sel::kInset + index * step();
 
 double ModeSelector::knobLeft() const { return sel::knobLeft(_knobIndex, step(), width()); }
 
-void ModeSelector::setSelectedIndex(int index)
+void ModeSelector::setSelectedIndex(int index, bool glide)
 {
     if (index == _selectedIndex)
         return;
     const double from = _knobIndex;
     _selectedIndex = index;
-    if (!_animated || from < 0 || index < 0) {
+    if (!_animated || !glide || from < 0 || index < 0) {
         if (_glide)
             _glide->stop();
         _knobIndex = index;

@@ -30,8 +30,8 @@ public:
     // Another number of positions (the list shown changed); the knob goes to `index` at once.
     void setCount(int count, int index);
     int selectedIndex() const { return _selectedIndex; }
-    // Silent; the knob glides there.
-    void setSelectedIndex(int index);
+    // Silent; the knob glides there, or jumps.
+    void setSelectedIndex(int index, bool glide = true);
     void setColors(QRgb activeColor, QRgb dotColor);
     QRgb activeColor() const { return _activeColor; }
     QRgb dotColor() const { return _dotColor; }

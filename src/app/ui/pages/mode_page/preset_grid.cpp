@@ -6,13 +6,11 @@
 #include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/soft_shadow.h"
 
-#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace mode_page {
@@ -24,7 +22,6 @@ constexpr double kGlowSpread = 1;
 constexpr double kGlowBlur = PresetGrid::kGlowRoom - kGlowSpread;
 constexpr double kTileRadius = 16;
 constexpr int kGlowRoom = PresetGrid::kGlowRoom;
-constexpr int kHighlightSteps = 4;
 constexpr int kKeyScrollMargin = 8;  // around a tile the keyboard scrolls into view
 } // namespace
 
@@ -36,8 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const int slot = _grid._playing >= 0 ? _grid._playing : _grid._fading;
-        PresetTile *tile = _grid.tile(slot);
+        PresetTile *tile = _grid.tile(_grid._playing);
         if (!tile || !tile->preset() || tile->highlight() <= 0)
             return;
         // The glow at full strength: its shape is drawn once per tile size (six soft
@@ -142,39 +138,11 @@ void PresetGrid::setPlayingSlot(int slot)
 {
     if (slot == _playing)
         return;
-    const int previous = _playing;
+    // At once: the playlist moves the glow every step, and a fade would repaint two tiles
+    // and their glow several times a step.
+    _setHighlight(_playing, 0);
     _playing = slot;
-    if (!_animated) {
-        _setHighlight(previous, 0);
-        _setHighlight(slot, 1);
-        return;
-    }
-    if (_highlightAnimation && _highlightAnimation->state() == QAbstractAnimation::Running) {
-        _highlightAnimation->stop();
-        _setHighlight(_fading, 0);
-    }
-    _fading = previous;
-    if (!_highlightAnimation) {
-        _highlightAnimation = new QVariantAnimation(this);
-        _highlightAnimation->setDuration(kHighlightMs);
-        _highlightAnimation->setEasingCurve(QEasingCurve::OutCubic);
-        _highlightAnimation->setStartValue(0.0);
-        _highlightAnimation->setEndValue(1.0);
-        connect(_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            // A few steps are enough for a border and a glow changing over 180 ms; each
-            // step repaints two tiles and their glow, so not one per screen frame.
-            const double t = std::ceil(value.toDouble() * kHighlightSteps) / kHighlightSteps;
-            if (_fading != _playing)
-                _setHighlight(_fading, std::min(tile(_fading) ? tile(_fading)->highlight() : 0.0, 1 - t));
-            _setHighlight(_playing, std::max(tile(_playing) ? tile(_playing)->highlight() : 0.0, t));
-        });
-        connect(_highlightAnimation, &QVariantAnimation::finished, this, [this] {
-            if (_fading != _playing)
-                _setHighlight(_fading, 0);
-            _fading = -1;
-        });
-    }
-    _highlightAnimation->start();
+    _setHighlight(slot, 1);
 }
 
 void PresetGrid::_setKeySlot(int slot)

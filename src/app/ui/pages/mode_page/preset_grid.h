@@ -9,7 +9,6 @@
 #include <QScrollArea>
 
 class LongPressFilter;
-class QVariantAnimation;
 
 namespace mode_page {
 
@@ -23,7 +22,6 @@ class PresetTile;
 class PresetGrid : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kHighlightMs = 180;
     // Room the content keeps around the tiles for the playing tile's glow.
     static constexpr int kGlowRoom = 12;
 
@@ -33,7 +31,6 @@ public:
     // The slot being played, or -1.
     void setPlayingSlot(int slot);
     int playingSlot() const { return _playing; }
-    void setAnimated(bool animated) { _animated = animated; }
 
     PresetTile *tile(int slot) const { return _tiles.value(slot); }
     // The tile Tab lands on: the one the keyboard used last.
@@ -68,9 +65,6 @@ private:
     double _aspect = 0.84;
     int _keySlot = 0;
     int _playing = -1;
-    int _fading = -1;
-    bool _animated = true;
-    QVariantAnimation *_highlightAnimation = nullptr;
 
     PressTracker _press{PressTracker::Axes::Vertical};
     int _pressScroll = 0;
