@@ -6,6 +6,7 @@
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/widgets/value_slider.h"
+#include "manual_clock.h"
 #include "slider_gestures.h"
 #include "ui/widgets/value_slider_geometry.h"
 #include "ui/widgets/wrapping_button.h"
@@ -387,17 +388,21 @@ private slots:
     {
         QWidget area;
         area.resize(200, 50);
-        auto *filter = new LongPressFilter(&area);
+        ManualClock clock;
+        auto *filter = new LongPressFilter(&area, clock);
         filter->setRegion([](QPoint p) { return p.x() >= 100; });
         QSignalSpy pressed(filter, &LongPressFilter::longPressedAt);
 
         QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWait(LongPressFilter::kDelayMs + 200);
+        clock.advanceMs(LongPressFilter::kDelayMs * 2);
         QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(pressed.size(), 0);
 
         QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(150, 20));
-        QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, 5000);
+        clock.advanceMs(LongPressFilter::kDelayMs - 1);
+        QCOMPARE(pressed.size(), 0);
+        clock.advanceMs(1);
+        QCOMPARE(pressed.size(), 1);
         QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(150, 20));
         QCOMPARE(pressed[0][0].toPoint(), QPoint(150, 20));
     }

@@ -1,5 +1,7 @@
 #include "ui/widgets/long_press_filter.h"
 
+#include "services/clock.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractScrollArea>
@@ -16,11 +18,11 @@ bool isLongPressKey(const QKeyEvent *event)
            || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
-LongPressFilter::LongPressFilter(QWidget *area) : QObject(area)
+LongPressFilter::LongPressFilter(QWidget *area) : LongPressFilter(area, Clock::monotonic()) {}
+
+LongPressFilter::LongPressFilter(QWidget *area, Clock &clock)
+    : QObject(area), _timer(clock.createTimer([this] { _fire(); }))
 {
-    _timer.setSingleShot(true);
-    _timer.setInterval(kDelayMs);
-    connect(&_timer, &QTimer::timeout, this, &LongPressFilter::_fire);
     area->installEventFilter(this);
     for (QWidget *child : area->findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -28,8 +30,12 @@ LongPressFilter::LongPressFilter(QWidget *area) : QObject(area)
     // may have consumed the pointer's moves before they reach this filter.
     for (QAbstractScrollArea *scroller : area->findChildren<QAbstractScrollArea *>())
         for (QScrollBar *bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()})
-            connect(bar, &QScrollBar::valueChanged, &_timer, &QTimer::stop);
+            connect(bar, &QScrollBar::valueChanged, this, &LongPressFilter::cancel);
 }
+
+LongPressFilter::~LongPressFilter() = default;
+
+void LongPressFilter::cancel() { _timer->stop(); }
 
 bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -39,24 +45,24 @@ bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             break;
         // An ignored press travels on to the parent: the first one seen starts the wait.
-        if (!_timer.isActive()) {
+        if (!_timer->isActive()) {
             const QPoint local = _area()->mapFromGlobal(mouse->globalPosition().toPoint());
             if (_contains && !_contains(local))
                 break;
             _fired = false;
             _pressGlobal = mouse->globalPosition().toPoint();
-            _timer.start();
+            _timer->start(kDelayMs);
         }
         break;
     }
     case QEvent::MouseMove: {
         const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         if ((at - _pressGlobal).manhattanLength() >= QApplication::startDragDistance())
-            _timer.stop();
+            _timer->stop();
         break;
     }
     case QEvent::MouseButtonRelease:
-        _timer.stop();
+        _timer->stop();
         if (std::exchange(_fired, false)) {
             if (auto *button = qobject_cast<QAbstractButton *>(watched))
                 button->setDown(false);
@@ -76,7 +82,7 @@ bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         if (watched == parent())
-            _timer.stop();
+            _timer->stop();
         break;
     default:
         break;

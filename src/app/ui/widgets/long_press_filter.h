@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
+#include <memory>
+
+class Clock;
+class OneShotTimer;
 
 class QKeyEvent;
 class QWidget;
@@ -21,15 +24,18 @@ class LongPressFilter : public QObject {
 public:
     static constexpr int kDelayMs = 500;
 
-    // Watches area and every widget below it at this moment.
+    // Watches area and every widget below it at this moment; the wait runs on `clock`
+    // (the steady clock unless a test gives its own).
     explicit LongPressFilter(QWidget *area);
+    LongPressFilter(QWidget *area, Clock &clock);
+    ~LongPressFilter() override;
 
     // Only presses for which `contains` says true (in the area's coordinates) start the
     // wait; the press position is handed to longPressedAt.
     void setRegion(std::function<bool(QPoint)> contains) { _contains = std::move(contains); }
 
     // Stops a wait in progress (the pointer left for a drag the area handles itself).
-    void cancel() { _timer.stop(); }
+    void cancel();
 
     // On: the long-press key (isLongPressKey) on the area or a watched child with the
     // focus emits longPressed at once, and the keyboard's context menu there is not
@@ -47,7 +53,7 @@ private:
     void _fire();
     QWidget *_area() const;
 
-    QTimer _timer;
+    std::unique_ptr<OneShotTimer> _timer;
     QPoint _pressGlobal;
     std::function<bool(QPoint)> _contains;
     bool _fired = false;
