@@ -9,7 +9,7 @@
 //     loop never held up for more than 100 ms, resident memory within 2 MB.
 // The CPU rows run the real program under X (a virtual X server when there is no display):
 // painting to an X server is what a user's machine pays, and offscreen painting is not.
-// Usage: bench_live_input [--follow-seconds N]   (default 10)
+// Usage: bench_live_input [--follow-seconds N] [--only TEXT]   (default 10 s; TEXT picks rows by name)
 #include "services/live_input/live_input.h"
 
 #include "bench_support.h"
@@ -425,14 +425,26 @@ int main(int argc, char *argv[])
     if (const int i = int(args.indexOf(QStringLiteral("--follow-seconds"))); i >= 0 && i + 1 < args.size())
         followSeconds = args[i + 1].toInt();
 
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
+    const auto wanted = [&](const char *what) { return only.isEmpty() || QString::fromLatin1(what).contains(only); };
+
     row("what", QStringLiteral("measured"), QStringLiteral("goal"), true);
-    latency();
-    finalValues(Personality::Colour, "final values at module, colour");
-    finalValues(Personality::Channels, "final values at module, channels");
-    finalValues(Personality::Effect, "final values at module, effect");
-    flood();
-    followCpu(Personality::Colour, "Tindra CPU following 44 Hz, colour", followSeconds);
-    followCpu(Personality::Channels, "Tindra CPU following 44 Hz, channels", followSeconds);
-    followCpu(Personality::Effect, "Tindra CPU following 44 Hz, effect", followSeconds);
+    if (wanted("sACN packet -> first frame"))
+        latency();
+    const std::pair<Personality, const char *> finals[] = {{Personality::Colour, "final values at module, colour"},
+                                                           {Personality::Channels, "final values at module, channels"},
+                                                           {Personality::Effect, "final values at module, effect"}};
+    for (const auto &[personality, what] : finals)
+        if (wanted(what))
+            finalValues(personality, what);
+    if (wanted("flood"))
+        flood();
+    const std::pair<Personality, const char *> follows[] = {{Personality::Colour, "Tindra CPU following 44 Hz, colour"},
+                                                            {Personality::Channels, "Tindra CPU following 44 Hz, channels"},
+                                                            {Personality::Effect, "Tindra CPU following 44 Hz, effect"}};
+    for (const auto &[personality, what] : follows)
+        if (wanted(what))
+            followCpu(personality, what, followSeconds);
     return 0;
 }
