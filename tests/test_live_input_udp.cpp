@@ -74,6 +74,25 @@ private slots:
     }
     void cleanup() { KeyValueStore::registerStore(nullptr); }
 
+    // The first packet after quiet: its frames leave before the banner hears of the new
+    // state or the monitor of the packet, on the same turn of the loop.
+    void firstFramesLeaveBeforeAnyoneHears()
+    {
+        Rig rig;
+        QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
+        drainCommandsToMarker(rig.module, *rig.controller);
+        QSignalSpy written(rig.controller.get(), &PassThroughController::frameWritten);
+        QList<qsizetype> writtenWhenHeard;
+        const auto heard = [&] { writtenWhenHeard << written.size(); };
+        connect(rig.input.get(), &LiveInput::stateChanged, this, heard);
+        connect(rig.input.get(), &LiveInput::packetTaken, this, heard);
+        QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 10, 20, 30})));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Following, kWaitMs);
+        QCOMPARE(writtenWhenHeard.size(), 2);
+        for (const qsizetype count : std::as_const(writtenWhenHeard))
+            QVERIFY2(count >= 1, "a listener ran before the first frame was written");
+    }
+
     // Datagrams waiting in the kernel are read many to one turn of the event loop (up to
     // the receiver's batch), and each keeps its own sender when two desks interleave.
     void oneTurnReadsAWholeBurstFromTwoSenders()

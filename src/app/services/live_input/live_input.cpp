@@ -129,8 +129,6 @@ void LiveInput::takePacket(const DmxPacket &packet)
     const qint64 nowUs = _clock.nowUs();
     const bool changed = _merger.accept(packet, nowUs);
     const bool sourcesMoved = _merger.sourceCount() != sourcesBefore;
-    if (!packet.terminated)
-        emit packetTaken(packet);
     if (sourcesMoved)
         _armLossTimer();
     else if (!_lossTimer->isActive())
@@ -138,6 +136,8 @@ void LiveInput::takePacket(const DmxPacket &packet)
     if (!_merger.hasSources()) {
         if (_state == State::Following)
             _setState(State::Lost);
+        if (!packet.terminated)
+            emit packetTaken(packet);
         if (sourcesMoved)
             emit sourcesChanged();
         return;
@@ -147,6 +147,9 @@ void LiveInput::takePacket(const DmxPacket &packet)
     } else if (_state == State::Following && changed) {
         _mapping.apply(_merger.levels(), _merger.slotCount());
     }
+    // The fixture's frames leave first; whoever watches the input hears of it after.
+    if (!packet.terminated)
+        emit packetTaken(packet);
     if (sourcesMoved)
         emit sourcesChanged();
 }
@@ -156,8 +159,9 @@ void LiveInput::_follow()
     _mapping.reset();
     // A colour the pages' palette may still hold back must not land after the input's.
     _controller.stopRgbBurst();
-    _setState(State::Following);
+    // The frames leave on this turn of the loop before the banner redraws for the state.
     _mapping.apply(_merger.levels(), _merger.slotCount());
+    _setState(State::Following);
 }
 
 void LiveInput::_armLossTimer()
