@@ -129,11 +129,12 @@ void LiveInput::takePacket(const DmxPacket &packet)
     const qint64 nowUs = _clock.nowUs();
     const bool changed = _merger.accept(packet, nowUs);
     const bool sourcesMoved = _merger.sourceCount() != sourcesBefore;
-    if (sourcesMoved)
-        _armLossTimer();
-    else if (!_lossTimer->isActive())
-        _armLossTimer();
+    const auto armLossTimer = [&] {
+        if (sourcesMoved || !_lossTimer->isActive())
+            _armLossTimer();
+    };
     if (!_merger.hasSources()) {
+        armLossTimer();
         if (_state == State::Following)
             _setState(State::Lost);
         if (!packet.terminated)
@@ -147,7 +148,8 @@ void LiveInput::takePacket(const DmxPacket &packet)
     } else if (_state == State::Following && changed) {
         _mapping.apply(_merger.levels(), _merger.slotCount());
     }
-    // The fixture's frames leave first; whoever watches the input hears of it after.
+    // The fixture's frames leave first; the timer and whoever watches the input come after.
+    armLossTimer();
     if (!packet.terminated)
         emit packetTaken(packet);
     if (sourcesMoved)
