@@ -123,6 +123,13 @@ void DatagramReceiver::_read()
         if (got < asked)
             return;
     }
+#else
+    for (int i = 1; i < kBatch && isBound() && _socket.hasPendingDatagrams(); ++i) {
+        const qint64 size = _socket.readDatagram(batch.buffers[0].data(), kMaxDatagram, &sender, &senderPort);
+        if (size < 0)
+            return;
+        _take(batch.buffers[0].data(), qsizetype(size), sender, senderPort);
+    }
 #endif
 }
 
