@@ -4,11 +4,16 @@
 //  2. the whole Tindra program's CPU while it follows a 44 Hz universe whose levels fade,
 //     per personality, against tindra-sim (goal <= 2 % of one core);
 //  3. after input that changes faster than the pacing stops, every slot's final value at
-//     the module within 50 ms, per personality.
-// Usage: bench_live_input [--follow-seconds N]   (default 10)
+//     the module within 50 ms, per personality;
+//  4. a flood of 100 000 datagrams/s, valid and not, for 10 s: every one read, the event
+//     loop never held up for more than 100 ms, resident memory within 2 MB.
+// The CPU rows run the real program under X (a virtual X server when there is no display):
+// painting to an X server is what a user's machine pays, and offscreen painting is not.
+// Usage: bench_live_input [--follow-seconds N] [--only TEXT]   (default 10 s; TEXT picks rows by name)
 #include "services/live_input/live_input.h"
 
 #include "bench_support.h"
+#include "dmx_flood.h"
 #include "dmx_packets.h"
 #include "sim_process.h"
 #include "controllers/pass_through_controller.h"
@@ -17,6 +22,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +37,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
@@ -290,8 +299,11 @@ void followCpu(Personality personality, const char *what, int seconds)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("TINDRA_DEFAULT_ENDPOINTS"), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        row(what, QStringLiteral("not run: no X display"), "<= 2 %", false);
+        return;
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess tindra;
     tindra.setProcessEnvironment(env);
     tindra.setStandardOutputFile(QProcess::nullDevice());
@@ -346,10 +358,66 @@ void followCpu(Personality personality, const char *what, int seconds)
         "<= 2 %", before >= 0 && reached && fraction <= 0.02);
 }
 
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+void flood()
+{
+    constexpr int kPacketsPerSecond = 100'000;
+    constexpr int kSeconds = 10;
+    constexpr qint64 kMaxGapMs = 100;
+    constexpr qint64 kMaxGrowthKiB = 2 * 1024;
+    constexpr int kTickMs = 20;
+    Rig rig;
+    if (!rig.start(Personality::Colour)) {
+        row("flood: datagrams read", QStringLiteral("not run: no link"), "100 000/s, all", false);
+        return;
+    }
+    dmx_packets::Flood flood(rig.input->boundPort(), kPacketsPerSecond, kSeconds);
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    std::optional<qint64> settledKiB;
+    QTimer tick;
+    tick.setInterval(kTickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        if (!settledKiB && flood.sent.load() >= kPacketsPerSecond)
+            settledKiB = residentKiB();
+        if (flood.done.load())
+            loop.quit();
+    });
+    const qint64 readBefore = rig.input->datagramsRead();
+    std::thread sender([&flood] { flood.run(); });
+    sinceTick.start();
+    tick.start();
+    loop.exec();
+    sender.join();
+    // The last slice's datagrams may still wait in the kernel.
+    runFor(200);
+    const qint64 read = rig.input->datagramsRead() - readBefore;
+    const double seconds = double(flood.elapsedUs.load()) / 1e6;
+    const qint64 growthKiB = residentKiB() - settledKiB.value_or(0);
+    row("flood: datagrams sent", QString::asprintf("%.0f/s for %.1f s", double(flood.sent) / seconds, seconds),
+        "100 000/s", double(flood.sent) / seconds >= 0.99 * kPacketsPerSecond);
+    row("flood: datagrams read", QString::asprintf("%.0f/s (%lld of %lld)", double(read) / seconds, read, qint64(flood.sent)),
+        "100 000/s, all", read == flood.sent && double(read) / seconds >= 0.99 * kPacketsPerSecond);
+    row("flood: longest event-loop gap", QString::asprintf("%lld ms", longestGapMs), "<= 100 ms", longestGapMs <= kMaxGapMs);
+    row("flood: resident memory growth", QString::asprintf("%lld KiB", growthKiB), "<= 2048 KiB",
+        settledKiB && growthKiB <= kMaxGrowthKiB);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench_support::ensureDisplay(argc, argv);
     const auto home = bench_support::isolatePreferences();
     QCoreApplication app(argc, argv);
     int followSeconds = 10;
@@ -357,13 +425,26 @@ int main(int argc, char *argv[])
     if (const int i = int(args.indexOf(QStringLiteral("--follow-seconds"))); i >= 0 && i + 1 < args.size())
         followSeconds = args[i + 1].toInt();
 
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
+    const auto wanted = [&](const char *what) { return only.isEmpty() || QString::fromLatin1(what).contains(only); };
+
     row("what", QStringLiteral("measured"), QStringLiteral("goal"), true);
-    latency();
-    finalValues(Personality::Colour, "final values at module, colour");
-    finalValues(Personality::Channels, "final values at module, channels");
-    finalValues(Personality::Effect, "final values at module, effect");
-    followCpu(Personality::Colour, "Tindra CPU following 44 Hz, colour", followSeconds);
-    followCpu(Personality::Channels, "Tindra CPU following 44 Hz, channels", followSeconds);
-    followCpu(Personality::Effect, "Tindra CPU following 44 Hz, effect", followSeconds);
+    if (wanted("sACN packet -> first frame"))
+        latency();
+    const std::pair<Personality, const char *> finals[] = {{Personality::Colour, "final values at module, colour"},
+                                                           {Personality::Channels, "final values at module, channels"},
+                                                           {Personality::Effect, "final values at module, effect"}};
+    for (const auto &[personality, what] : finals)
+        if (wanted(what))
+            finalValues(personality, what);
+    if (wanted("flood"))
+        flood();
+    const std::pair<Personality, const char *> follows[] = {{Personality::Colour, "Tindra CPU following 44 Hz, colour"},
+                                                            {Personality::Channels, "Tindra CPU following 44 Hz, channels"},
+                                                            {Personality::Effect, "Tindra CPU following 44 Hz, effect"}};
+    for (const auto &[personality, what] : follows)
+        if (wanted(what))
+            followCpu(personality, what, followSeconds);
     return 0;
 }

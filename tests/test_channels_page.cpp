@@ -459,6 +459,24 @@ private slots:
                 QVERIFY2(counters[size_t(channel - 1)].paints == 0, qPrintable(QStringLiteral("CH%1 repainted").arg(channel)));
     }
 
+    // A followed desk changes the levels of a hidden page many times a second: the faders
+    // are left alone until the page is shown, and then show the latest levels.
+    void hiddenPageCatchesUpWhenShown()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        const int before = rig.fader(4)->value();
+        rig.page->hide();
+        for (int step = 1; step <= 40; ++step)
+            for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)
+                rig.page->state().followLive(channel, (step * 5 + channel) % 256);
+        QCOMPARE(rig.fader(4)->value(), before);
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)
+            QCOMPARE(rig.fader(channel)->value(), (40 * 5 + channel) % 256);
+    }
+
     void bulkSendFromThePage_data()
     {
         QTest::addColumn<bool>("connected");

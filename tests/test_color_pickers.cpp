@@ -4,10 +4,12 @@
 #include "ui/widgets/rgb_disk_picker.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,6 +87,7 @@ private slots:
     void paletteShowsReportedColours_data();
     void paletteShowsReportedColours();
     void paletteHaloShowsColourAtBrightness();
+    void paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly();
 
     void sharedReports_data();
     void sharedReports();
@@ -330,6 +333,47 @@ void TestColorPickers::paletteHaloShowsColourAtBrightness()
              qPrintable(QStringLiteral("green halo at full brightness: ") + describe(glow)));
     const QRgb none = pixelAt(dark.grab().toImage(), outside);
     QVERIFY2(none == kBackground, qPrintable(QStringLiteral("halo at brightness 0: ") + describe(none)));
+}
+
+void TestColorPickers::paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly()
+{
+    struct PaintLog : QObject {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects << static_cast<QPaintEvent *>(event)->rect();
+            return false;
+        }
+    };
+    PalettePicker picker(qRgb(255, 0, 0), 1.0);
+    useBlackBackdrop(picker);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QCoreApplication::processEvents();
+    PaintLog paints;
+    picker.installEventFilter(&paints);
+    // A desk fading from red to orange one level a step, as a followed universe does: the
+    // marker moves at every step, the halo's colour by one level.
+    constexpr int kSteps = 30;
+    for (int step = 1; step <= kSteps; ++step) {
+        picker.setColor(qRgb(255, step, 0));
+        QCoreApplication::processEvents();
+    }
+    // A marker's repaint covers its old and new places; the halo's spans the widget.
+    const int markerSpan = 2 * int(PalettePicker::kMarkerDiameter);
+    const auto isHalo = [&](const QRect &rect) { return rect.width() > markerSpan || rect.height() > markerSpan; };
+    const qsizetype haloPaints = std::count_if(paints.rects.begin(), paints.rects.end(), isHalo);
+    QVERIFY2(paints.rects.size() >= kSteps, qPrintable(QStringLiteral("%1 paints").arg(paints.rects.size())));
+    QVERIFY2(haloPaints >= 1 && haloPaints <= kSteps / 3 + 1,
+             qPrintable(QStringLiteral("%1 halo repaints in %2 steps").arg(haloPaints).arg(kSteps)));
+    // What is shown stays within a level of the halo in the final colour.
+    PalettePicker settled(qRgb(255, kSteps, 0), 1.0);
+    useBlackBackdrop(settled);
+    const QPointF outside = picker.contentRect().topLeft() + diskPoint(160, 180, 1.03);
+    const QRgb shown = pixelAt(picker.grab().toImage(), outside);
+    const QRgb exact = pixelAt(settled.grab().toImage(), outside);
+    QVERIFY2(near(shown, exact, 1), qPrintable(describe(shown) + QStringLiteral(" for ") + describe(exact)));
 }
 
 void TestColorPickers::sharedReports_data()

@@ -1,4 +1,5 @@
 #include "services/live_input/live_input.h"
+#include "services/live_input/datagram_receiver.h"
 
 #include "dmx_packets.h"
 #include "fake_module.h"
@@ -9,7 +10,9 @@
 #include "services/protocol.h"
 #include "ui/pages/mode_page/mode_effect.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QUdpSocket>
 #include <QTest>
 
 using namespace live_input;
@@ -70,6 +73,60 @@ private slots:
         KeyValueStore::registerStore(_store);
     }
     void cleanup() { KeyValueStore::registerStore(nullptr); }
+
+    // The first packet after quiet: its frames leave before the banner hears of the new
+    // state or the monitor of the packet, on the same turn of the loop.
+    void firstFramesLeaveBeforeAnyoneHears()
+    {
+        Rig rig;
+        QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
+        drainCommandsToMarker(rig.module, *rig.controller);
+        QSignalSpy written(rig.controller.get(), &PassThroughController::frameWritten);
+        QList<qsizetype> writtenWhenHeard;
+        const auto heard = [&] { writtenWhenHeard << written.size(); };
+        connect(rig.input.get(), &LiveInput::stateChanged, this, heard);
+        connect(rig.input.get(), &LiveInput::packetTaken, this, heard);
+        QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 10, 20, 30})));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Following, kWaitMs);
+        QCOMPARE(writtenWhenHeard.size(), 2);
+        for (const qsizetype count : std::as_const(writtenWhenHeard))
+            QVERIFY2(count >= 1, "a listener ran before the first frame was written");
+    }
+
+    // Datagrams waiting in the kernel are read many to one turn of the event loop (up to
+    // the receiver's batch), and each keeps its own sender when two desks interleave.
+    void oneTurnReadsAWholeBurstFromTwoSenders()
+    {
+        Rig rig;
+        QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
+        QUdpSocket second;
+        QVERIFY(second.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+        const quint16 port = rig.input->boundPort();
+        constexpr int kPairs = 100;
+        static_assert(2 * kPairs <= DatagramReceiver::kBatch);
+        dmx_packets::SacnOptions first;
+        first.cid = QByteArray(16, '\x01');
+        dmx_packets::SacnOptions other;
+        other.cid = QByteArray(16, '\x02');
+        other.priority = 50;
+        for (int i = 1; i <= kPairs; ++i) {
+            first.sequence = other.sequence = std::uint8_t(i);
+            QVERIFY(rig.sender->send(dmx_packets::sacn(dmx_packets::at(1, {255, i, 0, 0}), first)));
+            const QByteArray datagram = dmx_packets::sacn(dmx_packets::at(1, {255, 0, i, 0}), other);
+            QCOMPARE(second.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+        }
+        QElapsedTimer waited;
+        waited.start();
+        // One turn at a time, each waiting for something to happen.
+        while (rig.input->datagramsRead() == 0 && waited.elapsed() < kWaitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCOMPARE(rig.input->datagramsRead(), qint64(2 * kPairs));
+        const QList<SourceMerger::SourceInfo> sources = rig.input->merger().sources();
+        QCOMPARE(sources.size(), 2);
+        for (const SourceMerger::SourceInfo &source : sources)
+            QCOMPARE(source.label, source.id == first.cid ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.2"));
+        QCOMPARE(rig.input->merger().levels()[1], std::uint8_t(kPairs));
+    }
 
     // One universe drives the fixture in each personality; the module gets exactly the
     // frames a page would have sent.

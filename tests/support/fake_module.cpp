@@ -43,7 +43,10 @@ void FakeModule::send(const QByteArray &bytes)
 void FakeModule::_onReadyRead()
 {
     auto *socket = qobject_cast<QTcpSocket *>(sender());
-    const QByteArray bytes = socket->readAll();
+    QByteArray bytes = socket->readAll();
+    // A read may hand over a block of the socket's buffer many times its size; what is kept
+    // is kept at its own size, so a long test's memory figures measure the app, not this log.
+    bytes.squeeze();
     _received << Received{_clock.nsecsElapsed(), bytes};
     _buffer += bytes;
     while (_buffer.size() >= 9) {

@@ -164,15 +164,16 @@ void LiveInput::takePacket(const DmxPacket &packet)
     const qint64 nowUs = _clock.nowUs();
     const bool changed = _merger.accept(packet, nowUs);
     const bool sourcesMoved = _merger.sourceCount() != sourcesBefore;
-    if (!packet.terminated)
-        emit packetTaken(packet);
-    if (sourcesMoved)
-        _armLossTimer();
-    else if (!_lossTimer->isActive())
-        _armLossTimer();
+    const auto armLossTimer = [&] {
+        if (sourcesMoved || !_lossTimer->isActive())
+            _armLossTimer();
+    };
     if (!_merger.hasSources()) {
+        armLossTimer();
         if (_state == State::Following)
             _setState(State::Lost);
+        if (!packet.terminated)
+            emit packetTaken(packet);
         if (sourcesMoved)
             emit sourcesChanged();
         return;
@@ -182,6 +183,10 @@ void LiveInput::takePacket(const DmxPacket &packet)
     } else if (_state == State::Following && changed) {
         _mapping.apply(_merger.levels(), _merger.slotCount());
     }
+    // The fixture's frames leave first; the timer and whoever watches the input come after.
+    armLossTimer();
+    if (!packet.terminated)
+        emit packetTaken(packet);
     if (sourcesMoved)
         emit sourcesChanged();
 }
@@ -191,8 +196,9 @@ void LiveInput::_follow()
     _mapping.reset();
     // A colour the pages' palette may still hold back must not land after the input's.
     _controller.stopRgbBurst();
-    _setState(State::Following);
+    // The frames leave on this turn of the loop before the banner redraws for the state.
     _mapping.apply(_merger.levels(), _merger.slotCount());
+    _setState(State::Following);
 }
 
 void LiveInput::_armLossTimer()

@@ -74,8 +74,7 @@ void LiveMapping::setStartAddress(int address)
 
 void LiveMapping::reset()
 {
-    if (_flushTimer)
-        _flushTimer->stop();
+    _stopFlushTimer();
     _pending = false;
     _flushedOnce = false;
     _brightness = -1;
@@ -119,10 +118,17 @@ void LiveMapping::apply(const std::array<std::uint8_t, kSlotCount> &levels, int 
         _flushTimer->start(int((spacingUs - sinceUs + 999) / 1000));
 }
 
+void LiveMapping::_stopFlushTimer()
+{
+    // Stopping costs a system call: only a timer that runs is stopped, which at a steady
+    // 44 Hz is none.
+    if (_flushTimer && _flushTimer->isActive())
+        _flushTimer->stop();
+}
+
 void LiveMapping::_flush()
 {
-    if (_flushTimer)
-        _flushTimer->stop();
+    _stopFlushTimer();
     if (!_pending)
         return;
     _pending = false;

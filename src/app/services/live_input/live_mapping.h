@@ -68,6 +68,7 @@ signals:
 
 private:
     void _flush();
+    void _stopFlushTimer();
     // The slot at the start address + offset, or -1 when the sources do not send it.
     int _slot(const std::array<std::uint8_t, kSlotCount> &levels, int slotCount, int offset) const;
     bool _applyColour(const std::array<std::uint8_t, kSlotCount> &levels, int slotCount);

@@ -58,9 +58,10 @@ bool pduFits(const char *data, qsizetype at, qsizetype size)
     return (flagsLength >> 12) == kFlags && qsizetype(flagsLength & 0x0FFF) == size - at;
 }
 
-} // namespace
-
-std::optional<SacnData> parseSacnData(const char *data, qsizetype size)
+// Reads a data packet. In full, or as the receiving path needs it: without the source's
+// name (text for people, never followed) and without levels that will not be followed,
+// so that path copies nothing it throws away.
+std::optional<SacnData> readSacnData(const char *data, qsizetype size, bool full)
 {
     if (!data || size < kSlots)
         return std::nullopt;
@@ -85,21 +86,31 @@ std::optional<SacnData> parseSacnData(const char *data, qsizetype size)
     if (out.priority > kSacnMaxPriority || out.universe < kSacnMinUniverse || out.universe > kSacnMaxUniverse)
         return std::nullopt;
     out.cid = QByteArray(data + kCid, 16);
-    const char *name = data + kSourceName;
-    out.sourceName = QString::fromUtf8(name, qsizetype(strnlen(name, kSourceNameSize)));
+    if (full) {
+        const char *name = data + kSourceName;
+        out.sourceName = QString::fromUtf8(name, qsizetype(strnlen(name, kSourceNameSize)));
+    }
     out.syncAddress = u16(data, kSyncAddress);
     out.sequence = quint8(data[kSequence]);
     const quint8 options = quint8(data[kOptions]);
     out.preview = options & kOptionPreview;
     out.terminated = options & kOptionTerminated;
     out.startCode = quint8(data[kStartCode]);
-    out.levels = QByteArray(data + kSlots, valueCount - 1);
+    if (full || (!out.terminated && !out.preview && out.startCode == 0))
+        out.levels = QByteArray(data + kSlots, valueCount - 1);
     return out;
+}
+
+} // namespace
+
+std::optional<SacnData> parseSacnData(const char *data, qsizetype size)
+{
+    return readSacnData(data, size, true);
 }
 
 std::optional<DmxPacket> sacnPacket(const char *data, qsizetype size, const QString &senderLabel)
 {
-    std::optional<SacnData> parsed = parseSacnData(data, size);
+    std::optional<SacnData> parsed = readSacnData(data, size, false);
     if (!parsed)
         return std::nullopt;
     DmxPacket packet;

@@ -74,8 +74,20 @@ ChannelFaderH *ChannelsPage::fader(int channel) const
     return _faders[size_t(channel - 1)];
 }
 
+void ChannelsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_stale)
+        _redraw();
+}
+
 void ChannelsPage::_redraw()
 {
+    // A hidden page is brought up to date when it is shown: a followed desk changes the
+    // levels up to 44 times a second, and rewriting twenty value boxes is not free.
+    _stale = !isVisible();
+    if (_stale)
+        return;
     for (size_t i = 0; i < _faders.size(); ++i) {
         _faders[i]->setValue(_state->values()[i]);
         _faders[i]->setColor(_state->colors()[i]);

@@ -30,10 +30,15 @@ public:
     channels::ChannelFaderH *fader(int channel) const;
     QScrollArea *list() const { return _list; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void _redraw();
 
     channels::ChannelsPageState *_state;
     QScrollArea *_list;
     std::array<channels::ChannelFaderH *, kChannelCount> _faders{};
+    // The state changed while the page was hidden: the faders catch up when it is shown.
+    bool _stale = false;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace color_tabs {
@@ -25,6 +26,16 @@ constexpr double kHaloBlur = 26;
 constexpr double kHaloSpread = 6;
 constexpr double kHaloOpacity = 0.18;
 constexpr int kHaloStops = 12;
+// A new halo colour this close to the one shown (each component) is not repainted: at the
+// halo's opacity no pixel moves by more than a third of a level, so a slow fade from a
+// desk repaints the band every third step instead of every step.
+constexpr int kHaloTintTolerance = 2;
+
+bool sameHaloTint(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= kHaloTintTolerance && std::abs(qGreen(a) - qGreen(b)) <= kHaloTintTolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= kHaloTintTolerance;
+}
 
 // The marker: a white dot with a thin dark border and a small shadow.
 constexpr double kMarkerBorder = 1;
@@ -79,7 +90,8 @@ PalettePicker::PalettePicker(QRgb color, double brightnessFactor, ColorPlateMode
     : HueDiskPicker(palette::pickForColor(color), size, parent),
       _color(color),
       _brightnessFactor(brightnessFactor),
-      _mode(mode)
+      _mode(mode),
+      _shownHaloTint(palette::haloColor(marker(), brightnessFactor, mode))
 {
 }
 
@@ -88,6 +100,15 @@ void PalettePicker::setBrightnessFactor(double factor)
     if (factor == _brightnessFactor)
         return;
     _brightnessFactor = factor;
+    _refreshHalo();
+}
+
+void PalettePicker::_refreshHalo()
+{
+    const QRgb tint = palette::haloColor(marker(), _brightnessFactor, _mode);
+    if (sameHaloTint(tint, _shownHaloTint))
+        return;
+    _shownHaloTint = tint;
     update(_haloRegion());
 }
 
@@ -104,6 +125,7 @@ void PalettePicker::setMode(ColorPlateMode mode)
     if (mode == _mode)
         return;
     _mode = mode;
+    _shownHaloTint = palette::haloColor(marker(), _brightnessFactor, _mode);
     invalidateStaticLayer();
     update();
 }
@@ -127,8 +149,7 @@ void PalettePicker::markerMoved(hue_disk::Place before)
 {
     HueDiskPicker::markerMoved(before);
     // The halo shows the chosen colour.
-    if (palette::haloColor(marker(), _brightnessFactor, _mode) != palette::haloColor(before, _brightnessFactor, _mode))
-        update(_haloRegion());
+    _refreshHalo();
 }
 
 QRegion PalettePicker::_haloRegion() const
@@ -199,7 +220,8 @@ void PalettePicker::_paintHalo(QPainter &painter)
         _haloMask = _buildHaloMask(ratio);
         _haloTinted = QImage();
     }
-    const QRgb tint = palette::haloColor(marker(), _brightnessFactor, _mode);
+    // The tint last asked for, so that a paint for the marker alone draws the halo as shown.
+    const QRgb tint = _shownHaloTint;
     if (_haloTinted.isNull() || tint != _haloTint) {
         // One premultiplied pixel per mask level: re-tinting is a table look-up per pixel,
         // several times cheaper than a composited fill.

@@ -65,6 +65,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Repaints the halo when its colour moved visibly from the one shown.
+    void _refreshHalo();
     void _paintHalo(QPainter &painter);
     QImage _buildHaloMask(qreal ratio) const;
     void _paintMarker(QPainter &painter) const;
@@ -74,6 +76,8 @@ private:
     QRgb _color;
     double _brightnessFactor;
     ColorPlateMode _mode;
+    // The halo colour on screen (what the next paint of the halo uses).
+    QRgb _shownHaloTint;
 
     // The halo's opacity (Alpha8), and the halo in the last halo colour: a drag re-tints
     // it instead of filling a gradient again.
