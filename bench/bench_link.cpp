@@ -56,8 +56,8 @@ constexpr double kLatencyP99GoalMs = 33;
 // Wire gaps: the pace is 4 ms; the kernel's stamps may come a little early.
 constexpr double kWireGapP1GoalMs = 3.8;
 constexpr double kWireGapMinGoalMs = 3.0;
-// RGB frames on the wire against the 250/s the pace allows: a quiet loop keeps it; a loop
-// busy 3 ms out of every 16 may push a few slots late.
+// RGB frames on the wire against the slots the 4 ms pace leaves them (250/s less the other
+// frames): a quiet loop keeps it; a loop busy 3 ms out of every 16 may push a few slots late.
 constexpr double kQuietRateGoal = 0.95;
 constexpr double kBusyRateGoal = 0.9;
 constexpr double kRgbPerSecond = 250;
@@ -347,7 +347,11 @@ int main(int argc, char *argv[])
                 k = end;
             }
             const double seconds = frames.size() > 1 ? (frames.back().ns - frames.front().ns) / 1e9 : 0;
-            const double rate = seconds > 0 ? rgbFrames / seconds / kRgbPerSecond : 0;
+            // Every write keeps the 4 ms spacing, so each other frame (the brightness sent now
+            // and then, the link's queries) takes a slot an RGB frame cannot have.
+            const double otherFrames = double(frames.size() - rgbFrames);
+            const double rgbSlots = kRgbPerSecond * seconds - otherFrames;
+            const double rate = rgbSlots > 0 ? rgbFrames / rgbSlots : 0;
             const double minGap = gapsMs.empty() ? 0 : *std::min_element(gapsMs.begin(), gapsMs.end());
             const double p1 = percentile(gapsMs, 0.01);
             const auto under = [&](double ms) {
@@ -355,8 +359,9 @@ int main(int argc, char *argv[])
             };
             const QString label = busyMs ? QStringLiteral("busy loop (%1 ms / 16 ms)").arg(busyMs) : QStringLiteral("quiet loop");
             const double rateGoal = busyMs ? kBusyRateGoal : kQuietRateGoal;
-            row(qPrintable(QStringLiteral("wire rate, %1: RGB frames/s vs 250/s").arg(label)),
-                QString::asprintf("%.1f/s = %.3f", seconds > 0 ? rgbFrames / seconds : 0, rate),
+            row(qPrintable(QStringLiteral("wire rate, %1: RGB frames vs slots other frames left").arg(label)),
+                QString::asprintf("%.1f/s of %.1f/s = %.3f", seconds > 0 ? rgbFrames / seconds : 0,
+                                  seconds > 0 ? rgbSlots / seconds : 0, rate),
                 QString::asprintf(">= %.2f", rateGoal), rate >= rateGoal);
             row(qPrintable(QStringLiteral("wire gaps, %1: 1st percentile").arg(label)),
                 QString::asprintf("%.3f ms (%zu RGB, %d merged reads)", p1, gapsMs.size(), mergedReads),

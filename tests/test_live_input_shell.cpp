@@ -2,6 +2,7 @@
 
 #include "dmx_packets.h"
 #include "fake_module.h"
+#include "manual_clock.h"
 #include "test_link.h"
 #include "controllers/pass_through_controller.h"
 #include "services/live_input_prefs.h"
@@ -9,7 +10,10 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/live_page_follower.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/link_monitor/live_universe_list.h"
 #include "ui/shell/live_input_banner.h"
@@ -52,10 +56,13 @@ struct Rig {
     std::unique_ptr<QWidget> root;
     AppShell *shell = nullptr;
 
-    bool start(const QString &language = QStringLiteral("en"))
+    // With a clock, the controller and the input run on it.
+    bool start(const QString &language = QStringLiteral("en"), Clock *clock = nullptr)
     {
         if (!module.listen() || !(controller = linkedController(module)))
             return false;
+        if (clock)
+            controller->setClock(*clock);
         input = std::make_unique<LiveInput>(*controller);
         LiveInputSettings settings;
         settings.protocol = InputProtocol::Sacn;
@@ -146,6 +153,29 @@ private slots:
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
         QCOMPARE(rig.input->state(), LiveInput::State::Following);
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
+    }
+
+    // The page shown follows a desk at most every 50 ms of the clock: the first change at
+    // once, the newest of a burst when the interval has passed.
+    void pageFollowsTheNewestAtMostEveryInterval()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), &clock));
+        const color_tabs::ColorTabsState &page = rig.shell->colorPage()->state();
+        const auto dimmer = [&](quint8 level) { rig.input->takePacket(deskPacket(dmx_packets::at(1, {level, 1, 2, 3}))); };
+        dimmer(128);
+        const int first = LiveMapping::percentOf(128);
+        QCOMPARE(page.brightness(), first);
+        clock.advanceMs(10);
+        dimmer(51);
+        clock.advanceMs(10);
+        dimmer(26);
+        QCOMPARE(page.brightness(), first);
+        clock.advanceMs(LivePageFollower::kFollowIntervalMs - 21);
+        QCOMPARE(page.brightness(), first);
+        clock.advanceMs(1);
+        QCOMPARE(page.brightness(), LiveMapping::percentOf(26));
     }
 
     // A touch on a page takes the light: from following it pauses the input; from lost the

@@ -5,6 +5,7 @@
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/value_slider.h"
 #include "manual_clock.h"
 #include "slider_gestures.h"
@@ -436,6 +437,19 @@ private slots:
             QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(), qPrintable(line));
         QTRY_VERIFY(button->height() >= 2 * button->fontMetrics().lineSpacing());
         QCOMPARE(button->accessibleName(), text);
+    }
+    // A message longer than a line wraps, and the toast is tall enough for every line.
+    void toastHoldsItsWrappedLines()
+    {
+        QWidget host;
+        host.resize(300, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Toast *toast = Toast::showMessage(&host, QStringLiteral("Aún no hay favoritos: toca la estrella de un efecto para marcarlo"));
+        QVERIFY(toast->fontMetrics().horizontalAdvance(toast->text()) > toast->contentsRect().width());
+        QVERIFY2(toast->height() >= toast->heightForWidth(toast->width()),
+                 qPrintable(QStringLiteral("%1 for %2").arg(toast->height()).arg(toast->heightForWidth(toast->width()))));
+        QVERIFY(toast->contentsRect().height() >= 2 * toast->fontMetrics().lineSpacing());
     }
 };
 

@@ -14,10 +14,11 @@ public:
         if (clock)
             std::erase(clock->_timers, this);
     }
-    void start(int intervalMs) override
+    void start(int intervalMs) override { startUs(qint64(intervalMs) * 1000); }
+    void startUs(qint64 intervalUs) override
     {
         active = true;
-        dueUs = (clock ? clock->_nowUs : 0) + qint64(std::max(0, intervalMs)) * 1000;
+        dueUs = (clock ? clock->_nowUs : 0) + std::max<qint64>(0, intervalUs);
         order = ++sequence;
     }
     void stop() override { active = false; }

@@ -59,8 +59,6 @@ const Commands &commands()
 // Timer interval that ends no earlier than `remainingUs` from now is not needed: the
 // handler re-checks and re-arms, so round down and let the last sub-millisecond run as a
 // zero timer. That keeps the spacing at 4 ms instead of drifting towards 5.
-int intervalMsFor(qint64 remainingUs) { return int(std::max<qint64>(0, remainingUs / 1000)); }
-
 } // namespace
 
 bool PassThroughController::_allowLog(const QString &name) { return !silentCommands().contains(name); }
@@ -265,7 +263,7 @@ void PassThroughController::sendRgbFromProvider(ListSource source)
         _lastRgb = {-1, -1, -1}; // a new touch: the previous one's colour is no reason to hold back
     const qint64 sinceLastUs = _clockUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
-        _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
         return;
     }
     _rgbTimer->stop();
@@ -286,7 +284,7 @@ void PassThroughController::_fireRgbTimer()
     // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
     const qint64 sinceLastUs = _clockUs() - _lastSendUs;
     if (sinceLastUs < kRgbSpacingUs) {
-        _rgbTimer->start(intervalMsFor(kRgbSpacingUs - sinceLastUs));
+        _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
         return;
     }
     if (const auto rgb = readRgb(_rgbProvider))

@@ -52,10 +52,11 @@ public:
         _notifier.setEnabled(false);
         ::close(_fd);
     }
-    void start(int intervalMs) override
+    void start(int intervalMs) override { startUs(qint64(intervalMs) * 1000); }
+    void startUs(qint64 intervalUs) override
     {
         // A zero value would disarm the kernel timer: the shortest shot is one microsecond.
-        const qint64 ns = std::max<qint64>(qint64(intervalMs) * 1'000'000, 1'000);
+        const qint64 ns = std::max<qint64>(intervalUs * 1000, 1'000);
         itimerspec shot{};
         shot.it_value.tv_sec = time_t(ns / 1'000'000'000);
         shot.it_value.tv_nsec = long(ns % 1'000'000'000);
@@ -63,6 +64,9 @@ public:
     }
     void stop() override
     {
+        // Never armed, fired or stopped already: nothing to tell the kernel.
+        if (!_active)
+            return;
         const itimerspec disarm{};
         ::timerfd_settime(_fd, 0, &disarm, nullptr);
         _active = false;

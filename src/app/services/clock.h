@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QtGlobal>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -10,6 +12,9 @@ class OneShotTimer {
 public:
     virtual ~OneShotTimer() = default;
     virtual void start(int intervalMs) = 0;
+    // To the microsecond where the timer can (the kernel's can); else the next whole
+    // millisecond, never earlier.
+    virtual void startUs(qint64 intervalUs) { start(int(std::min<qint64>(INT_MAX, (intervalUs + 999) / 1000))); }
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 };

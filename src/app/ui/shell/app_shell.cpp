@@ -359,7 +359,7 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
     _liveInput = input;
     _liveBanner = new LiveInputBanner(*input, this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
-    new LivePageFollower(*input, _colorPage, _modePage, _channelsPage, this);
+    new LivePageFollower(*input, _colorPage, _modePage, _channelsPage, _controller.clock(), this);
     // The user paused the input: the page shown sends its state, as on a page switch.
     connect(input, &live_input::LiveInput::controlReturned, this, [this] { _sendPage(_index); });
     // A touch on a page or the navigation takes the light back while the input follows or

@@ -1,5 +1,6 @@
 #include "ui/shell/live_page_follower.h"
 
+#include "services/clock.h"
 #include "services/live_input/live_input.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
@@ -14,14 +15,31 @@ using live_input::LiveMapping;
 using live_input::Personality;
 
 LivePageFollower::LivePageFollower(live_input::LiveInput &input, ColorTabsPage *color, ModePage *mode,
-                                   ChannelsPage *channels, QObject *parent)
-    : QObject(parent), _input(&input), _color(color), _mode(mode), _channels(channels)
+                                   ChannelsPage *channels, Clock &clock, QObject *parent)
+    : QObject(parent), _clock(clock), _timer(clock.createTimer([this] { _follow(); })), _input(&input), _color(color),
+      _mode(mode), _channels(channels)
 {
-    connect(&input.mapping(), &LiveMapping::applied, this, &LivePageFollower::_follow);
+    connect(&input.mapping(), &LiveMapping::applied, this, &LivePageFollower::_onApplied);
+}
+
+LivePageFollower::~LivePageFollower() = default;
+
+void LivePageFollower::_onApplied()
+{
+    // A follow is due already: it reads the newest values when it comes.
+    if (_timer->isActive())
+        return;
+    const qint64 now = _clock.nowMs();
+    if (!_lastFollowMs || now - *_lastFollowMs >= kFollowIntervalMs) {
+        _follow();
+        return;
+    }
+    _timer->start(int(kFollowIntervalMs - (now - *_lastFollowMs)));
 }
 
 void LivePageFollower::_follow()
 {
+    _lastFollowMs = _clock.nowMs();
     if (!_input)
         return;
     const LiveMapping &mapping = _input->mapping();

@@ -2,7 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
+#include <optional>
 
+class Clock;
+class OneShotTimer;
 class ChannelsPage;
 class ColorTabsPage;
 class ModePage;
@@ -12,15 +16,27 @@ class LiveInput;
 }
 
 // While the live input drives the light, the page that shows the same values follows
-// them (a fader moves, the palette's marker moves) without sending anything again.
+// them (a fader moves, the palette's marker moves) without sending anything again. The
+// fixture gets every change; the page is redrawn at most every kFollowIntervalMs (a desk
+// sends 44 times a second): the first change after a pause at once, then the newest one
+// when the interval has passed, so the last value shown is always the desk's last.
 class LivePageFollower : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kFollowIntervalMs = 50;
+
+    // The interval runs on `clock`.
     LivePageFollower(live_input::LiveInput &input, ColorTabsPage *color, ModePage *mode, ChannelsPage *channels,
-                     QObject *parent = nullptr);
+                     Clock &clock, QObject *parent = nullptr);
+    ~LivePageFollower() override;
 
 private:
+    void _onApplied();
     void _follow();
+
+    Clock &_clock;
+    std::unique_ptr<OneShotTimer> _timer;
+    std::optional<qint64> _lastFollowMs;
 
     QPointer<live_input::LiveInput> _input;
     QPointer<ColorTabsPage> _color;

@@ -121,10 +121,6 @@ QColor StatusStrip::_linkColor() const
 
 void StatusStrip::refresh()
 {
-    QPalette iconPalette = _linkIcon->palette();
-    iconPalette.setColor(QPalette::WindowText, _linkColor());
-    _linkIcon->setPalette(iconPalette);
-
     const bool connected = _controller.isConnected();
     const bool connecting = _controller.isConnectingUi();
     if (connecting && !_seeking)
@@ -134,13 +130,25 @@ void StatusStrip::refresh()
         _retryingInWords = false;
     }
     _seeking = connecting;
+
+    // The controller reports every frame it writes (a desk followed at 44 Hz): the strip
+    // is set again only when something it shows has changed.
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString linkWords = linkStatusText(_controller, texts);
+    Shown shown{connected,      connecting,           _retryingInWords,         texts.languageCode(), linkWords,
+                _controller.address(), _controller.temperature(), _controller.battery()};
+    if (_shown == shown)
+        return;
+    _shown = std::move(shown);
+
+    QPalette iconPalette = _linkIcon->palette();
+    iconPalette.setColor(QPalette::WindowText, _linkColor());
+    _linkIcon->setPalette(iconPalette);
     _connectButton->setEnabled(!connected && !connecting);
     _spinner->setVisible(connecting && !_retryingInWords);
     _showButtonText();
 
     // Words for what the colours say, on hover and for screen readers.
-    const AppLocalizations texts = AppLocalizations::of(this);
-    const QString linkWords = linkStatusText(_controller, texts);
     _linkIcon->setToolTip(linkWords);
     _linkIcon->setAccessibleName(linkWords);
     _connectButton->setToolTip(linkWords);

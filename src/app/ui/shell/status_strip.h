@@ -60,7 +60,21 @@ private:
     void _fitChips();
     void _showButtonText();
 
+    // What the strip shows, as last set.
+    struct Shown {
+        bool connected = false;
+        bool connecting = false;
+        bool retrying = false;
+        QString language;
+        QString linkWords;
+        std::optional<int> address;
+        std::optional<int> temperature;
+        std::optional<int> battery;
+        bool operator==(const Shown &) const = default;
+    };
+
     PassThroughController &_controller;
+    std::optional<Shown> _shown;
     // Ends the spinner of a search that lasts.
     QTimer _spinnerTimer;
     bool _seeking = false;

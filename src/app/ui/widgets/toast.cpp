@@ -53,6 +53,8 @@ void Toast::_place()
 {
     if (!_host)
         return;
+    // Its style sheet's padding and font decide how tall the wrapped words are.
+    ensurePolished();
     const int width = std::max(0, _host->width() - 2 * kSideMargin);
     const int height = std::max(kMinHeight, heightForWidth(width));
     setGeometry(kSideMargin, _host->height() - _bottomOffset - kBottomMargin - height, width, height);

@@ -250,6 +250,13 @@ void ModePage::setAnimated(bool animated)
 
 void ModePage::_redraw()
 {
+    // A hidden page (a desk drives the effect while another page shows) is brought up to
+    // date when it is shown again.
+    if (!isVisible()) {
+        _stale = true;
+        return;
+    }
+    _stale = false;
     const ModePageState &s = *_state;
     _carousel->setShownPositions(s.favoritesOnly() ? s.shownPositions() : std::vector<int>{});
     _carousel->setFavoriteCodes(s.favoriteCodes());
@@ -328,6 +335,8 @@ void ModePage::_retranslate()
 void ModePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (_stale)
+        _redraw();
     // The language scope may have been set above this page after it was built.
     _retranslate();
 }

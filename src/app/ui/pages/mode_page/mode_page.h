@@ -91,4 +91,6 @@ private:
     TapWidget *_starButton = nullptr;
     mode_page::EffectSearchPanel *_searchPanel = nullptr;
     bool _dialogOpen = false;
+    // Changed while hidden: redrawn when shown.
+    bool _stale = true;
 };
