@@ -10,6 +10,7 @@
 // The CPU rows run the real program under X (a virtual X server when there is no display):
 // painting to an X server is what a user's machine pays, and offscreen painting is not.
 // Usage: bench_live_input [--follow-seconds N] [--only TEXT]   (default 10 s; TEXT picks rows by name)
+#include "process_memory.h"
 #include "services/live_input/live_input.h"
 
 #include "bench_support.h"
@@ -358,14 +359,6 @@ void followCpu(Personality personality, const char *what, int seconds)
         "<= 2 %", before >= 0 && reached && fraction <= 0.02);
 }
 
-qint64 residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 void flood()
 {

@@ -8,6 +8,7 @@
 //  4. memory: the process's resident size with the Mode page shown and 50 presets, against
 //     the same process before the page existed.
 // Usage: bench_mode_page [--png DIR]   (DIR: also write pictures of the page there)
+#include "process_memory.h"
 #include "bench_support.h"
 #include "controllers/pass_through_controller.h"
 #include "services/clock.h"
@@ -63,14 +64,7 @@ qint64 nowUs() { return Clock::monotonic().nowUs(); }
 
 // Resident size as the process holds it: freed heap that was not handed back counts too,
 // as it does for the user.
-double rssMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
+double rssMb() { return residentKiB() / 1024.0; }
 
 void header()
 {

@@ -1,3 +1,4 @@
+#include "paint_log.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/widgets/color_math.h"
 #include "ui/widgets/hue_scale.h"
@@ -337,15 +338,6 @@ void TestColorPickers::paletteHaloShowsColourAtBrightness()
 
 void TestColorPickers::paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly()
 {
-    struct PaintLog : QObject {
-        QList<QRect> rects;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                rects << static_cast<QPaintEvent *>(event)->rect();
-            return false;
-        }
-    };
     PalettePicker picker(qRgb(255, 0, 0), 1.0);
     useBlackBackdrop(picker);
     picker.show();

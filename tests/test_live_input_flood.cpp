@@ -1,3 +1,4 @@
+#include "process_memory.h"
 #include "services/live_input/live_input.h"
 
 #include "dmx_flood.h"
@@ -45,14 +46,6 @@ constexpr int kSeconds = 10;
 constexpr qint64 kMaxStallMs = 2000;
 constexpr qint64 kMaxGrowthKiB = 2 * 1024;
 
-qint64 residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 } // namespace
 

@@ -109,6 +109,31 @@ class TestLiveInputOla : public QObject {
                                   kOlaTimeoutMs);
     }
 
+    // A module, olad and an input that follows its universe.
+    struct Followed {
+        FakeModule module;
+        std::unique_ptr<PassThroughController> controller;
+        OlaDaemon daemon;
+        std::unique_ptr<LiveInput> input;
+    };
+    // Starts the rig and sees a first frame through it; false when skipped or failed.
+    bool startFollowing(Followed &rig, const std::initializer_list<int> &dimmerRgb)
+    {
+        [&] {
+            QVERIFY(rig.module.listen());
+            rig.controller = linkedController(rig.module);
+            QVERIFY(rig.controller);
+            rig.input = std::make_unique<LiveInput>(*rig.controller);
+        }();
+        if (QTest::currentTestFailed() || !setUp(rig.daemon, *rig.input))
+            return false;
+        sendAndSee(rig.module, dimmerRgb);
+        if (QTest::currentTestFailed())
+            return false;
+        [&] { QCOMPARE(rig.input->state(), LiveInput::State::Following); }();
+        return !QTest::currentTestFailed();
+    }
+
 private slots:
     void init()
     {
@@ -178,16 +203,10 @@ private slots:
     {
         if (!inOwnNamespace("universeFromDaemonDrivesFixture", "ola followed"))
             return;
-        FakeModule module;
-        QVERIFY(module.listen());
-        auto controller = linkedController(module);
-        QVERIFY(controller);
-        OlaDaemon daemon;
-        LiveInput input(*controller);
-        if (!setUp(daemon, input))
+        Followed rig;
+        if (!startFollowing(rig, {255, 40, 50, 60}))
             return;
-        sendAndSee(module, {255, 40, 50, 60});
-        QCOMPARE(input.state(), LiveInput::State::Following);
+        LiveInput &input = *rig.input;
         QVERIFY(input.leader());
         QCOMPARE(input.leader()->label, QStringLiteral("olad 127.0.0.1:%1").arg(OlaDaemon::kClientPort));
         // A desk holding a look repeats it: olad hands on every frame, not only changes, so a
@@ -209,16 +228,11 @@ private slots:
     {
         if (!inOwnNamespace("reconnectsWhenDaemonRestarts", "ola reconnected"))
             return;
-        FakeModule module;
-        QVERIFY(module.listen());
-        auto controller = linkedController(module);
-        QVERIFY(controller);
-        OlaDaemon daemon;
-        LiveInput input(*controller);
-        if (!setUp(daemon, input))
+        Followed rig;
+        if (!startFollowing(rig, {255, 10, 20, 30}))
             return;
-        sendAndSee(module, {255, 10, 20, 30});
-        QCOMPARE(input.state(), LiveInput::State::Following);
+        LiveInput &input = *rig.input;
+        OlaDaemon &daemon = rig.daemon;
 
         daemon.stop();
         QTRY_COMPARE_WITH_TIMEOUT(input.state(), LiveInput::State::Lost, kOlaTimeoutMs);
@@ -229,7 +243,7 @@ private slots:
         QVERIFY2(daemon.start(&why), qPrintable(why));
         QTRY_VERIFY2_WITH_TIMEOUT(input.bindError().isEmpty(), qPrintable(input.bindError()), kOlaTimeoutMs);
         QVERIFY2(daemon.patchArtNetInput(kUniverse, &why), qPrintable(why));
-        sendAndSee(module, {255, 70, 80, 90});
+        sendAndSee(rig.module, {255, 70, 80, 90});
         QCOMPARE(input.state(), LiveInput::State::Following);
         std::printf("ola reconnected\n");
         std::fflush(stdout);

@@ -2,6 +2,7 @@
 // checking the frames on the wire.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "paint_log.h"
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
@@ -618,15 +619,6 @@ private slots:
     // rectangle: not at the screen's frame rate, and not its parent around it.
     void overflowingLabelRepaintsOncePerPixel()
     {
-        struct PaintLog : QObject {
-            QList<QRect> rects;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    rects << static_cast<QPaintEvent *>(event)->rect();
-                return false;
-            }
-        };
         QWidget window;
         window.resize(200, 60);
         auto *label = new AutoScrollText(&window);
