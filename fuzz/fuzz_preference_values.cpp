@@ -38,6 +38,8 @@
 
 using custom_page::CustomPageState;
 using mode_page::ModePageState;
+using mode_page::Playlist;
+using mode_page::PresetStore;
 
 namespace {
 
