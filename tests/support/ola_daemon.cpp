@@ -1,6 +1,5 @@
 #include "ola_daemon.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -15,7 +14,6 @@
 namespace {
 
 constexpr int kToolTimeoutMs = 10000;
-constexpr int kPollMs = 50;
 
 // Every plugin this build of the daemon may load, but Art-Net: each gets "enabled = false",
 // so none of them opens devices or sockets of its own.
@@ -34,18 +32,6 @@ std::optional<QString> runTool(const QString &tool, const QStringList &arguments
         || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAll());
-}
-
-// Polls condition until it holds or timeoutMs passed, letting events run in between.
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(kPollMs);
-    }
-    return true;
 }
 
 } // namespace
@@ -127,7 +113,7 @@ bool OlaDaemon::start(QString *why)
         *why = QStringLiteral("olad did not start: ") + _process.errorString();
         return false;
     }
-    const bool ready = waitFor(
+    const bool ready = QTest::qWaitFor(
         [this] {
             if (!isRunning())
                 return true;
@@ -166,7 +152,7 @@ bool OlaDaemon::patchArtNetInput(int universe, QString *why)
         return false;
     }
     const QString shown = QStringLiteral("patched to universe ") + number;
-    const bool patched = waitFor(
+    const bool patched = QTest::qWaitFor(
         [&] {
             const std::optional<QString> devices = runTool(QStringLiteral("ola_dev_info"), {});
             return devices && devices->contains(shown);

@@ -94,14 +94,14 @@ CommandLineResult readCommandLineOptions(const QCommandLineParser &parser)
         }
     }
     if (parser.isSet(kListen)) {
-        const std::optional<ListenSpec> spec = parseListen(parser.value(kListen));
-        if (!spec) {
+        const std::optional<ListenPoint> listen = parseListen(parser.value(kListen));
+        if (!listen) {
             result.error = QStringLiteral("--listen: \"%1\" is not ADDRESS or ADDRESS:PORT").arg(parser.value(kListen));
             return result;
         }
-        out.listenAddress = spec->address;
-        if (spec->port)
-            out.listenPort = *spec->port;
+        out.listenAddress = listen->address;
+        if (listen->port)
+            out.listenPort = *listen->port;
     }
     return result;
 }

@@ -108,7 +108,7 @@ quint16 defaultPort(InputProtocol protocol)
     return kSacnPort;
 }
 
-std::optional<ListenSpec> parseListen(const QString &text)
+std::optional<ListenPoint> parseListen(const QString &text)
 {
     QString host = text.trimmed();
     QString portText;
@@ -132,8 +132,8 @@ std::optional<ListenSpec> parseListen(const QString &text)
         if (portText.isEmpty())
             return std::nullopt;
     }
-    ListenSpec spec;
-    if (!spec.address.setAddress(host))
+    ListenPoint point;
+    if (!point.address.setAddress(host))
         return std::nullopt;
     if (!portText.isEmpty()) {
         bool ok = portText.size() <= 5;
@@ -142,9 +142,9 @@ std::optional<ListenSpec> parseListen(const QString &text)
         const uint port = ok ? portText.toUInt() : 0;
         if (port < 1 || port > 65535)
             return std::nullopt;
-        spec.port = quint16(port);
+        point.port = quint16(port);
     }
-    return spec;
+    return point;
 }
 
 bool olaAvailable()

@@ -53,11 +53,11 @@ int wireUniverse(InputProtocol protocol, int universe);
 quint16 defaultPort(InputProtocol protocol);
 
 // "ADDRESS[:PORT]" (IPv4, or a bracketed IPv6 with a port); none when malformed.
-struct ListenSpec {
+struct ListenPoint {
     QHostAddress address;
     std::optional<quint16> port;
 };
-std::optional<ListenSpec> parseListen(const QString &text);
+std::optional<ListenPoint> parseListen(const QString &text);
 
 // Whether OLA input was built in.
 bool olaAvailable();

@@ -34,7 +34,7 @@ public:
 
     explicit ModeCarousel(CarouselMotion &motion, QWidget *parent = nullptr);
 
-    // The catalogue positions the cards show, in page order (empty: the whole catalogue).
+    // The catalogue positions the cards show, in page order (until set: the whole catalogue).
     void setShownPositions(const std::vector<int> &positions);
     // The effect codes whose cards show a filled star.
     void setFavoriteCodes(const std::vector<int> &codes);

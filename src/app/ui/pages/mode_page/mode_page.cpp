@@ -258,7 +258,7 @@ void ModePage::_redraw()
     }
     _stale = false;
     const ModePageState &s = *_state;
-    _carousel->setShownPositions(s.favoritesOnly() ? s.shownPositions() : std::vector<int>{});
+    _carousel->setShownPositions(s.shownPositions());
     _carousel->setFavoriteCodes(s.favoriteCodes());
     _selector->setCount(int(s.shownPositions().size()), s.shownIndex());
     const int position = s.shownIndex();
