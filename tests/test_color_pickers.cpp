@@ -89,6 +89,7 @@ private slots:
     void paletteShowsReportedColours();
     void paletteHaloShowsColourAtBrightness();
     void paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly();
+    void paletteRetintRepaintsTheBandOnly();
 
     void sharedReports_data();
     void sharedReports();
@@ -366,6 +367,43 @@ void TestColorPickers::paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly()
     const QRgb shown = pixelAt(picker.grab().toImage(), outside);
     const QRgb exact = pixelAt(settled.grab().toImage(), outside);
     QVERIFY2(near(shown, exact, 1), qPrintable(describe(shown) + QStringLiteral(" for ") + describe(exact)));
+}
+
+// A new halo colour repaints every pixel whose colour it changes, and little more: the band
+// around the disk, not the square the disk sits in.
+void TestColorPickers::paletteRetintRepaintsTheBandOnly()
+{
+    QWidget window;
+    auto *picker = new PalettePicker(qRgb(0, 200, 255), 1.0);
+    picker->setParent(&window);
+    useBlackBackdrop(*picker);
+    window.resize(picker->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QImage before = picker->grab().toImage();
+    PaintLog paints;
+    picker->installEventFilter(&paints);
+    picker->setBrightnessFactor(0.4);
+    QCoreApplication::processEvents();
+    picker->removeEventFilter(&paints);
+    const QImage after = picker->grab().toImage();
+    QCOMPARE(before.size(), after.size());
+
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                QVERIFY2(paints.painted.contains(QPoint(x, y)),
+                         qPrintable(QStringLiteral("(%1, %2) changed but was not repainted").arg(x).arg(y)));
+            }
+    QVERIFY2(changed > 0, "the halo did not change");
+    qint64 area = 0;
+    for (const QRect &part : paints.painted)
+        area += qint64(part.width()) * part.height();
+    QVERIFY2(area <= qint64(picker->width()) * picker->height() / 3,
+             qPrintable(QStringLiteral("%1 of %2 pixels repainted").arg(area).arg(picker->width() * picker->height())));
 }
 
 void TestColorPickers::sharedReports_data()

@@ -156,7 +156,8 @@ private slots:
     }
 
     // The page shown follows a desk at most every 50 ms of the clock: the first change at
-    // once, the newest of a burst when the interval has passed.
+    // once, the last of a burst an interval after it came, and a change of a steady stream
+    // at once when the interval since the last one shown has passed.
     void pageFollowsTheNewestAtMostEveryInterval()
     {
         ManualClock clock;
@@ -172,10 +173,17 @@ private slots:
         clock.advanceMs(10);
         dimmer(26);
         QCOMPARE(page.brightness(), first);
-        clock.advanceMs(LivePageFollower::kFollowIntervalMs - 21);
+        clock.advanceMs(LivePageFollower::kFollowIntervalMs - 1);
         QCOMPARE(page.brightness(), first);
         clock.advanceMs(1);
         QCOMPARE(page.brightness(), LiveMapping::percentOf(26));
+
+        clock.advanceMs(10);
+        dimmer(77);
+        QCOMPARE(page.brightness(), LiveMapping::percentOf(26));
+        clock.advanceMs(LivePageFollower::kFollowIntervalMs - 10);
+        dimmer(90);
+        QCOMPARE(page.brightness(), LiveMapping::percentOf(90));
     }
 
     // A touch on a page takes the light: from following it pauses the input; from lost the

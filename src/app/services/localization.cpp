@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QVariant>
@@ -46,10 +47,18 @@ QString AppLocalizations::t(const QString &key) const
 
 AppLocalizations AppLocalizations::of(const QWidget *widget)
 {
+    // Widgets ask at every redraw, some at every frame sent; parsing a locale name each time
+    // cost more than the redraw. Widgets live on the GUI thread only, and the codes are few.
+    static QHash<QString, AppLocalizations> byCode;
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         const QVariant code = w->property(kScopeProperty);
-        if (code.isValid())
-            return AppLocalizations(QLocale(code.toString()));
+        if (code.isValid()) {
+            const QString name = code.toString();
+            auto known = byCode.constFind(name);
+            if (known == byCode.cend())
+                known = byCode.insert(name, AppLocalizations(QLocale(name)));
+            return *known;
+        }
     }
     return AppLocalizations(QLocale(QLocale::English));
 }

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -15,7 +16,32 @@
 
 namespace {
 constexpr std::chrono::milliseconds kCloseWait{300};
+
+// Hands `bytes` straight to the kernel when nothing waits in the socket's own buffer:
+// Qt's buffered path arms and disarms the write notifier around every frame, three wake-ups
+// of the event loop for nine bytes. Returns how many bytes left (0..size), or -1 when the
+// kernel would not take any now or refused them, in which case Qt's path sends them and
+// reports an error the usual way.
+qint64 sendDirect(QTcpSocket &socket, const QByteArray &bytes)
+{
+#ifdef Q_OS_LINUX
+    if (socket.state() != QAbstractSocket::ConnectedState || socket.bytesToWrite() > 0)
+        return -1;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return -1;
+    ssize_t sent;
+    do {
+        sent = ::send(int(fd), bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? -1 : qint64(sent);
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(bytes);
+    return -1;
+#endif
 }
+} // namespace
 
 void ByteBroadcast::add(const QByteArray &bytes)
 {
@@ -140,7 +166,11 @@ std::optional<QString> PassThroughClient::sendBytes(const QByteArray &bytes)
 {
     if (!_socket)
         return QStringLiteral("Socket not connected");
-    if (_socket->write(bytes) == bytes.size()) {
+    const qint64 direct = sendDirect(*_socket, bytes);
+    if (direct == bytes.size())
+        return std::nullopt;
+    const QByteArray rest = direct > 0 ? bytes.mid(direct) : bytes;
+    if (_socket->write(rest) == rest.size()) {
         // Out now rather than on a later pass of the event loop: the controller paces
         // frames by the moment it writes them, and that must be the moment they leave.
         _socket->flush();

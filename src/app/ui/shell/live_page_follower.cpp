@@ -26,15 +26,16 @@ LivePageFollower::~LivePageFollower() = default;
 
 void LivePageFollower::_onApplied()
 {
-    // A follow is due already: it reads the newest values when it comes.
-    if (_timer->isActive())
-        return;
     const qint64 now = _clock.nowMs();
     if (!_lastFollowMs || now - *_lastFollowMs >= kFollowIntervalMs) {
+        _timer->stop();
         _follow();
         return;
     }
-    _timer->start(int(kFollowIntervalMs - (now - *_lastFollowMs)));
+    // Too soon: a later change shows the newest values once the interval has passed, so a
+    // desk that keeps sending never needs a wake-up of the timer's own; when this was the
+    // last change, the timer shows it an interval after it came.
+    _timer->start(kFollowIntervalMs);
 }
 
 void LivePageFollower::_follow()

@@ -18,8 +18,9 @@ class LiveInput;
 // While the live input drives the light, the page that shows the same values follows
 // them (a fader moves, the palette's marker moves) without sending anything again. The
 // fixture gets every change; the page is redrawn at most every kFollowIntervalMs (a desk
-// sends 44 times a second): the first change after a pause at once, then the newest one
-// when the interval has passed, so the last value shown is always the desk's last.
+// sends 44 times a second): the first change after a pause at once, then the first change
+// that comes when the interval has passed, and the desk's last change an interval after it
+// came, so the last value shown is always the desk's last.
 class LivePageFollower : public QObject {
     Q_OBJECT
 public:

@@ -133,7 +133,7 @@ void StatusStrip::refresh()
 
     // The controller reports every frame it writes (a desk followed at 44 Hz): the strip
     // is set again only when something it shows has changed.
-    const AppLocalizations texts = AppLocalizations::of(this);
+    const AppLocalizations &texts = _texts();
     const QString linkWords = linkStatusText(_controller, texts);
     Shown shown{connected,      connecting,           _retryingInWords,         texts.languageCode(), linkWords,
                 _controller.address(), _controller.temperature(), _controller.battery()};
@@ -177,7 +177,7 @@ void StatusStrip::_showButtonText()
     // Connected, the button only says so (it cannot be pressed): in a narrow window it
     // gives its room to the chips, and the icon's colour says it alone.
     _connectButton->setVisible(!connected || _buttonWordsShown);
-    const AppLocalizations texts = AppLocalizations::of(this);
+    const AppLocalizations &texts = _texts();
     if (_controller.isConnectingUi()) {
         // A search that lasts is said in words; a short one shows only the spinner.
         _connectButton->setText(_retryingInWords ? texts.t(QStringLiteral("status.retrying")) : QString());
@@ -237,8 +237,17 @@ void StatusStrip::_fitChips()
 void StatusStrip::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        _language.reset();
         refresh();
+    }
+}
+
+const AppLocalizations &StatusStrip::_texts()
+{
+    if (!_language)
+        _language = AppLocalizations::of(this);
+    return *_language;
 }
 
 void StatusStrip::_onConnectPressed()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -59,6 +61,9 @@ private:
     // nothing is cut through.
     void _fitChips();
     void _showButtonText();
+    // The strip's language, looked up once per language change: the strip is asked to
+    // refresh at every frame the controller writes.
+    const AppLocalizations &_texts();
 
     // What the strip shows, as last set.
     struct Shown {
@@ -75,6 +80,7 @@ private:
 
     PassThroughController &_controller;
     std::optional<Shown> _shown;
+    std::optional<AppLocalizations> _language;
     // Ends the spinner of a search that lasts.
     QTimer _spinnerTimer;
     bool _seeking = false;

@@ -65,8 +65,28 @@ void RgbReadout::setColor(QRgb color)
 {
     if (color == _color)
         return;
+    // Only the numbers that changed are written again: a followed desk changes the colour
+    // at every frame, mostly one or two of its channels.
+    const QRgb before = _color;
     _color = color;
-    update();
+    for (int i = 0; i < kChannels; ++i)
+        if (channelOf(before, i) != channelOf(color, i))
+            update(_valueRect(i));
+}
+
+int RgbReadout::_badgeGap() const
+{
+    return std::clamp((width() - kChannels * kReadoutWidth) / (kChannels - 1), kMinReadoutGap, kReadoutGap);
+}
+
+QRect RgbReadout::_valueRect(int channel) const
+{
+    if (_look == Look::Panel) {
+        const int valueX = kPanelPaddingX + kMarkerSize + kMarkerGap + kLetterWidth;
+        return {valueX, kPanelPaddingY + channel * kLineHeight, width() - valueX - kPanelPaddingX, kLineHeight};
+    }
+    const int left = channel * (kReadoutWidth + _badgeGap());
+    return {left + kBadgeSize + kBadgeGap, 0, kValueWidth, height()};
 }
 
 QString RgbReadout::valueText(int channel) const
@@ -96,7 +116,6 @@ void RgbReadout::_paintPanel(QPainter &painter) const
     font.setPixelSize(theme::kBodyPx);
     painter.setFont(font);
     const int letterX = kPanelPaddingX + kMarkerSize + kMarkerGap;
-    const int valueX = letterX + kLetterWidth;
     for (int i = 0; i < kChannels; ++i) {
         const int top = kPanelPaddingY + i * kLineHeight;
         const QRectF marker(kPanelPaddingX, top + (kLineHeight - kMarkerSize) / 2.0, kMarkerSize, kMarkerSize);
@@ -108,8 +127,7 @@ void RgbReadout::_paintPanel(QPainter &painter) const
         painter.drawText(QRect(letterX, top, kLetterWidth, kLineHeight), Qt::AlignVCenter | Qt::AlignLeft,
                          QString(kLetters[size_t(i)]));
         painter.setPen(QColor::fromRgba(theme::kText));
-        painter.drawText(QRect(valueX, top, width() - valueX - kPanelPaddingX, kLineHeight),
-                         Qt::AlignVCenter | Qt::AlignRight, valueText(i));
+        painter.drawText(_valueRect(i), Qt::AlignVCenter | Qt::AlignRight, valueText(i));
     }
 }
 
@@ -120,7 +138,7 @@ void RgbReadout::_paintBadges(QPainter &painter) const
     letterFont.setPixelSize(theme::kSmallPx);
     QFont valueFont = font();
     valueFont.setPixelSize(theme::kBodyPx);
-    const int gap = std::clamp((width() - kChannels * kReadoutWidth) / (kChannels - 1), kMinReadoutGap, kReadoutGap);
+    const int gap = _badgeGap();
     for (int i = 0; i < kChannels; ++i) {
         const int left = i * (kReadoutWidth + gap);
         const QRect badge(left, (height() - kBadgeSize) / 2, kBadgeSize, kBadgeSize);
@@ -133,7 +151,6 @@ void RgbReadout::_paintBadges(QPainter &painter) const
 
         painter.setFont(valueFont);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(badge.right() + 1 + kBadgeGap, 0, kValueWidth, height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, valueText(i));
+        painter.drawText(_valueRect(i), Qt::AlignVCenter | Qt::AlignLeft, valueText(i));
     }
 }

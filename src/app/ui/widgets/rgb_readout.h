@@ -34,6 +34,9 @@ protected:
 private:
     void _paintPanel(QPainter &painter) const;
     void _paintBadges(QPainter &painter) const;
+    // Where the value of `channel` is written.
+    QRect _valueRect(int channel) const;
+    int _badgeGap() const;
 
     Look _look;
     QRgb _color = 0xFFFFFFFF;

@@ -36,7 +36,16 @@ QColor withAlpha(QRgb rgb, int alpha)
 
 } // namespace
 
-ValueSlider::ValueSlider(QWidget *parent) : QWidget(parent)
+ValueSlider::ValueSlider(QWidget *parent)
+    : QWidget(parent),
+      _thumb(QRectF(-kThumbRadius - 1, -kThumbRadius - 1, 2 * kThumbRadius + 2, 2 * kThumbRadius + 2 + kThumbShadowOffset.y()),
+             [this](QPainter &painter) {
+                 painter.setPen(Qt::NoPen);
+                 painter.setBrush(kThumbShadow);
+                 painter.drawEllipse(kThumbShadowOffset, kThumbRadius, kThumbRadius);
+                 painter.setBrush(QColor::fromRgba(_accent));
+                 painter.drawEllipse(QPointF(0, 0), kThumbRadius, kThumbRadius);
+             })
 {
     setFixedHeight(kTrackAreaHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,8 +70,20 @@ void ValueSlider::setValue(double value)
     const double snapped = slider_geometry::snap(_scale, value);
     if (snapped == _value)
         return;
+    const double before = _value;
     _value = snapped;
-    update();
+    update(_moveRegion(before, _value));
+}
+
+QRegion ValueSlider::_moveRegion(double from, double to) const
+{
+    const double reach = std::max(kHaloRadius, kThumbRadius + 1) + 1;
+    const double left = std::min(thumbX(from), thumbX(to)) - reach;
+    const double right = std::max(thumbX(from), thumbX(to)) + reach;
+    QRegion region(QRectF(left, 0, right - left, kTrackAreaHeight).toAlignedRect());
+    if (_labelVisible)
+        region += QRect(width() - _labelWidth(), 0, _labelWidth(), kTrackAreaHeight);
+    return region;
 }
 
 void ValueSlider::setAccentColor(QRgb color)
@@ -70,6 +91,7 @@ void ValueSlider::setAccentColor(QRgb color)
     if (color == _accent)
         return;
     _accent = color;
+    _thumb.invalidate();
     update();
 }
 
@@ -142,10 +164,7 @@ void ValueSlider::paintSlider(QPainter &painter)
         painter.setBrush(withAlpha(_accent, kHaloAlpha));
         painter.drawEllipse(QPointF(thumb, centreY), kHaloRadius, kHaloRadius);
     }
-    painter.setBrush(kThumbShadow);
-    painter.drawEllipse(QPointF(thumb, centreY) + kThumbShadowOffset, kThumbRadius, kThumbRadius);
-    painter.setBrush(QColor::fromRgba(_accent));
-    painter.drawEllipse(QPointF(thumb, centreY), kThumbRadius, kThumbRadius);
+    _thumb.draw(painter, QPointF(thumb, centreY));
 
     if (_labelVisible) {
         painter.setFont(theme::font(theme::kLabelPx));
@@ -162,8 +181,9 @@ void ValueSlider::_userMove(double value)
     const double snapped = slider_geometry::snap(_scale, value);
     if (snapped == _value)
         return;
+    const double before = _value;
     _value = snapped;
-    update();
+    update(_moveRegion(before, _value));
     emit valueChanged(_value);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/widgets/shape_stamp.h"
 #include "ui/widgets/value_slider_geometry.h"
 
+#include <QRegion>
 #include <QRgb>
 #include <QWidget>
 
@@ -73,6 +75,9 @@ protected:
 
 private:
     void _userMove(double value);
+    // What a move of the thumb from `from` to `to` repaints: the track between the two
+    // places with the thumb's halo on either side, and the value label.
+    QRegion _moveRegion(double from, double to) const;
     void _release();
     int _labelWidth() const;
 
@@ -84,4 +89,6 @@ private:
     bool _held = false;
     double _grabOffset = 0;  // pointer x minus thumb x when the press took the thumb
     double _wheelDegrees = 0;
+    // The thumb and its shadow in the accent colour, drawn once per colour.
+    ShapeStamp _thumb;
 };

@@ -33,7 +33,12 @@ void BrightnessSlider::setValue(int percent)
     _percent = percent;
     if (std::lround(value()) != percent)
         ValueSlider::setValue(percent);
-    update();
+    update(_barRect());
+}
+
+QRect BrightnessSlider::_barRect() const
+{
+    return {0, kTrackAreaHeight + kBarGap, width(), int(std::ceil(kBarHeight))};
 }
 
 void BrightnessSlider::setBarEndColor(QRgb color)
@@ -41,7 +46,7 @@ void BrightnessSlider::setBarEndColor(QRgb color)
     if (color == _barEndColor)
         return;
     _barEndColor = color;
-    update();
+    update(_barRect());
 }
 
 void BrightnessSlider::paintEvent(QPaintEvent *)

@@ -24,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The filled bar under the track, which shows the level in the colour.
+    QRect _barRect() const;
     int _percent = 0;
     QRgb _barEndColor = 0xFFFFFFFF;
 };

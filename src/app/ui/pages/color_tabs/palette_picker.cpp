@@ -2,6 +2,7 @@
 
 #include "ui/widgets/color_math.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -27,9 +28,9 @@ constexpr double kHaloSpread = 6;
 constexpr double kHaloOpacity = 0.18;
 constexpr int kHaloStops = 12;
 // A new halo colour this close to the one shown (each component) is not repainted: at the
-// halo's opacity no pixel moves by more than a third of a level, so a slow fade from a
-// desk repaints the band every third step instead of every step.
-constexpr int kHaloTintTolerance = 2;
+// halo's opacity no pixel moves by a whole level, so a fade from a desk repaints the band
+// every sixth level instead of at every step.
+constexpr int kHaloTintTolerance = 5;
 
 bool sameHaloTint(QRgb a, QRgb b)
 {
@@ -43,8 +44,29 @@ constexpr QColor kMarkerFill{255, 255, 255};
 constexpr QColor kMarkerBorderColor{0, 0, 0, 90};
 constexpr QColor kMarkerShadowColor{0, 0, 0, 60};
 constexpr QPointF kMarkerShadowOffset{0, 1};
-// The halo's region stops this far inside the disk's inscribed square.
+// The marker around its centre, shadow included.
+void paintMarkerShape(QPainter &painter)
+{
+    const double outer = HueDiskPicker::kMarkerDiameter / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kMarkerShadowColor);
+    painter.drawEllipse(kMarkerShadowOffset, outer, outer);
+
+    const double dot = outer - kMarkerBorder / 2;
+    painter.setPen(QPen(kMarkerBorderColor, kMarkerBorder));
+    painter.setBrush(kMarkerFill);
+    painter.drawEllipse(QPointF(0, 0), dot, dot);
+}
+
+QRectF markerExtent()
+{
+    const double reach = HueDiskPicker::kMarkerDiameter / 2 + 1;
+    return QRectF(-reach, -reach, 2 * reach, 2 * reach + kMarkerShadowOffset.y());
+}
+
+// The halo's region reaches this far inside the disk's rim, in strips this high.
 constexpr int kRepaintSlack = 2;
+constexpr int kHaloStrip = 12;
 
 } // namespace
 
@@ -91,7 +113,8 @@ PalettePicker::PalettePicker(QRgb color, double brightnessFactor, ColorPlateMode
       _color(color),
       _brightnessFactor(brightnessFactor),
       _mode(mode),
-      _shownHaloTint(palette::haloColor(marker(), brightnessFactor, mode))
+      _shownHaloTint(palette::haloColor(marker(), brightnessFactor, mode)),
+      _markerStamp(markerExtent(), paintMarkerShape)
 {
 }
 
@@ -154,11 +177,35 @@ void PalettePicker::markerMoved(hue_disk::Place before)
 
 QRegion PalettePicker::_haloRegion() const
 {
+    // Strips hugging the band between the disk and the halo's outer edge: a re-tint repaints,
+    // and sends to the display, that band rather than the square around it. On each strip
+    // the disk hides what lies within its narrowest width there.
     const QPointF centre = contentRect().center();
-    const double half = radius() / std::numbers::sqrt2 - kRepaintSlack;
-    const QRect inner =
-        QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect();
-    return QRegion(rect()).subtracted(QRegion(inner));
+    const double outer = radius() + margin();
+    const double hidden = radius() - kRepaintSlack;
+    QRegion region;
+    for (int top = 0; top < height(); top += kHaloStrip) {
+        const int bottom = std::min(top + kHaloStrip, height());
+        const double nearY = (top <= centre.y() && centre.y() <= bottom)
+                                 ? 0.0
+                                 : std::min(std::abs(top - centre.y()), std::abs(bottom - centre.y()));
+        const double farY = std::max(std::abs(top - centre.y()), std::abs(bottom - centre.y()));
+        if (nearY >= outer)
+            continue;
+        const double reach = std::sqrt(outer * outer - nearY * nearY);
+        const int left = int(std::floor(centre.x() - reach)) - 1;
+        const int right = int(std::ceil(centre.x() + reach)) + 1;
+        if (farY >= hidden) {
+            region += QRect(left, top, right - left, bottom - top);
+            continue;
+        }
+        const double covered = std::sqrt(hidden * hidden - farY * farY);
+        const int holeLeft = int(std::ceil(centre.x() - covered));
+        const int holeRight = int(std::floor(centre.x() + covered));
+        region += QRect(left, top, holeLeft - left, bottom - top);
+        region += QRect(holeRight, top, right - holeRight, bottom - top);
+    }
+    return region & rect();
 }
 
 void PalettePicker::paintStaticLayer(QPainter &painter)
@@ -245,27 +292,24 @@ void PalettePicker::_paintHalo(QPainter &painter)
     painter.drawImage(QPointF(0, 0), _haloTinted);
 }
 
-void PalettePicker::_paintMarker(QPainter &painter) const
+void PalettePicker::_paintMarker(QPainter &painter)
 {
-    const QPointF centre = toWidget(markerCenter(marker()));
-    const double outer = kMarkerDiameter / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kMarkerShadowColor);
-    painter.drawEllipse(centre + kMarkerShadowOffset, outer, outer);
-
-    const double dot = outer - kMarkerBorder / 2;
-    painter.setPen(QPen(kMarkerBorderColor, kMarkerBorder));
-    painter.setBrush(kMarkerFill);
-    painter.drawEllipse(centre, dot, dot);
+    _markerStamp.draw(painter, toWidget(markerCenter(marker())));
 }
 
-void PalettePicker::paintEvent(QPaintEvent *)
+void PalettePicker::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    _paintHalo(painter);
-    drawStaticLayer(painter);
-    _paintMarker(painter);
+    // Rectangle by rectangle: under a rectangular clip the halo and the disk are plain copies
+    // on this thread; under the halo's region of several rectangles the raster engine goes
+    // span by span and hands the spans to the thread pool, at every re-tint.
+    for (const QRect &part : event->region()) {
+        painter.setClipRect(part);
+        _paintHalo(painter);
+        drawStaticLayer(painter);
+        _paintMarker(painter);
+    }
 }
 
 } // namespace color_tabs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/hue_disk_picker.h"
+#include "ui/widgets/shape_stamp.h"
 
 #include <QImage>
 #include <QRegion>
@@ -69,8 +70,8 @@ private:
     void _refreshHalo();
     void _paintHalo(QPainter &painter);
     QImage _buildHaloMask(qreal ratio) const;
-    void _paintMarker(QPainter &painter) const;
-    // Everything the halo may cover: the widget but the square inside the disk.
+    void _paintMarker(QPainter &painter);
+    // Everything the halo may cover: a band of strips around the disk.
     QRegion _haloRegion() const;
 
     QRgb _color;
@@ -84,6 +85,8 @@ private:
     QImage _haloMask;
     QImage _haloTinted;
     QRgb _haloTint = 0;
+    // The marker, drawn once.
+    ShapeStamp _markerStamp;
 };
 
 } // namespace color_tabs
