@@ -7,6 +7,10 @@
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/color_tabs/color_tabs_page.h"
+#include "ui/pages/custom_page/custom_page.h"
+#include "ui/pages/mode_page/mode_page.h"
 #include "ui/shell/app_shell_style.h"
 #include "ui/shell/bottom_navigation.h"
 #include "ui/shell/page_scroller.h"
@@ -264,6 +268,38 @@ private slots:
         QCOMPARE(controller->activePageIndex(), int(AppShell::kColorPage));
         QCOMPARE(shell->currentIndex(), int(AppShell::kColorPage));
         QCOMPARE(log, QStringList{QStringLiteral("active 0@0")});
+    }
+
+    // The window waits for the Color page alone: the other pages are made right after its
+    // first frame, each in its own place, or at once when something asks for one.
+    void otherPagesAreMadeAfterTheColorPagesFirstFrame()
+    {
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        AppShell *shell = shellOf(*root);
+        QStackedWidget *stack = shell->pageStack();
+        QCOMPARE(stack->count(), int(AppShell::kPageCount));
+        QVERIFY(stack->findChild<ColorTabsPage *>());
+        QVERIFY(!stack->findChild<ModePage *>());
+        QVERIFY(!stack->findChild<CustomPage *>());
+        QVERIFY(!stack->findChild<ChannelsPage *>());
+
+        QVERIFY(show(*root));
+        QTRY_VERIFY(stack->findChild<ModePage *>() && stack->findChild<CustomPage *>()
+                    && stack->findChild<ChannelsPage *>());
+        QCOMPARE(stack->count(), int(AppShell::kPageCount));
+        QCOMPARE(stack->widget(AppShell::kColorPage), shell->colorPage());
+        QCOMPARE(stack->widget(AppShell::kModePage), shell->modePage());
+        QCOMPARE(stack->widget(AppShell::kCustomPage), shell->customPage());
+        QCOMPARE(stack->widget(AppShell::kChannelsPage), shell->channelsPage());
+        QCOMPARE(stack->currentWidget(), shell->colorPage());
+
+        // Asked for before its turn, a page is made there and then.
+        auto other = makeRoot(*controller);
+        AppShell *early = shellOf(*other);
+        early->selectPage(AppShell::kChannelsPage);
+        QCOMPARE(early->pageStack()->currentWidget(), early->channelsPage());
+        QVERIFY(early->pageStack()->findChild<ChannelsPage *>());
     }
 
     void pageSwitchOrder_data()

@@ -68,14 +68,6 @@ void callIgnoringFailure(const std::function<void()> &call)
     }
 }
 
-template <typename Page>
-std::function<QCoro::Task<>()> pageSend(Page *page, QCoro::Task<> (Page::*send)())
-{
-    return [page = QPointer<Page>(page), send]() -> QCoro::Task<> {
-        return page ? (page.data()->*send)() : nothingToSend();
-    };
-}
-
 } // namespace
 
 AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
@@ -106,26 +98,26 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     topLayout->addWidget(_powerButton);
     topLayout->addWidget(_settingsButton);
 
+    // The stack's index is the page's: a page not made yet holds its place with an empty
+    // widget.
     _stack = new QStackedWidget;
-    _colorPage = new ColorTabsPage(_controller, _stack);
-    _modePage = new ModePage(_controller, _stack);
-    _customPage = new CustomPage(_controller, _stack);
-    _channelsPage = new ChannelsPage(_controller, _stack);
-    _stack->addWidget(_colorPage);
-    _stack->addWidget(_modePage);
-    _stack->addWidget(_customPage);
-    _stack->addWidget(_channelsPage);
+    for (int index = 0; index < kPageCount; ++index)
+        _stack->addWidget(new QWidget);
+    colorPage();
     _stack->setCurrentIndex(_index);
     _body = new PageScroller(_stack, this);
+    // The other pages come after the Color page's first frame.
+    _colorPage->installEventFilter(this);
 
-    _pageCalls.stopPlaylist = [page = QPointer<ModePage>(_modePage)] {
-        if (page)
-            page->stopPlaylistPublic();
+    // A playlist runs only on a Mode page that was made.
+    _pageCalls.stopPlaylist = [this] {
+        if (_modePage)
+            _modePage->stopPlaylistPublic();
     };
-    _pageCalls.sendColor = pageSend(_colorPage, &ColorTabsPage::sendCurrentValuesPublic);
-    _pageCalls.sendMode = pageSend(_modePage, &ModePage::sendCurrentModePublic);
-    _pageCalls.sendCustom = pageSend(_customPage, &CustomPage::sendAllCustomColorsPublic);
-    _pageCalls.sendChannels = pageSend(_channelsPage, &ChannelsPage::sendAllChannelsPublic);
+    _pageCalls.sendColor = [this] { return colorPage()->sendCurrentValuesPublic(); };
+    _pageCalls.sendMode = [this] { return modePage()->sendCurrentModePublic(); };
+    _pageCalls.sendCustom = [this] { return customPage()->sendAllCustomColorsPublic(); };
+    _pageCalls.sendChannels = [this] { return channelsPage()->sendAllChannelsPublic(); };
 
     QList<BottomNavigation::Item> items{{IconFont::kPalette, _titleForIndex(kColorPage)},
                                         {IconFont::kAcUnit, _titleForIndex(kModePage)},
@@ -173,6 +165,69 @@ void AppShell::_addShortcuts()
 
 SettingsSheet *AppShell::settingsSheet() const { return _settingsSheet; }
 
+ColorTabsPage *AppShell::colorPage()
+{
+    if (!_colorPage)
+        _colorPage = _install(new ColorTabsPage(_controller), kColorPage);
+    return _colorPage;
+}
+
+ModePage *AppShell::modePage()
+{
+    if (!_modePage)
+        _modePage = _install(new ModePage(_controller), kModePage);
+    return _modePage;
+}
+
+CustomPage *AppShell::customPage()
+{
+    if (!_customPage)
+        _customPage = _install(new CustomPage(_controller), kCustomPage);
+    return _customPage;
+}
+
+ChannelsPage *AppShell::channelsPage()
+{
+    if (!_channelsPage)
+        _channelsPage = _install(new ChannelsPage(_controller), kChannelsPage);
+    return _channelsPage;
+}
+
+template <typename Page>
+Page *AppShell::_install(Page *page, int index)
+{
+    QWidget *placeholder = _stack->widget(index);
+    const bool shown = _stack->currentIndex() == index;
+    _stack->insertWidget(index, page);
+    _stack->removeWidget(placeholder);
+    delete placeholder;
+    if (shown)
+        _stack->setCurrentIndex(index);
+    return page;
+}
+
+QWidget *AppShell::_page(int index)
+{
+    switch (index) {
+    case kColorPage: return colorPage();
+    case kModePage: return modePage();
+    case kCustomPage: return customPage();
+    case kChannelsPage: return channelsPage();
+    default: return nullptr;
+    }
+}
+
+void AppShell::_makeNextPage()
+{
+    const QWidget *made[kPageCount] = {_colorPage, _modePage, _customPage, _channelsPage};
+    for (int index = 0; index < kPageCount; ++index)
+        if (!made[index]) {
+            _page(index);
+            QTimer::singleShot(0, this, &AppShell::_makeNextPage);
+            return;
+        }
+}
+
 void AppShell::setLocaleMode(LocaleMode mode)
 {
     _localeMode = mode;
@@ -200,6 +255,7 @@ void AppShell::selectPage(int index)
         callIgnoringFailure(_pageCalls.stopPlaylist);
     _controller.setActivePageIndex(index);
     _index = index;
+    _page(index);
     _stack->setCurrentIndex(index);
     _navigation->setCurrentIndex(index);
     _sendPage(index);
@@ -307,9 +363,13 @@ void AppShell::_openConnectionSettings()
 // Every page shows what a backup put into the stores; the language follows at once.
 void AppShell::_reloadStoredState()
 {
-    _modePage->state().reloadStored();
-    _customPage->state().reloadStored();
-    _channelsPage->state().reloadStored();
+    // A page not made yet reads the stores when it is.
+    if (_modePage)
+        _modePage->state().reloadStored();
+    if (_customPage)
+        _customPage->state().reloadStored();
+    if (_channelsPage)
+        _channelsPage->state().reloadStored();
     const LocaleMode mode = LocalePrefs::load().value_or(LocaleMode::Auto);
     if (mode != _localeMode && _onLocaleChanged)
         _onLocaleChanged(mode);
@@ -359,7 +419,7 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
     _liveInput = input;
     _liveBanner = new LiveInputBanner(*input, this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
-    new LivePageFollower(*input, _colorPage, _modePage, _channelsPage, _controller.clock(), this);
+    new LivePageFollower(*input, *this, _controller.clock(), this);
     // The user paused the input: the page shown sends its state, as on a page switch.
     connect(input, &live_input::LiveInput::controlReturned, this, [this] { _sendPage(_index); });
     // A touch on a page or the navigation takes the light back while the input follows or
@@ -370,6 +430,12 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && watched == _colorPage && !_otherPagesDue) {
+        _otherPagesDue = true;
+        _colorPage->removeEventFilter(this);
+        // After the frame that shows the page.
+        QTimer::singleShot(0, this, &AppShell::_makeNextPage);
+    }
     if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) && _liveInput
         && (_liveInput->state() == live_input::LiveInput::State::Following
             || _liveInput->state() == live_input::LiveInput::State::Lost)) {

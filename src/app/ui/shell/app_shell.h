@@ -41,7 +41,7 @@ struct PageCalls {
 } // namespace shell_internal
 
 // The frame around the four pages: a top bar with the status strip, the power switch and
-// the settings button; the pages, created once and kept; the bottom navigation. Switching
+// the settings button; the pages, each made once and kept; the bottom navigation. Switching
 // pages tells the controller and re-sends the shown page's values.
 class AppShell : public QWidget {
     Q_OBJECT
@@ -60,10 +60,13 @@ public:
     // The navigation tap: switches to page index and re-sends its values.
     void selectPage(int index);
 
-    ColorTabsPage *colorPage() const { return _colorPage; }
-    ModePage *modePage() const { return _modePage; }
-    CustomPage *customPage() const { return _customPage; }
-    ChannelsPage *channelsPage() const { return _channelsPage; }
+    // The Color page is made with the shell; the others one by one right after the Color
+    // page's first frame, so the window is usable without waiting for them, or as soon as
+    // something asks for them.
+    ColorTabsPage *colorPage();
+    ModePage *modePage();
+    CustomPage *customPage();
+    ChannelsPage *channelsPage();
 
     bool isPowerOn() const { return _powerOn; }
     StatusStrip *statusStrip() const { return _strip; }
@@ -107,6 +110,13 @@ private:
     void _retranslate();
     // Asks the page shown to send its state, as a switch to it does.
     void _sendPage(int index);
+    // The page at index, made now when it was not yet.
+    QWidget *_page(int index);
+    // Puts a page just made in its place in the stack.
+    template <typename Page>
+    Page *_install(Page *page, int index);
+    // Makes the first page not made yet, then comes back on the next pass of the event loop.
+    void _makeNextPage();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     PassThroughController &_controller;
@@ -117,6 +127,7 @@ private:
     bool _powerOn = true;
     qint64 _seenColorCommandMs = 0;
     bool _listening = false;
+    bool _otherPagesDue = false;
     QTimer _frameTimer;
 
     StatusStrip *_strip = nullptr;
@@ -125,7 +136,7 @@ private:
     QStackedWidget *_stack = nullptr;
     PageScroller *_body = nullptr;
     BottomNavigation *_navigation = nullptr;
-    // Children of the stack for the shell's whole life.
+    // Children of the stack for the shell's whole life, once made.
     ColorTabsPage *_colorPage = nullptr;
     ModePage *_modePage = nullptr;
     CustomPage *_customPage = nullptr;

@@ -10,14 +10,13 @@
 #include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/shell/app_shell.h"
 
 using live_input::LiveMapping;
 using live_input::Personality;
 
-LivePageFollower::LivePageFollower(live_input::LiveInput &input, ColorTabsPage *color, ModePage *mode,
-                                   ChannelsPage *channels, Clock &clock, QObject *parent)
-    : QObject(parent), _clock(clock), _timer(clock.createTimer([this] { _follow(); })), _input(&input), _color(color),
-      _mode(mode), _channels(channels)
+LivePageFollower::LivePageFollower(live_input::LiveInput &input, AppShell &shell, Clock &clock, QObject *parent)
+    : QObject(parent), _clock(clock), _timer(clock.createTimer([this] { _follow(); })), _input(&input), _shell(&shell)
 {
     connect(&input.mapping(), &LiveMapping::applied, this, &LivePageFollower::_onApplied);
 }
@@ -41,24 +40,23 @@ void LivePageFollower::_onApplied()
 void LivePageFollower::_follow()
 {
     _lastFollowMs = _clock.nowMs();
-    if (!_input)
+    if (!_input || !_shell)
         return;
     const LiveMapping &mapping = _input->mapping();
     switch (mapping.personality()) {
     case Personality::Colour:
-        if (_color && mapping.hasColor())
-            _color->state().followLive(mapping.color(), mapping.brightness());
+        if (mapping.hasColor())
+            _shell->colorPage()->state().followLive(mapping.color(), mapping.brightness());
         break;
     case Personality::Channels:
-        if (_channels)
-            for (int channel = 1; channel <= LiveMapping::kChannelCount; ++channel)
-                if (mapping.channelLevel(channel) >= 0)
-                    _channels->state().followLive(channel, mapping.channelLevel(channel));
+        for (int channel = 1; channel <= LiveMapping::kChannelCount; ++channel)
+            if (mapping.channelLevel(channel) >= 0)
+                _shell->channelsPage()->state().followLive(channel, mapping.channelLevel(channel));
         break;
     case Personality::Effect: {
         const int position = mapping.effectPosition();
-        if (_mode && position >= 0 && position < int(mode_page::catalogue().size()))
-            _mode->state().followLive(mode_page::catalogue()[size_t(position)].code, std::max(0, mapping.brightness()),
+        if (position >= 0 && position < int(mode_page::catalogue().size()))
+            _shell->modePage()->state().followLive(mode_page::catalogue()[size_t(position)].code, std::max(0, mapping.brightness()),
                                       std::max(1, mapping.speed()));
         break;
     }

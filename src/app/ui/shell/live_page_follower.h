@@ -5,11 +5,9 @@
 #include <memory>
 #include <optional>
 
+class AppShell;
 class Clock;
 class OneShotTimer;
-class ChannelsPage;
-class ColorTabsPage;
-class ModePage;
 
 namespace live_input {
 class LiveInput;
@@ -26,9 +24,8 @@ class LivePageFollower : public QObject {
 public:
     static constexpr int kFollowIntervalMs = 50;
 
-    // The interval runs on `clock`.
-    LivePageFollower(live_input::LiveInput &input, ColorTabsPage *color, ModePage *mode, ChannelsPage *channels,
-                     Clock &clock, QObject *parent = nullptr);
+    // The pages are the shell's; the interval runs on `clock`.
+    LivePageFollower(live_input::LiveInput &input, AppShell &shell, Clock &clock, QObject *parent = nullptr);
     ~LivePageFollower() override;
 
 private:
@@ -40,7 +37,5 @@ private:
     std::optional<qint64> _lastFollowMs;
 
     QPointer<live_input::LiveInput> _input;
-    QPointer<ColorTabsPage> _color;
-    QPointer<ModePage> _mode;
-    QPointer<ChannelsPage> _channels;
+    QPointer<AppShell> _shell;
 };
