@@ -99,6 +99,52 @@ private:
     QSocketNotifier _notifier;
     std::function<void()> _onTimeout;
 };
+
+// Short waits (the pacing of frames, a few milliseconds) on a kernel timer made at the first
+// of them; longer ones (long presses, time-outs, playlist steps) on a Qt timer. Every kernel
+// timer is one more descriptor the event loop polls at each pass, and most timers never wait
+// for less than a tenth of a second.
+class SplitOneShot final : public OneShotTimer {
+public:
+    static constexpr qint64 kKernelBelowUs = 50'000;
+
+    explicit SplitOneShot(std::function<void()> onTimeout) : _onTimeout(std::move(onTimeout)) {}
+    void start(int intervalMs) override { startUs(qint64(intervalMs) * 1000); }
+    void startUs(qint64 intervalUs) override
+    {
+        if (intervalUs < kKernelBelowUs) {
+            if (!_kernel)
+                _kernel = KernelOneShot::create(_onTimeout);
+            if (_kernel) {
+                if (_precise)
+                    _precise->stop();
+                _kernel->startUs(intervalUs);
+                return;
+            }
+        }
+        if (_kernel)
+            _kernel->stop();
+        if (!_precise)
+            _precise = std::make_unique<PreciseOneShot>(_onTimeout);
+        _precise->startUs(intervalUs);
+    }
+    void stop() override
+    {
+        if (_kernel)
+            _kernel->stop();
+        if (_precise)
+            _precise->stop();
+    }
+    bool isActive() const override
+    {
+        return (_kernel && _kernel->isActive()) || (_precise && _precise->isActive());
+    }
+
+private:
+    std::function<void()> _onTimeout;
+    std::unique_ptr<OneShotTimer> _kernel;
+    std::unique_ptr<OneShotTimer> _precise;
+};
 #endif
 
 class MonotonicClock final : public Clock {
@@ -112,10 +158,10 @@ public:
     std::unique_ptr<OneShotTimer> createTimer(std::function<void()> onTimeout) override
     {
 #ifdef __linux__
-        if (auto timer = KernelOneShot::create(onTimeout))
-            return timer;
-#endif
+        return std::make_unique<SplitOneShot>(std::move(onTimeout));
+#else
         return std::make_unique<PreciseOneShot>(std::move(onTimeout));
+#endif
     }
 };
 

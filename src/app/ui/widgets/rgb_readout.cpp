@@ -2,6 +2,7 @@
 
 #include "ui/theme/theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -96,17 +97,17 @@ QString RgbReadout::valueText(int channel) const
     return QString::number(channelOf(_color, channel));
 }
 
-void RgbReadout::paintEvent(QPaintEvent *)
+void RgbReadout::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (_look == Look::Panel)
-        _paintPanel(painter);
+        _paintPanel(painter, event->region());
     else
         _paintBadges(painter);
 }
 
-void RgbReadout::_paintPanel(QPainter &painter) const
+void RgbReadout::_paintPanel(QPainter &painter, const QRegion &exposed) const
 {
     painter.setPen(QColor::fromRgba(theme::kSurfaceLine));
     painter.setBrush(QColor::fromRgba(theme::kSurface));
@@ -118,14 +119,18 @@ void RgbReadout::_paintPanel(QPainter &painter) const
     const int letterX = kPanelPaddingX + kMarkerSize + kMarkerGap;
     for (int i = 0; i < kChannels; ++i) {
         const int top = kPanelPaddingY + i * kLineHeight;
-        const QRectF marker(kPanelPaddingX, top + (kLineHeight - kMarkerSize) / 2.0, kMarkerSize, kMarkerSize);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(kPanelMarkers[size_t(i)]));
-        painter.drawRoundedRect(marker, kMarkerRadius, kMarkerRadius);
-
-        painter.setPen(QColor::fromRgba(theme::kTextMuted));
-        painter.drawText(QRect(letterX, top, kLetterWidth, kLineHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString(kLetters[size_t(i)]));
+        // A changed number repaints its own place only: the rest of the line stays.
+        const QRect letter(letterX, top, kLetterWidth, kLineHeight);
+        if (exposed.intersects(QRect(0, top, letter.right() + 1, kLineHeight))) {
+            const QRectF marker(kPanelPaddingX, top + (kLineHeight - kMarkerSize) / 2.0, kMarkerSize, kMarkerSize);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(kPanelMarkers[size_t(i)]));
+            painter.drawRoundedRect(marker, kMarkerRadius, kMarkerRadius);
+            painter.setPen(QColor::fromRgba(theme::kTextMuted));
+            painter.drawText(letter, Qt::AlignVCenter | Qt::AlignLeft, QString(kLetters[size_t(i)]));
+        }
+        if (!exposed.intersects(_valueRect(i)))
+            continue;
         painter.setPen(QColor::fromRgba(theme::kText));
         painter.drawText(_valueRect(i), Qt::AlignVCenter | Qt::AlignRight, valueText(i));
     }

@@ -32,7 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _paintPanel(QPainter &painter) const;
+    // Draws what lies in `exposed`.
+    void _paintPanel(QPainter &painter, const QRegion &exposed) const;
     void _paintBadges(QPainter &painter) const;
     // Where the value of `channel` is written.
     QRect _valueRect(int channel) const;
