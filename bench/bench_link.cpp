@@ -513,9 +513,11 @@ int main(int argc, char *argv[])
             runFor(awaySeconds * 1000);
             const double seconds = wall.elapsed() / 1000.0;
             const double fraction = (cpuSeconds() - cpuBefore) / seconds;
-            const double runs = seconds * 1000.0 / 300.0; // one run per watchdog tick at most
-            row("module away: controller attempts per run", QString::asprintf("%d attempts in %.1f s, %.2f per 300 ms tick", attempts, seconds, attempts / runs),
-                "<= 1 (one candidate)", attempts / runs <= 1.05);
+            // One attempt at once, then at most one per 300 ms watchdog tick (one candidate).
+            const int chances = 1 + int(seconds * 1000.0 / 300.0);
+            row("module away: controller attempts per run",
+                QString::asprintf("%d attempts in %.1f s, %d chances", attempts, seconds, chances),
+                "<= 1 per chance", attempts <= chances);
             row("module away: controller CPU / one core", QString::asprintf("%.3f %%", fraction * 100),
                 QString::asprintf("<= %.1f %%", kAwayControllerGoal * 100), fraction <= kAwayControllerGoal);
         }

@@ -5,6 +5,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -40,6 +44,50 @@ private slots:
         module.send(twenty);
         QTRY_COMPARE(chunks.size(), 1);
         QCOMPARE(chunks.at(0).at(0).toByteArray(), twenty);
+    }
+
+    // Frames go straight to the kernel while it takes them and wait in the socket's own
+    // buffer when it does not: a peer that stops reading still gets every byte, in order.
+    void stalledPeerGetsEveryFrameInOrder()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        // A small receive buffer (the accepted socket inherits it) and send buffer: the kernel
+        // soon stops taking frames.
+        const int small = 4096;
+        ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        PassThroughClient client;
+        QVERIFY(await(client.connect(QStringLiteral("127.0.0.1"), server.serverPort(), 2000ms)));
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket *peer = server.nextPendingConnection();
+        // And a small send buffer on the client's side.
+        auto *own = client.findChild<QTcpSocket *>();
+        QVERIFY(own);
+        ::setsockopt(int(own->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        // The peer takes nine bytes and no more until told to.
+        peer->setReadBufferSize(9);
+        constexpr int kFrames = 100'000;
+        QByteArray sent;
+        sent.reserve(kFrames * 9);
+        for (int i = 0; i < kFrames; ++i) {
+            QByteArray frame(9, '\0');
+            for (int b = 0; b < 4; ++b)
+                frame[1 + b] = char((i >> (8 * b)) & 0xFF);
+            frame[0] = '\x7E';
+            frame[8] = '\xEF';
+            QVERIFY(!client.sendBytes(frame).has_value());
+            sent += frame;
+        }
+        QByteArray received = peer->readAll();
+        peer->setReadBufferSize(0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                received += peer->readAll();
+                return received.size() >= sent.size();
+            },
+            20000));
+        QCOMPARE(received.size(), sent.size());
+        QVERIFY(received == sent);
     }
 
     void refusedConnectionLeavesClientUnconnected()

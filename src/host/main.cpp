@@ -36,10 +36,9 @@ int main(int argc, char *argv[])
 {
     // Under X, Qt hands each repaint to the server in shared memory and then waits for the
     // server's answer before it paints again: a round trip per frame, which a followed desk
-    // makes fifteen times a second. This window's repaints are small and go over the
-    // connection for less. Whoever sets the variable themselves keeps their choice.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // makes fifteen times a second. This window's repaints are small and cost less sent
+    // over the connection. Other platforms ignore the variable.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tindra"));
     QApplication::setApplicationName(QStringLiteral("Tindra"));
