@@ -22,6 +22,7 @@
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/pill_tab_bar.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 #include "ui/pages/color_tabs/tab_pager.h"
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QCoro/QCoroTask>
 #include <cmath>
 #include <memory>
@@ -181,7 +183,7 @@ private slots:
         QCOMPARE(rig.part<QLabel>("cctMixText")->text(), QStringLiteral("Warm:50 Cool:50"));
         QCOMPARE(rig.state().single(), 50);
         QCOMPARE(rig.state().brightness(), 37);
-        QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 37"));
+        QCOMPARE(rig.part<TextLine>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 37"));
         for (int slot = 0; slot < ColorTabsState::kMemorySlotCount; ++slot)
             QVERIFY2(!rig.state().memory(slot), qPrintable(QStringLiteral("slot %1").arg(slot)));
         // Showing the page sends nothing of its own.
@@ -420,7 +422,7 @@ private slots:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), y));
         QVERIFY(!rig.state().interacting());
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::brightness(20), Protocol::brightness(60)}));
-        QCOMPARE(rig.part<QLabel>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
+        QCOMPARE(rig.part<TextLine>("paletteBrightnessText")->text(), QStringLiteral("Brightness: 60"));
         QCOMPARE(rig.part<PalettePicker>("palettePicker")->brightnessFactor(), 0.6);
     }
 

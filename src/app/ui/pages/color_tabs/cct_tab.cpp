@@ -7,6 +7,7 @@
 #include "ui/pages/color_tabs/color_tabs_style.h"
 #include "ui/pages/color_tabs/dial_geometry.h"
 #include "ui/pages/color_tabs/tab_layout.h"
+#include "ui/widgets/text_line.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ CctTab::CctTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), _state
     }
     column->addWidget(spreadRow(presets, this));
 
-    _brightnessLabel = tabText(theme::kBodyPx, this, false);
+    _brightnessLabel = tabValueText(theme::kBodyPx, this);
     _brightnessLabel->setObjectName(QStringLiteral("cctBrightnessText"));
     column->addWidget(_brightnessLabel);
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class TextLine;
 
 namespace color_tabs {
 
@@ -37,7 +38,7 @@ private:
     CctDial *_dial;
     QLabel *_mixLabel;
     QList<CctPresetButton *> _presets;
-    QLabel *_brightnessLabel;
+    TextLine *_brightnessLabel;
     BrightnessSlider *_slider;
 };
 

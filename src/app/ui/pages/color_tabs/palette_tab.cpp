@@ -6,12 +6,12 @@
 #include "ui/pages/color_tabs/mode_toggle.h"
 #include "ui/pages/color_tabs/palette_picker.h"
 #include "ui/pages/color_tabs/tab_layout.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace color_tabs {
@@ -47,7 +47,7 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     column->addWidget(readoutRow);
     connect(_modeToggle, &ModeToggle::tapped, &state, &ColorTabsState::togglePlateMode);
 
-    _brightnessLabel = tabText(theme::kBodyPx, this, false);
+    _brightnessLabel = tabValueText(theme::kBodyPx, this);
     _brightnessLabel->setObjectName(QStringLiteral("paletteBrightnessText"));
     column->addWidget(_brightnessLabel);
 

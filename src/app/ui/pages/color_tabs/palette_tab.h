@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
+class TextLine;
 class RgbReadout;
 class SwatchTile;
 
@@ -33,7 +33,7 @@ private:
     PalettePicker *_picker;
     RgbReadout *_readout;
     ModeToggle *_modeToggle;
-    QLabel *_brightnessLabel;
+    TextLine *_brightnessLabel;
     BrightnessSlider *_slider;
     QList<SwatchTile *> _memorySlots;
 };

@@ -5,6 +5,7 @@
 #include "ui/pages/color_tabs/color_tabs_style.h"
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/tab_layout.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/color_math.h"
 
 #include <QLabel>
@@ -48,7 +49,7 @@ SingleTab::SingleTab(ColorTabsState &state, QWidget *parent) : QWidget(parent), 
     connect(_slider, &BrightnessSlider::pointerDown, &state, [&state] { state.setInteracting(true); });
     connect(_slider, &BrightnessSlider::pointerUp, &state, [&state] { state.setInteracting(false); });
 
-    _brightnessLabel = tabText(theme::kBodyPx, this, false);
+    _brightnessLabel = tabValueText(theme::kBodyPx, this);
     _brightnessLabel->setObjectName(QStringLiteral("singleBrightnessText"));
     column->addWidget(_brightnessLabel);
     column->addStretch(1);

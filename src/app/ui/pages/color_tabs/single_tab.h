@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class TextLine;
 
 namespace color_tabs {
 
@@ -28,7 +29,7 @@ private:
     MonoDial *_dial;
     QLabel *_heading;
     BrightnessSlider *_slider;
-    QLabel *_brightnessLabel;
+    TextLine *_brightnessLabel;
 };
 
 } // namespace color_tabs

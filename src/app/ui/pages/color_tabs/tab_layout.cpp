@@ -1,6 +1,7 @@
 #include "ui/pages/color_tabs/tab_layout.h"
 
 #include "ui/pages/color_tabs/color_tabs_style.h"
+#include "ui/widgets/text_line.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,13 @@ QLabel *tabText(int pixelSize, QWidget *parent, bool centred)
     label->setFont(theme::font(pixelSize));
     label->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     return label;
+}
+
+TextLine *tabValueText(int pixelSize, QWidget *parent)
+{
+    auto *line = new TextLine(parent);
+    line->setFont(theme::font(pixelSize));
+    return line;
 }
 
 namespace {
