@@ -165,37 +165,17 @@ void AppShell::_addShortcuts()
 
 SettingsSheet *AppShell::settingsSheet() const { return _settingsSheet; }
 
-ColorTabsPage *AppShell::colorPage()
-{
-    if (!_colorPage)
-        _colorPage = _install(new ColorTabsPage(_controller), kColorPage);
-    return _colorPage;
-}
-
-ModePage *AppShell::modePage()
-{
-    if (!_modePage)
-        _modePage = _install(new ModePage(_controller), kModePage);
-    return _modePage;
-}
-
-CustomPage *AppShell::customPage()
-{
-    if (!_customPage)
-        _customPage = _install(new CustomPage(_controller), kCustomPage);
-    return _customPage;
-}
-
-ChannelsPage *AppShell::channelsPage()
-{
-    if (!_channelsPage)
-        _channelsPage = _install(new ChannelsPage(_controller), kChannelsPage);
-    return _channelsPage;
-}
+ColorTabsPage *AppShell::colorPage() { return _made(_colorPage, kColorPage); }
+ModePage *AppShell::modePage() { return _made(_modePage, kModePage); }
+CustomPage *AppShell::customPage() { return _made(_customPage, kCustomPage); }
+ChannelsPage *AppShell::channelsPage() { return _made(_channelsPage, kChannelsPage); }
 
 template <typename Page>
-Page *AppShell::_install(Page *page, int index)
+Page *AppShell::_made(Page *&page, int index)
 {
+    if (page)
+        return page;
+    page = new Page(_controller);
     QWidget *placeholder = _stack->widget(index);
     const bool shown = _stack->currentIndex() == index;
     _stack->insertWidget(index, page);

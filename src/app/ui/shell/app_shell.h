@@ -112,9 +112,9 @@ private:
     void _sendPage(int index);
     // The page at index, made now when it was not yet.
     QWidget *_page(int index);
-    // Puts a page just made in its place in the stack.
+    // `page`, made now and put in its place in the stack when it was not yet.
     template <typename Page>
-    Page *_install(Page *page, int index);
+    Page *_made(Page *&page, int index);
     // Makes the first page not made yet, then comes back on the next pass of the event loop.
     void _makeNextPage();
     bool eventFilter(QObject *watched, QEvent *event) override;
