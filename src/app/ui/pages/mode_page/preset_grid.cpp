@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <map>
+#include <utility>
 #include <QPixmap>
 #include <QScrollBar>
 #include <cmath>
@@ -37,30 +39,35 @@ protected:
         if (!tile || !tile->preset() || tile->highlight() <= 0)
             return;
         // The glow at full strength: its shape is drawn once per tile size (six soft
-        // rings), then tinted for each new colour with one fill; its share of the
-        // highlight is the painter's opacity.
+        // rings; the columns' tiles may differ by a pixel, so each size keeps its own), then
+        // tinted for each new colour with one fill; its share of the highlight is the
+        // painter's opacity.
         const QRgb vivid = vividHighlight(activeColorForMode(tile->preset()->modeId));
         const QSize size = tile->size();
         const int room = kGlowRoom;
         const qreal dpr = devicePixelRatioF();
-        if (_shape.isNull() || _glowSize != size || _shape.devicePixelRatio() != dpr) {
-            _shape = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
-            _shape.setDevicePixelRatio(dpr);
-            _shape.fill(Qt::transparent);
-            QPainter shapePainter(&_shape);
+        if (_shapesRatio != dpr) {
+            _shapes.clear();
+            _shapesRatio = dpr;
+        }
+        QPixmap &shape = _shapes[{size.width(), size.height()}];
+        if (shape.isNull()) {
+            shape = QPixmap((QSizeF(size.width() + 2 * room, size.height() + 2 * room) * dpr).toSize());
+            shape.setDevicePixelRatio(dpr);
+            shape.fill(Qt::transparent);
+            QPainter shapePainter(&shape);
             QColor white(Qt::white);
             white.setAlphaF(float(kGlowOpacity));
             paintSoftShadow(shapePainter, QRectF(room, room, size.width(), size.height()), kTileRadius, kGlowBlur,
-                        kGlowSpread, white);
-            _glowSize = size;
-            _glow = QPixmap();
+                            kGlowSpread, white);
         }
-        if (_glow.isNull() || _glowColor != vivid) {
-            _glow = _shape;
+        if (_glow.isNull() || _glowColor != vivid || _glowSize != size || _glow.devicePixelRatio() != dpr) {
+            _glow = shape;
             QPainter tint(&_glow);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
             tint.fillRect(_glow.rect(), QColor::fromRgb(vivid));
             _glowColor = vivid;
+            _glowSize = size;
         }
         QPainter painter(this);
         painter.setOpacity(tile->highlight());
@@ -69,7 +76,8 @@ protected:
 
 private:
     PresetGrid &_grid;
-    QPixmap _shape;
+    std::map<std::pair<int, int>, QPixmap> _shapes;
+    qreal _shapesRatio = 0;
     QPixmap _glow;
     QRgb _glowColor = 0;
     QSize _glowSize;
