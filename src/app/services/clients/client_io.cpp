@@ -19,9 +19,9 @@ constexpr std::chrono::milliseconds kCloseWait{300};
 
 // Hands `bytes` straight to the kernel when nothing waits in the socket's own buffer:
 // Qt's buffered path arms and disarms the write notifier around every frame, three wake-ups
-// of the event loop for nine bytes. Returns how many bytes left (0..size), or -1 when the
-// kernel would not take any now or refused them, in which case Qt's path sends them and
-// reports an error the usual way.
+// of the event loop for nine bytes. Returns how many bytes the kernel took (0..size), or -1
+// when it took none now or refused them: Qt's path then sends them, or reports the error the
+// usual way.
 qint64 sendDirect(QTcpSocket &socket, const QByteArray &bytes)
 {
 #ifdef Q_OS_LINUX
