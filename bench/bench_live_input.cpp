@@ -359,7 +359,6 @@ void followCpu(Personality personality, const char *what, int seconds)
         "<= 2 %", before >= 0 && reached && fraction <= 0.02);
 }
 
-
 void flood()
 {
     constexpr int kPacketsPerSecond = 100'000;

@@ -46,7 +46,6 @@ constexpr int kSeconds = 10;
 constexpr qint64 kMaxStallMs = 2000;
 constexpr qint64 kMaxGrowthKiB = 2 * 1024;
 
-
 } // namespace
 
 class TestLiveInputFlood : public QObject {

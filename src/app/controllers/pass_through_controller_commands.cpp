@@ -56,9 +56,6 @@ const Commands &commands()
     return all;
 }
 
-// Timer interval that ends no earlier than `remainingUs` from now is not needed: the
-// handler re-checks and re-arms, so round down and let the last sub-millisecond run as a
-// zero timer. That keeps the spacing at 4 ms instead of drifting towards 5.
 } // namespace
 
 bool PassThroughController::_allowLog(const QString &name) { return !silentCommands().contains(name); }

@@ -129,10 +129,11 @@ void RgbReadout::_paintPanel(QPainter &painter, const QRegion &exposed) const
             painter.setPen(QColor::fromRgba(theme::kTextMuted));
             painter.drawText(letter, Qt::AlignVCenter | Qt::AlignLeft, QString(kLetters[size_t(i)]));
         }
-        if (!exposed.intersects(_valueRect(i)))
+        const QRect value = _valueRect(i);
+        if (!exposed.intersects(value))
             continue;
         painter.setPen(QColor::fromRgba(theme::kText));
-        painter.drawText(_valueRect(i), Qt::AlignVCenter | Qt::AlignRight, valueText(i));
+        painter.drawText(value, Qt::AlignVCenter | Qt::AlignRight, valueText(i));
     }
 }
 

@@ -304,11 +304,14 @@ void PalettePicker::paintEvent(QPaintEvent *event)
     // Rectangle by rectangle: under a rectangular clip the halo and the disk are plain copies
     // on this thread; under the halo's region of several rectangles the raster engine goes
     // span by span and hands the spans to the thread pool, at every re-tint.
+    // The marker only where it is: a re-tint paints several dozen strips.
+    const QRect markerArea = markerRect(marker()).adjusted(-1, -1, 1, 1);
     for (const QRect &part : event->region()) {
         painter.setClipRect(part);
         _paintHalo(painter);
         drawStaticLayer(painter);
-        _paintMarker(painter);
+        if (part.intersects(markerArea))
+            _paintMarker(painter);
     }
 }
 

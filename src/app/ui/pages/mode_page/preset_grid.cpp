@@ -9,11 +9,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <map>
-#include <utility>
 #include <QPixmap>
 #include <QScrollBar>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace mode_page {
 
