@@ -5,15 +5,20 @@
 #include "ui/widgets/quick_color_row.h"
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/value_slider.h"
 #include "manual_clock.h"
 #include "slider_gestures.h"
 #include "ui/widgets/value_slider_geometry.h"
 #include "ui/widgets/wrapping_button.h"
+#include "ui/theme/accessibility.h"
 #include "ui/theme/theme.h"
+#include "paint_log.h"
 
+#include <QAccessible>
 #include <QCoro/QCoroTask>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -337,6 +342,39 @@ private slots:
         QCOMPARE(tapped[1][0].value<QRgb>(), QRgb(0xFFFF00FF));
     }
 
+    // A new colour repaints only the numbers that changed, and the panel then looks exactly as
+    // a whole repaint at that colour draws it.
+    void rgbPanelRepaintsChangedNumbersAsAWholePanel()
+    {
+        QWidget window;
+        auto *panel = new RgbReadout(RgbReadout::Look::Panel, &window);
+        panel->resize(panel->sizeHint());
+        window.resize(panel->size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        panel->setColor(qRgb(7, 128, 200));
+        QCoreApplication::processEvents();
+        QImage shown = panel->grab().toImage();
+
+        PaintLog paints;
+        panel->installEventFilter(&paints);
+        panel->setColor(qRgb(7, 255, 19));
+        QCoreApplication::processEvents();
+        panel->removeEventFilter(&paints);
+        QVERIFY(!paints.painted.isEmpty());
+        // Red kept its number: its line is not painted, nor the panel's rounded corners.
+        const int lines = 3;
+        const QRect redLine(0, 0, panel->width(), panel->height() / lines);
+        QVERIFY(!paints.painted.intersects(redLine));
+        QVERIFY(!paints.painted.contains(QPoint(1, panel->height() - 2)));
+
+        // What those paints drew, laid over the panel as it was, is the whole panel at the new colour.
+        panel->render(&shown, paints.painted.boundingRect().topLeft(), paints.painted);
+        const QImage whole = panel->grab().toImage();
+        QCOMPARE(shown, whole);
+        QCOMPARE(panel->valueText(2), QStringLiteral("19"));
+    }
+
     void colorPickDialogShowsEveryQuickColourWhole_data()
     {
         QTest::addColumn<int>("windowWidth");
@@ -439,6 +477,57 @@ private slots:
         QCOMPARE(button->accessibleName(), text);
     }
     // A message longer than a line wraps, and the toast is tall enough for every line.
+    void textLineDrawsWhereTextIsAligned_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("left") << int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("centre") << int(Qt::AlignCenter);
+        QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    // Shown again after other texts, a text is drawn in the same place as the painter's own
+    // aligned text.
+    void textLineDrawsWhereTextIsAligned()
+    {
+        QFETCH(int, alignment);
+        TextLine line;
+        QFont font = line.font();
+        font.setPixelSize(17);
+        line.setFont(font);
+        line.setAlignment(Qt::Alignment(alignment));
+        line.resize(220, line.sizeHint().height() + 9);
+        const QString words = QStringLiteral("Brightness: 42");
+        for (const QString &text : {words, QStringLiteral("Brightness: 7"), words}) {
+            line.setText(text);
+            line.grab();
+        }
+        const QImage drawn = line.grab().toImage();
+
+        QImage expected(drawn.size(), drawn.format());
+        expected.setDevicePixelRatio(drawn.devicePixelRatio());
+        expected.fill(line.palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        painter.setFont(line.font());
+        painter.setPen(line.palette().color(QPalette::WindowText));
+        painter.drawText(line.rect(), alignment | Qt::TextSingleLine, words);
+        painter.end();
+        QCOMPARE(drawn, expected);
+    }
+
+    // A screen reader reads a text line's words as they are now, with no name set by hand.
+    void textLineNamesItselfByItsText()
+    {
+        installAccessibleRoles();
+        TextLine line;
+        line.setText(QStringLiteral("Brightness: 37"));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&line);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::StaticText);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Brightness: 37"));
+        line.setText(QStringLiteral("Brightness: 38"));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Brightness: 38"));
+    }
+
     void toastHoldsItsWrappedLines()
     {
         QWidget host;

@@ -80,6 +80,9 @@ public:
     qint64 lastSendMs() const { return _lastSendUs / 1000; }
     qint64 lastSendUs() const { return _lastSendUs; }
     qint64 lastColorCommandMs() const { return _lastColorCommandMs; }
+    // Moves at every change but a colour frame written: the link, the replies, a command's
+    // result. A view that shows no colour compares it to skip the stream of colour frames.
+    quint64 statusVersion() const { return _statusVersion; }
     const QStringList &logLines() const { return _logLines; }
 
     void cmdPower(bool on);
@@ -147,7 +150,14 @@ signals:
 private:
     friend class TestPassThroughController;
 
-    void _notify() { emit changed(); }
+    void _notify()
+    {
+        ++_statusVersion;
+        emit changed();
+    }
+    // A colour frame went out: up to one each 4 ms while a palette is dragged or a desk
+    // followed.
+    void _notifyColorWritten() { emit changed(); }
     QList<Endpoint> _candidates(const std::optional<Endpoint> &preferred) const;
     // True when the frame was handed to the socket.
     bool _sendFrame(const QByteArray &frame, const Command &command, bool notify = true);
@@ -219,6 +229,7 @@ private:
     // second without commands, and its own queries must not count as activity.
     qint64 _lastCommandSendUs = 0;
     qint64 _lastColorCommandMs = 0;
+    quint64 _statusVersion = 0;
     QStringList _logLines;
     ListSource _rgbProvider;
     Clock *_clock = &Clock::monotonic();

@@ -97,8 +97,10 @@ bool PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
     const bool colour = command.colour;
     if (colour)
         _lastColorCommandMs = lastSendMs();
-    if (notify || colour)
+    if (notify)
         _notify();
+    else if (colour)
+        _notifyColorWritten();
     return true;
 }
 
@@ -237,7 +239,7 @@ bool PassThroughController::_writeRgb(int red, int green, int blue)
     _forgetOutputMemories();
     emit frameWritten(frame, commands().rgb);
     _lastColorCommandMs = lastSendMs();
-    _notify();
+    _notifyColorWritten();
     return true;
 }
 

@@ -45,8 +45,6 @@ constexpr int kTopBarMarginRight = 4;
 constexpr int kAddressByteMask = 0xFF;
 constexpr int kAddressHighShift = 8;
 
-QCoro::Task<> nothingToSend() { co_return; }
-
 // Runs a page operation to its end; whatever it throws stops here, unseen.
 QCoro::Task<> startIgnoringFailure(std::function<QCoro::Task<>()> call)
 {
@@ -290,6 +288,12 @@ void AppShell::_onUpdate()
 {
     if (!isVisible() || _frameTimer.isActive())
         return;
+    // With the power icon lit, a colour frame changes nothing the shell shows. A drag or a
+    // followed desk writes one every few milliseconds: none of them wakes the shell again.
+    if (_powerOn && _controller.statusVersion() == _shownStatusVersion) {
+        _seenColorCommandMs = _controller.lastColorCommandMs();
+        return;
+    }
     _frameTimer.start();
 }
 
@@ -303,6 +307,7 @@ void AppShell::_afterFrame()
         _seenColorCommandMs = lastColorCommandMs;
         _powerOn = true;
     }
+    _shownStatusVersion = _controller.statusVersion();
     _redraw();
 }
 

@@ -126,6 +126,7 @@ private:
     int _index = kColorPage;
     bool _powerOn = true;
     qint64 _seenColorCommandMs = 0;
+    quint64 _shownStatusVersion = 0;
     bool _listening = false;
     bool _otherPagesDue = false;
     QTimer _frameTimer;

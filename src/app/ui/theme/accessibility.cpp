@@ -26,6 +26,20 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+// A line of text is named by what it says, read when asked: it may change many times a
+// second.
+class TextLineWidget : public QAccessibleWidget {
+public:
+    explicit TextLineWidget(QWidget *widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->property("text").toString();
+        return QAccessibleWidget::text(type);
+    }
+};
+
 QAccessibleInterface *roleFor(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -38,6 +52,8 @@ QAccessibleInterface *roleFor(const QString &, QObject *object)
         return valued ? new ValuedWidget(widget, QAccessible::Slider) : new QAccessibleWidget(widget, QAccessible::Graphic);
     if (widget->inherits("SegmentedTapBar"))
         return new QAccessibleWidget(widget, QAccessible::PageTabList);
+    if (widget->inherits("TextLine"))
+        return new TextLineWidget(widget);
     if (widget->inherits("TapWidget"))
         return new QAccessibleWidget(widget, QAccessible::Button);
     return nullptr;

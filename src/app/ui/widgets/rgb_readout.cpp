@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 
 namespace {
@@ -109,13 +110,29 @@ void RgbReadout::paintEvent(QPaintEvent *event)
 
 void RgbReadout::_paintPanel(QPainter &painter, const QRegion &exposed) const
 {
+    QFont font = painter.font();
+    font.setPixelSize(theme::kBodyPx);
+    painter.setFont(font);
+    // The numbers lie inside the panel's straight part: numbers alone are written on its
+    // plain surface, and the rounded outline is drawn only when more is exposed.
+    QRegion values;
+    for (int i = 0; i < kChannels; ++i)
+        values += _valueRect(i);
+    if ((exposed - values).isEmpty()) {
+        for (int i = 0; i < kChannels; ++i) {
+            const QRect value = _valueRect(i);
+            if (!exposed.intersects(value))
+                continue;
+            painter.fillRect(value, QColor::fromRgba(theme::kSurface));
+            _paintValue(painter, i);
+        }
+        return;
+    }
+
     painter.setPen(QColor::fromRgba(theme::kSurfaceLine));
     painter.setBrush(QColor::fromRgba(theme::kSurface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
 
-    QFont font = painter.font();
-    font.setPixelSize(theme::kBodyPx);
-    painter.setFont(font);
     const int letterX = kPanelPaddingX + kMarkerSize + kMarkerGap;
     for (int i = 0; i < kChannels; ++i) {
         const int top = kPanelPaddingY + i * kLineHeight;
@@ -129,12 +146,31 @@ void RgbReadout::_paintPanel(QPainter &painter, const QRegion &exposed) const
             painter.setPen(QColor::fromRgba(theme::kTextMuted));
             painter.drawText(letter, Qt::AlignVCenter | Qt::AlignLeft, QString(kLetters[size_t(i)]));
         }
-        const QRect value = _valueRect(i);
-        if (!exposed.intersects(value))
-            continue;
-        painter.setPen(QColor::fromRgba(theme::kText));
-        painter.drawText(value, Qt::AlignVCenter | Qt::AlignRight, valueText(i));
+        if (exposed.intersects(_valueRect(i)))
+            _paintValue(painter, i);
     }
+}
+
+void RgbReadout::_paintValue(QPainter &painter, int channel) const
+{
+    // A number's text is laid out once, the first time it is shown: a followed desk writes
+    // them many times a second.
+    if (painter.font() != _levelFont) {
+        _levelFont = painter.font();
+        _levelTexts = {};
+    }
+    const int level = channelOf(_color, channel);
+    QStaticText &text = _levelTexts[size_t(level)];
+    if (text.text().isEmpty()) {
+        text.setText(QString::number(level));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), painter.font());
+    }
+    const QRect value = _valueRect(channel);
+    const QSizeF size = text.size();
+    painter.setPen(QColor::fromRgba(theme::kText));
+    painter.drawStaticText(QPointF(value.right() + 1 - size.width(), value.top() + (value.height() - size.height()) / 2),
+                           text);
 }
 
 void RgbReadout::_paintBadges(QPainter &painter) const

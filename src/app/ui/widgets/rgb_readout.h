@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QStaticText>
 #include <QWidget>
 #include <array>
 
@@ -35,10 +36,15 @@ private:
     // Draws what lies in `exposed`.
     void _paintPanel(QPainter &painter, const QRegion &exposed) const;
     void _paintBadges(QPainter &painter) const;
+    // Writes the panel's number of `channel`, right-aligned in its place.
+    void _paintValue(QPainter &painter, int channel) const;
     // Where the value of `channel` is written.
     QRect _valueRect(int channel) const;
     int _badgeGap() const;
 
     Look _look;
     QRgb _color = 0xFFFFFFFF;
+    // The panel's numbers, laid out in its font, by level; one that was never shown is empty.
+    mutable std::array<QStaticText, 256> _levelTexts;
+    mutable QFont _levelFont;
 };

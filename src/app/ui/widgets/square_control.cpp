@@ -48,7 +48,7 @@ QRectF SquareControl::contentRect() const
     return {centre.x() - edge / 2, centre.y() - edge / 2, edge, edge};
 }
 
-void SquareControl::drawStaticLayer(QPainter &painter)
+void SquareControl::drawStaticLayer(QPainter &painter, const QRect &part)
 {
     // The target's ratio, so a grab or print at another ratio stays crisp too.
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -61,7 +61,7 @@ void SquareControl::drawStaticLayer(QPainter &painter)
         layer.setRenderHint(QPainter::Antialiasing);
         paintStaticLayer(layer);
     }
-    painter.drawPixmap(0, 0, _staticLayer);
+    painter.drawPixmap(QRectF(part), _staticLayer, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
 }
 
 void SquareControl::mousePressEvent(QMouseEvent *event)

@@ -60,7 +60,9 @@ protected:
     virtual void keyStep(int dx, int dy, bool large);
 
     void invalidateStaticLayer() { _staticLayer = QPixmap(); }
-    void drawStaticLayer(QPainter &painter);
+    void drawStaticLayer(QPainter &painter) { drawStaticLayer(painter, rect()); }
+    // Only the part of it within `part`, a copy with no clip to set.
+    void drawStaticLayer(QPainter &painter, const QRect &part);
     // The content square's point `local` in widget coordinates.
     QPointF toWidget(QPointF local) const { return local + contentRect().topLeft(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -7,8 +9,10 @@
 // and lays nothing out again. For a value that changes many times a second (a level a desk
 // drives), where a label would have its whole column laid out and its text shaped twice at
 // every change. As tall as its font's line; as wide as its layout makes it.
+// Screen readers read its text when they ask for it (see installAccessibleRoles).
 class TextLine : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit TextLine(QWidget *parent = nullptr);
 
@@ -24,6 +28,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Texts laid out in the widget's font, kept for the next time they are shown.
+    static constexpr qsizetype kLaidOutKept = 512;
+    QHash<QString, QStaticText> _laidOut;
     QString _text;
     Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

@@ -3,6 +3,7 @@
 #include "ui/pages/color_tabs/color_tabs_style.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -49,10 +50,14 @@ void BrightnessSlider::setBarEndColor(QRgb color)
     update(_barRect());
 }
 
-void BrightnessSlider::paintEvent(QPaintEvent *)
+void BrightnessSlider::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paintSlider(painter);
+    // A new colour repaints the bar alone, a followed desk's at every step.
+    if (!_barRect().contains(event->rect()))
+        paintSlider(painter);
+    if (!event->region().intersects(_barRect()))
+        return;
 
     const QRectF track = trackRect();
     const double barTop = kTrackAreaHeight + kBarGap;

@@ -259,7 +259,7 @@ QImage PalettePicker::_buildHaloMask(qreal ratio) const
     return mask.convertToFormat(QImage::Format_Alpha8);
 }
 
-void PalettePicker::_paintHalo(QPainter &painter)
+void PalettePicker::_paintHalo(QPainter &painter, const QRect &part)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (_haloMask.isNull() || _haloMask.devicePixelRatio() != ratio
@@ -275,21 +275,31 @@ void PalettePicker::_paintHalo(QPainter &painter)
         std::array<QRgb, 256> levels;
         for (int alpha = 0; alpha < 256; ++alpha)
             levels[alpha] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), alpha));
+        // Outside the band the mask is empty and stays transparent whatever the tint: a new
+        // tint is written into the band's strips only.
+        QList<QRect> parts{_haloMask.rect()};
         if (_haloTinted.size() != _haloMask.size()) {
             _haloTinted = QImage(_haloMask.size(), QImage::Format_ARGB32_Premultiplied);
             _haloTinted.setDevicePixelRatio(ratio);
+        } else {
+            parts.clear();
+            for (const QRect &strip : _haloRegion())
+                parts << (QRect(QPoint(int(std::floor(strip.left() * ratio)), int(std::floor(strip.top() * ratio))),
+                                QPoint(int(std::ceil((strip.right() + 1) * ratio)) - 1,
+                                       int(std::ceil((strip.bottom() + 1) * ratio)) - 1))
+                          & _haloMask.rect());
         }
-        const int width = _haloMask.width();
-        const int height = _haloMask.height();
-        for (int y = 0; y < height; ++y) {
-            const uchar *from = _haloMask.constScanLine(y);
-            auto *to = reinterpret_cast<QRgb *>(_haloTinted.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                to[x] = levels[from[x]];
-        }
+        for (const QRect &part : parts)
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                const uchar *from = _haloMask.constScanLine(y);
+                auto *to = reinterpret_cast<QRgb *>(_haloTinted.scanLine(y));
+                for (int x = part.left(); x <= part.right(); ++x)
+                    to[x] = levels[from[x]];
+            }
         _haloTint = tint;
     }
-    painter.drawImage(QPointF(0, 0), _haloTinted);
+    const QRectF source(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+    painter.drawImage(QRectF(part), _haloTinted, source);
 }
 
 void PalettePicker::_paintMarker(QPainter &painter)
@@ -307,10 +317,12 @@ void PalettePicker::paintEvent(QPaintEvent *event)
     // The marker only where it is: a re-tint paints several dozen strips.
     const QRect markerArea = markerRect(marker()).adjusted(-1, -1, 1, 1);
     for (const QRect &part : event->region()) {
-        painter.setClipRect(part);
-        _paintHalo(painter);
-        drawStaticLayer(painter);
-        if (part.intersects(markerArea))
+        const bool marked = part.intersects(markerArea);
+        if (marked)
+            painter.setClipRect(part);
+        _paintHalo(painter, part);
+        drawStaticLayer(painter, part);
+        if (marked)
             _paintMarker(painter);
     }
 }

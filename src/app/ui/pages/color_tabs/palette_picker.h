@@ -68,7 +68,8 @@ protected:
 private:
     // Repaints the halo when its colour moved visibly from the one shown.
     void _refreshHalo();
-    void _paintHalo(QPainter &painter);
+    // The halo within `part`.
+    void _paintHalo(QPainter &painter, const QRect &part);
     QImage _buildHaloMask(qreal ratio) const;
     void _paintMarker(QPainter &painter);
     // Everything the halo may cover: a band of strips around the disk.

@@ -78,6 +78,11 @@ PaletteTab::PaletteTab(ColorTabsState &state, QWidget *parent) : QWidget(parent)
     }
     column->addWidget(spreadRow(slotTiles, this));
     column->addStretch(1);
+
+    // What a followed desk moves at every step fills itself with the tab's ground, so each
+    // of its repaints is its own: the page's layers under it are not painted again.
+    for (QWidget *moving : std::initializer_list<QWidget *>{_picker, _readout, _brightnessLabel, _slider})
+        moving->setAutoFillBackground(true);
 }
 
 void PaletteTab::sync(const QString &brightnessText)
