@@ -360,13 +360,17 @@ void TestColorPickers::paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly()
     QVERIFY2(paints.rects.size() >= kSteps, qPrintable(QStringLiteral("%1 paints").arg(paints.rects.size())));
     QVERIFY2(haloPaints >= 1 && haloPaints <= kSteps / 3 + 1,
              qPrintable(QStringLiteral("%1 halo repaints in %2 steps").arg(haloPaints).arg(kSteps)));
-    // What is shown stays within a level of the halo in the final colour.
+    // Every pixel shown stays within a level of the halo in the final colour.
     PalettePicker settled(qRgb(255, kSteps, 0), 1.0);
     useBlackBackdrop(settled);
-    const QPointF outside = picker.contentRect().topLeft() + diskPoint(160, 180, 1.03);
-    const QRgb shown = pixelAt(picker.grab().toImage(), outside);
-    const QRgb exact = pixelAt(settled.grab().toImage(), outside);
-    QVERIFY2(near(shown, exact, 1), qPrintable(describe(shown) + QStringLiteral(" for ") + describe(exact)));
+    const QImage shown = picker.grab().toImage();
+    const QImage exact = settled.grab().toImage();
+    QCOMPARE(shown.size(), exact.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY2(near(shown.pixel(x, y), exact.pixel(x, y), 1),
+                     qPrintable(QStringLiteral("at %1,%2: ").arg(x).arg(y) + describe(shown.pixel(x, y))
+                                + QStringLiteral(" for ") + describe(exact.pixel(x, y))));
 }
 
 // A new halo colour repaints every pixel whose colour it changes, and little more: the band

@@ -485,33 +485,46 @@ private slots:
         QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    // Shown again after other texts, a text is drawn in the same place as the painter's own
-    // aligned text.
+    // A new text repaints only where the old and the new one lie, and the line then shows
+    // what the painter's own aligned text draws, also for a text laid out before.
     void textLineDrawsWhereTextIsAligned()
     {
         QFETCH(int, alignment);
-        TextLine line;
-        QFont font = line.font();
+        QWidget window;
+        auto *line = new TextLine(&window);
+        QFont font = line->font();
         font.setPixelSize(17);
-        line.setFont(font);
-        line.setAlignment(Qt::Alignment(alignment));
-        line.resize(220, line.sizeHint().height() + 9);
+        line->setFont(font);
+        line->setAlignment(Qt::Alignment(alignment));
+        line->resize(220, line->sizeHint().height() + 9);
+        window.resize(line->size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString words = QStringLiteral("Brightness: 42");
-        for (const QString &text : {words, QStringLiteral("Brightness: 7"), words}) {
-            line.setText(text);
-            line.grab();
-        }
-        const QImage drawn = line.grab().toImage();
+        line->setText(words);
+        QCoreApplication::processEvents();
+        line->setText(QStringLiteral("Brightness: 100 %"));
+        QCoreApplication::processEvents();
+        QImage shown = line->grab().toImage();
 
-        QImage expected(drawn.size(), drawn.format());
-        expected.setDevicePixelRatio(drawn.devicePixelRatio());
-        expected.fill(line.palette().color(QPalette::Window));
+        PaintLog paints;
+        line->installEventFilter(&paints);
+        line->setText(words);
+        QCoreApplication::processEvents();
+        line->removeEventFilter(&paints);
+        QVERIFY(!paints.painted.isEmpty());
+        QVERIFY(paints.painted.boundingRect().width() < line->width());
+        line->render(&shown, paints.painted.boundingRect().topLeft(), paints.painted);
+
+        QImage expected(shown.size(), shown.format());
+        expected.setDevicePixelRatio(shown.devicePixelRatio());
+        expected.fill(line->palette().color(QPalette::Window));
         QPainter painter(&expected);
-        painter.setFont(line.font());
-        painter.setPen(line.palette().color(QPalette::WindowText));
-        painter.drawText(line.rect(), alignment | Qt::TextSingleLine, words);
+        painter.setFont(line->font());
+        painter.setPen(line->palette().color(QPalette::WindowText));
+        painter.drawText(line->rect(), alignment | Qt::TextSingleLine, words);
         painter.end();
-        QCOMPARE(drawn, expected);
+        QCOMPARE(shown, expected);
     }
 
     // A screen reader reads a text line's words as they are now, with no name set by hand.

@@ -13,6 +13,9 @@ void TextLine::setText(const QString &text)
 {
     if (text == _text)
         return;
+    // Only where the old and the new text lie is drawn again: a level that a desk moves
+    // changes a few figures of a line as wide as the page.
+    const QRect before = isVisible() ? _inkRect(_text) : QRect();
     _text = text;
     // Setting a name would look up this line's accessible object at every change, with or
     // without a screen reader: one that listens is told, and reads the text itself.
@@ -20,7 +23,8 @@ void TextLine::setText(const QString &text)
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    update();
+    if (isVisible())
+        update(before.united(_inkRect(_text)));
 }
 
 void TextLine::setAlignment(Qt::Alignment alignment)
@@ -39,22 +43,24 @@ QSize TextLine::minimumSizeHint() const
     return sizeHint();
 }
 
-void TextLine::paintEvent(QPaintEvent *)
+const QStaticText &TextLine::_laidOut(const QString &text)
 {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
     // Each text is laid out once, the first time it is shown: a level that a desk moves comes
     // back to the same few hundred texts.
-    auto found = _laidOut.find(_text);
-    if (found == _laidOut.end()) {
-        if (_laidOut.size() >= kLaidOutKept)
-            _laidOut.clear();
-        QStaticText laid(_text);
+    auto found = _layouts.find(text);
+    if (found == _layouts.end()) {
+        if (_layouts.size() >= kLayoutsKept)
+            _layouts.clear();
+        QStaticText laid(text);
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font());
-        found = _laidOut.insert(_text, laid);
+        found = _layouts.insert(text, laid);
     }
-    const QSizeF size = found->size();
+    return *found;
+}
+
+QPointF TextLine::_placeOf(const QSizeF &size) const
+{
     const QRectF room = rect();
     double x = room.left();
     if (_alignment & Qt::AlignHCenter)
@@ -66,14 +72,32 @@ void TextLine::paintEvent(QPaintEvent *)
         y += (room.height() - size.height()) / 2;
     else if (_alignment & Qt::AlignBottom)
         y += room.height() - size.height();
-    painter.drawStaticText(QPointF(x, y), *found);
+    return {x, y};
+}
+
+QRect TextLine::_inkRect(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const QSizeF size = _laidOut(text).size();
+    // Glyphs may reach a little past their advances.
+    const int reach = fontMetrics().height() / 4 + 1;
+    return QRectF(_placeOf(size), size).toAlignedRect().adjusted(-reach, 0, reach, 0) & rect();
+}
+
+void TextLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QStaticText &text = _laidOut(_text);
+    painter.drawStaticText(_placeOf(text.size()), text);
 }
 
 void TextLine::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        _laidOut.clear();
+        _layouts.clear();
         updateGeometry();
     }
 }

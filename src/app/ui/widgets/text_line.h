@@ -28,9 +28,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Texts laid out in the widget's font, kept for the next time they are shown.
-    static constexpr qsizetype kLaidOutKept = 512;
-    QHash<QString, QStaticText> _laidOut;
+    // `text` laid out in the widget's font, kept for the next time it is shown.
+    const QStaticText &_laidOut(const QString &text);
+    // Where text of `size` is drawn.
+    QPointF _placeOf(const QSizeF &size) const;
+    // What drawing `text` covers; empty for no text.
+    QRect _inkRect(const QString &text);
+
+    static constexpr qsizetype kLayoutsKept = 512;
+    QHash<QString, QStaticText> _layouts;
     QString _text;
     Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

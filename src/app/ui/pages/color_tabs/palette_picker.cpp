@@ -27,15 +27,28 @@ constexpr double kHaloBlur = 26;
 constexpr double kHaloSpread = 6;
 constexpr double kHaloOpacity = 0.18;
 constexpr int kHaloStops = 12;
-// A new halo colour this close to the one shown (each component) is not repainted: at the
-// halo's opacity no pixel moves by a whole level, so a fade from a desk repaints the band
-// every sixth level instead of at every step.
-constexpr int kHaloTintTolerance = 5;
+// The halo's strongest opacity, at the rim: a blurred edge falls off like a Gaussian
+// around the spread rim (see _buildHaloMask).
+double haloPeak()
+{
+    const double sigma = kHaloBlur / 2;
+    return kHaloOpacity * 0.5 * std::erfc(-kHaloSpread / (sigma * std::numbers::sqrt2));
+}
+
+// A new halo colour this close to the one shown (each component) is not repainted: scaled
+// by the halo's opacity, no pixel moves by a whole level. A fade from a desk repaints the
+// band every few levels instead of at every step.
+int haloTintTolerance()
+{
+    static const int tolerance = int(std::ceil(1.0 / haloPeak())) - 1;
+    return tolerance;
+}
 
 bool sameHaloTint(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= kHaloTintTolerance && std::abs(qGreen(a) - qGreen(b)) <= kHaloTintTolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= kHaloTintTolerance;
+    const int tolerance = haloTintTolerance();
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // The marker: a white dot with a thin dark border and a small shadow.
