@@ -190,6 +190,16 @@ void PalettePicker::markerMoved(hue_disk::Place before)
 
 QRegion PalettePicker::_haloRegion() const
 {
+    // It depends on the size alone, and a followed desk asks for it several times a second.
+    if (_haloRegionSize != size()) {
+        _haloRegionSize = size();
+        _haloRegionCache = _buildHaloRegion();
+    }
+    return _haloRegionCache;
+}
+
+QRegion PalettePicker::_buildHaloRegion() const
+{
     // Strips hugging the band between the disk and the halo's outer edge: a re-tint repaints,
     // and sends to the display, that band rather than the square around it. On each strip
     // the disk hides what lies within its narrowest width there.

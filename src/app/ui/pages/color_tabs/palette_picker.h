@@ -74,6 +74,7 @@ private:
     void _paintMarker(QPainter &painter);
     // Everything the halo may cover: a band of strips around the disk.
     QRegion _haloRegion() const;
+    QRegion _buildHaloRegion() const;
 
     QRgb _color;
     double _brightnessFactor;
@@ -88,6 +89,9 @@ private:
     QRgb _haloTint = 0;
     // The marker, drawn once.
     ShapeStamp _markerStamp;
+    // The halo's region for the size it was worked out for.
+    mutable QSize _haloRegionSize;
+    mutable QRegion _haloRegionCache;
 };
 
 } // namespace color_tabs
