@@ -726,9 +726,10 @@ private slots:
         controller->sendChannelPwmFromProvider(1, [&] { return level1; }); // within 16 ms: deferred
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // other channel: at once
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // equal: deferred, then dropped
-        clock.advanceMs(15);
+        clock.advanceMs(14);
         QCOMPARE(drainToMarker(module, *controller),
                  (QList<QByteArray>{Protocol::channelPwm(1, 10), Protocol::channelPwm(2, 30)}));
+        // Channel 1's held level leaves 16 ms after its last frame, not 16 ms after it came.
         clock.advanceMs(1);
         QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::channelPwm(1, 20)});
         clock.advanceMs(100);

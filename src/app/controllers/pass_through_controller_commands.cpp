@@ -11,7 +11,6 @@ namespace {
 
 constexpr qint64 kRgbSpacingUs = 4000;
 constexpr qint64 kPwmSpacingUs = 16000;
-constexpr int kPwmSpacingMs = 16;
 constexpr int kDeferredBrightnessThresholdMs = 8;
 
 const QSet<QString> &colorCommands()
@@ -324,13 +323,17 @@ void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource so
     const int last = _lastSentPwm.value(channel, -1);
     const qint64 lastUs = _lastPwmSendUs.value(channel, 0);
     const qint64 nowUs = _clockUs();
-    if (level == last || nowUs - lastUs < kPwmSpacingUs) {
+    const qint64 sinceUs = nowUs - lastUs;
+    if (level == last || sinceUs < kPwmSpacingUs) {
         _pwmProviders[channel] = std::move(source);
         // One timer per channel, kept for reuse; "pending" is the timer being active.
         std::unique_ptr<OneShotTimer> &timer = _pwmTimers[channel];
         if (!timer)
             timer = _clock->createTimer([this, channel] { _firePwmTimer(channel); });
-        timer->start(kPwmSpacingMs);
+        // A level held back goes out when the channel's spacing is over, not a whole spacing
+        // after it came: levels that come a little faster than the spacing (a desk's, a
+        // drag's) would otherwise each wait for a timer of their own, later and later.
+        timer->startUs(sinceUs < kPwmSpacingUs ? kPwmSpacingUs - sinceUs : kPwmSpacingUs);
         return;
     }
     _lastSentPwm[channel] = level;
