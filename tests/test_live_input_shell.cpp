@@ -155,7 +155,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
     }
 
-    // The page shown follows a desk at most every 50 ms of the clock: the first change at
+    // The page shown follows a desk at most once an interval of the clock: the first change at
     // once, the last of a burst an interval after it came, and a change of a steady stream
     // at once when the interval since the last one shown has passed.
     void pageFollowsTheNewestAtMostEveryInterval()

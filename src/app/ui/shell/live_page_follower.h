@@ -22,7 +22,9 @@ class LiveInput;
 class LivePageFollower : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFollowIntervalMs = 50;
+    // A desk at 44 Hz is shown at every fourth packet, 11 times a second: enough for a
+    // mirror of the light, with a quarter less drawing than at every third.
+    static constexpr int kFollowIntervalMs = 70;
 
     // The pages are the shell's; the interval runs on `clock`.
     LivePageFollower(live_input::LiveInput &input, AppShell &shell, Clock &clock, QObject *parent = nullptr);
