@@ -374,7 +374,8 @@ void TestColorPickers::paletteSlowFadeRepaintsHaloOnlyWhenItMovesVisibly()
 }
 
 // A new halo colour repaints every pixel whose colour it changes, and little more: the band
-// around the disk, not the square the disk sits in.
+// around the disk, not the square the disk sits in. What that repaint draws, over the picker
+// as it was, is the whole picker in the new colour, the moved marker included.
 void TestColorPickers::paletteRetintRepaintsTheBandOnly()
 {
     QWidget window;
@@ -389,10 +390,14 @@ void TestColorPickers::paletteRetintRepaintsTheBandOnly()
     PaintLog paints;
     picker->installEventFilter(&paints);
     picker->setBrightnessFactor(0.4);
+    picker->setColor(qRgb(40, 255, 200));
     QCoreApplication::processEvents();
     picker->removeEventFilter(&paints);
     const QImage after = picker->grab().toImage();
     QCOMPARE(before.size(), after.size());
+    QImage composed = before;
+    picker->render(&composed, paints.painted.boundingRect().topLeft(), paints.painted);
+    QCOMPARE(composed, after);
 
     int changed = 0;
     for (int y = 0; y < after.height(); ++y)

@@ -340,13 +340,13 @@ void PalettePicker::paintEvent(QPaintEvent *event)
     // The marker only where it is: a re-tint paints several dozen strips.
     const QRect markerArea = markerRect(marker()).adjusted(-1, -1, 1, 1);
     for (const QRect &part : event->region()) {
-        const bool marked = part.intersects(markerArea);
-        if (marked)
-            painter.setClipRect(part);
         _paintHalo(painter, part);
         drawStaticLayer(painter, part);
-        if (marked)
+        if (part.intersects(markerArea)) {
+            painter.setClipRect(part);
             _paintMarker(painter);
+            painter.setClipping(false);
+        }
     }
 }
 
