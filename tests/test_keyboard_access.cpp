@@ -11,6 +11,7 @@
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/custom_page/color_grid.h"
 #include "ui/pages/custom_page/custom_page.h"
+#include "ui/pages/custom_page/custom_page_state.h"
 #include "ui/pages/custom_page/slot_button.h"
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
@@ -152,6 +153,8 @@ class TestKeyboardAccess : public QObject {
     {
         QTest::keyClick(h.root.get(), Qt::Key_3, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(h.module.framesWithCode(0x06).size() >= 8, kLinkTimeoutMs);
+        // The program ends with a pause, brightness and speed after its last colour.
+        QTRY_VERIFY_WITH_TIMEOUT(!h.shell->customPage()->state().isSending(), kLinkTimeoutMs);
     }
 
     struct Opened {
