@@ -334,10 +334,9 @@ void PalettePicker::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Rectangle by rectangle: under a rectangular clip the halo and the disk are plain copies
-    // on this thread; under the halo's region of several rectangles the raster engine goes
-    // span by span and hands the spans to the thread pool, at every re-tint.
-    // The marker only where it is: a re-tint paints several dozen strips.
+    // Rectangle by rectangle, each a copy of that rectangle of the halo and of the disk: a
+    // re-tint paints several dozen strips. The marker only where it is, under the
+    // rectangle's clip, which then goes again for the next rectangle's copies.
     const QRect markerArea = markerRect(marker()).adjusted(-1, -1, 1, 1);
     for (const QRect &part : event->region()) {
         _paintHalo(painter, part);
