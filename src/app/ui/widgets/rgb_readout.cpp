@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStaticText>
 #include <algorithm>
 
 namespace {
@@ -155,21 +154,9 @@ void RgbReadout::_paintValue(QPainter &painter, int channel) const
 {
     // A number's text is laid out once, the first time it is shown: a followed desk writes
     // them many times a second.
-    if (painter.font() != _levelFont) {
-        _levelFont = painter.font();
-        _levelTexts = {};
-    }
-    const int level = channelOf(_color, channel);
-    QStaticText &text = _levelTexts[size_t(level)];
-    if (text.text().isEmpty()) {
-        text.setText(QString::number(level));
-        text.setTextFormat(Qt::PlainText);
-        text.prepare(QTransform(), painter.font());
-    }
-    const QRect value = _valueRect(channel);
-    const QSizeF size = text.size();
+    const QStaticText &text = _levelTexts.get(valueText(channel), painter.font());
     painter.setPen(QColor::fromRgba(theme::kText));
-    painter.drawStaticText(QPointF(value.right() + 1 - size.width(), value.top() + (value.height() - size.height()) / 2),
+    painter.drawStaticText(LaidOutTexts::place(_valueRect(channel), text.size(), Qt::AlignRight | Qt::AlignVCenter),
                            text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/widgets/laid_out_texts.h"
+
 #include <QRgb>
-#include <QStaticText>
 #include <QWidget>
 #include <array>
 
@@ -44,7 +45,6 @@ private:
 
     Look _look;
     QRgb _color = 0xFFFFFFFF;
-    // The panel's numbers, laid out in its font, by level; one that was never shown is empty.
-    mutable std::array<QStaticText, 256> _levelTexts;
-    mutable QFont _levelFont;
+    // The panel's numbers, laid out in its font.
+    mutable LaidOutTexts _levelTexts;
 };

@@ -43,61 +43,28 @@ QSize TextLine::minimumSizeHint() const
     return sizeHint();
 }
 
-const QStaticText &TextLine::_laidOut(const QString &text)
-{
-    // Each text is laid out once, the first time it is shown: a level that a desk moves comes
-    // back to the same few hundred texts.
-    auto found = _layouts.find(text);
-    if (found == _layouts.end()) {
-        if (_layouts.size() >= kLayoutsKept)
-            _layouts.clear();
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), font());
-        found = _layouts.insert(text, laid);
-    }
-    return *found;
-}
-
-QPointF TextLine::_placeOf(const QSizeF &size) const
-{
-    const QRectF room = rect();
-    double x = room.left();
-    if (_alignment & Qt::AlignHCenter)
-        x += (room.width() - size.width()) / 2;
-    else if (_alignment & Qt::AlignRight)
-        x += room.width() - size.width();
-    double y = room.top();
-    if (_alignment & Qt::AlignVCenter)
-        y += (room.height() - size.height()) / 2;
-    else if (_alignment & Qt::AlignBottom)
-        y += room.height() - size.height();
-    return {x, y};
-}
-
 QRect TextLine::_inkRect(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const QSizeF size = _laidOut(text).size();
+    const QSizeF size = _laidOut.get(text, font()).size();
     // Glyphs may reach a little past their advances.
     const int reach = fontMetrics().height() / 4 + 1;
-    return QRectF(_placeOf(size), size).toAlignedRect().adjusted(-reach, 0, reach, 0) & rect();
+    return QRectF(LaidOutTexts::place(rect(), size, _alignment), size).toAlignedRect().adjusted(-reach, 0, reach, 0)
+           & rect();
 }
 
 void TextLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QStaticText &text = _laidOut(_text);
-    painter.drawStaticText(_placeOf(text.size()), text);
+    const QStaticText &text = _laidOut.get(_text, font());
+    painter.drawStaticText(LaidOutTexts::place(rect(), text.size(), _alignment), text);
 }
 
 void TextLine::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        _layouts.clear();
+    if (event->type() == QEvent::FontChange)
         updateGeometry();
-    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHash>
-#include <QStaticText>
+#include "ui/widgets/laid_out_texts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -28,15 +28,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // `text` laid out in the widget's font, kept for the next time it is shown.
-    const QStaticText &_laidOut(const QString &text);
-    // Where text of `size` is drawn.
-    QPointF _placeOf(const QSizeF &size) const;
     // What drawing `text` covers; empty for no text.
     QRect _inkRect(const QString &text);
 
-    static constexpr qsizetype kLayoutsKept = 512;
-    QHash<QString, QStaticText> _layouts;
+    LaidOutTexts _laidOut;
     QString _text;
     Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

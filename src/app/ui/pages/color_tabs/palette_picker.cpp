@@ -27,13 +27,16 @@ constexpr double kHaloBlur = 26;
 constexpr double kHaloSpread = 6;
 constexpr double kHaloOpacity = 0.18;
 constexpr int kHaloStops = 12;
-// The halo's strongest opacity, at the rim: a blurred edge falls off like a Gaussian
-// around the spread rim (see _buildHaloMask).
-double haloPeak()
+// A blurred edge falls off like a Gaussian around the spread rim: the share of the halo's
+// opacity `beyond` pixels outside the disk's rim.
+double haloFalloff(double beyond)
 {
     const double sigma = kHaloBlur / 2;
-    return kHaloOpacity * 0.5 * std::erfc(-kHaloSpread / (sigma * std::numbers::sqrt2));
+    return 0.5 * std::erfc((beyond - kHaloSpread) / (sigma * std::numbers::sqrt2));
 }
+
+// The halo's strongest opacity, at the rim.
+double haloPeak() { return kHaloOpacity * haloFalloff(0); }
 
 // A new halo colour this close to the one shown (each component) is not repainted: scaled
 // by the halo's opacity, no pixel moves by a whole level. A fade from a desk repaints the
@@ -255,15 +258,13 @@ QImage PalettePicker::_buildHaloMask(qreal ratio) const
     const QPointF centre = contentRect().center();
     const double rim = radius();
     const double outer = rim + margin();
-    // A blurred edge falls off like a Gaussian around the spread rim; the margin is
-    // narrower than the blur, so the tail is faded out to nothing at the widget's edge.
-    const double sigma = kHaloBlur / 2;
+    // The margin is narrower than the blur, so the tail is faded out to nothing at the
+    // widget's edge.
     QColor white(Qt::white);
     QRadialGradient halo(centre, outer);
     for (int i = 0; i <= kHaloStops; ++i) {
         const double r = rim + margin() * double(i) / kHaloStops;
-        const double falloff =
-            0.5 * std::erfc((r - rim - kHaloSpread) / (sigma * std::numbers::sqrt2));
+        const double falloff = haloFalloff(r - rim);
         const double fade = 1.0 - double(i) / kHaloStops;
         white.setAlphaF(float(kHaloOpacity * falloff * fade));
         halo.setColorAt(r / outer, white);
@@ -300,16 +301,14 @@ void PalettePicker::_paintHalo(QPainter &painter, const QRect &part)
             levels[alpha] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), alpha));
         // Outside the band the mask is empty and stays transparent whatever the tint: a new
         // tint is written into the band's strips only.
-        QList<QRect> parts{_haloMask.rect()};
+        QList<QRect> parts;
         if (_haloTinted.size() != _haloMask.size()) {
             _haloTinted = QImage(_haloMask.size(), QImage::Format_ARGB32_Premultiplied);
             _haloTinted.setDevicePixelRatio(ratio);
+            parts << _haloMask.rect();
         } else {
-            parts.clear();
             for (const QRect &strip : _haloRegion())
-                parts << (QRect(QPoint(int(std::floor(strip.left() * ratio)), int(std::floor(strip.top() * ratio))),
-                                QPoint(int(std::ceil((strip.right() + 1) * ratio)) - 1,
-                                       int(std::ceil((strip.bottom() + 1) * ratio)) - 1))
+                parts << (QRectF(QPointF(strip.topLeft()) * ratio, QSizeF(strip.size()) * ratio).toAlignedRect()
                           & _haloMask.rect());
         }
         for (const QRect &part : parts)
