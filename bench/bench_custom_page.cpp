@@ -144,10 +144,10 @@ int main(int argc, char *argv[])
 
     // A full program of 16 colours and four filled slots, made through the page's own
     // operations.
-    for (int p = 0; p < kPositionCount; ++p)
-        state.addColorAt(p, QColor::fromHsv(p * 360 / kPositionCount, 255, 255).rgb());
+    for (int p = 0; p < model::kPositionCount; ++p)
+        state.addColorAt(p, QColor::fromHsv(p * 360 / model::kPositionCount, 255, 255).rgb());
     runFor(kSettleMs);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < model::kCustomSlotCount; ++slot) {
         state.chooseMode(slot + 1);
         state.tapSlot(slot);
     }
@@ -190,7 +190,7 @@ int main(int argc, char *argv[])
     {
         for (int run = 0; run < kSendRuns; ++run) {
             const qint64 t0 = nowUs();
-            for (int i = 0; i <= kPositionCount; ++i)
+            for (int i = 0; i <= model::kPositionCount; ++i)
                 QCoro::waitFor(sleepOn(Clock::monotonic(), CustomPageState::kFramePauseMs));
             floorMs.push_back((nowUs() - t0) / 1000.0);
         }
@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
         std::vector<double> kernelMs;
         for (int run = 0; run < kSendRuns; ++run) {
             const qint64 t0 = nowUs();
-            for (int i = 0; i < kPositionCount; ++i) {
+            for (int i = 0; i < model::kPositionCount; ++i) {
                 const timespec pause{0, CustomPageState::kFramePauseMs * 1'000'000L};
                 clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
             }
@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
             const qint64 tapUs = nowUs();
             tap(run % 2 ? jump : fade);
             // Sleeps in the event loop, as the application does, until the speed frame.
-            waitForWrites(kPositionCount + 2);
+            waitForWrites(model::kPositionCount + 2);
             sim.waitFor([&](const SimProcess::Event &e) { return e.value("cmd", "") == "speed"; }, kSimWaitMs);
             runFor(20);
             QStringList order;
@@ -240,12 +240,12 @@ int main(int argc, char *argv[])
             firstMs.push_back(writes.empty() ? 1e9 : (writes.front().atUs - tapUs) / 1000.0);
             minGapMs.push_back(gap);
             const auto arrived = simFrames(sim, before);
-            bool simOrder = arrived.size() == size_t(kPositionCount + 2);
+            bool simOrder = arrived.size() == size_t(model::kPositionCount + 2);
             for (size_t i = 0; simOrder && i < arrived.size(); ++i) {
-                const std::string want = i < size_t(kPositionCount) ? "custom" : i == size_t(kPositionCount) ? "brightness" : "speed";
+                const std::string want = i < size_t(model::kPositionCount) ? "custom" : i == size_t(model::kPositionCount) ? "brightness" : "speed";
                 simOrder = arrived[i].first == want;
             }
-            if (simOrder && order.size() == kPositionCount + 2)
+            if (simOrder && order.size() == model::kPositionCount + 2)
                 ++ordered;
             runFor(kSettleMs);
         }
@@ -289,7 +289,7 @@ int main(int argc, char *argv[])
             const auto arrived = simFrames(sim, before);
             const auto customs = std::count_if(arrived.begin(), arrived.end(), [](const auto &f) { return f.first == "custom"; });
             const auto speeds = std::count_if(arrived.begin(), arrived.end(), [](const auto &f) { return f.first == "speed"; });
-            furtherSends.push_back(customs % kPositionCount == 0 && speeds * kPositionCount == customs ? double(speeds - 1) : -1);
+            furtherSends.push_back(customs % model::kPositionCount == 0 && speeds * model::kPositionCount == customs ? double(speeds - 1) : -1);
         }
         const bool exact = std::all_of(furtherSends.begin(), furtherSends.end(), [](double v) { return v == 1; });
         row("50 rapid mode taps during a send: further sends", furtherSends, "", "exactly 1", exact);
@@ -301,7 +301,7 @@ int main(int argc, char *argv[])
     auto *grid = page.findChild<ColorGrid *>(QStringLiteral("customGrid"));
     const auto renderPage = [&] { page.render(&target); };
     repaintRow("page repaint, full grid + 4 slots (render)",
-               timeRepaints(kRepaintSamples, [&](int i) { grid->setProgram(state.presets(), i % kPositionCount); },
+               timeRepaints(kRepaintSamples, [&](int i) { grid->setProgram(state.presets(), i % model::kPositionCount); },
                             renderPage));
 
     if (!pngDir.isEmpty()) {

@@ -10,16 +10,16 @@
 // The CPU rows run the real program under X (a virtual X server when there is no display):
 // painting to an X server is what a user's machine pays, and offscreen painting is not.
 // Usage: bench_live_input [--follow-seconds N] [--only TEXT]   (default 10 s; TEXT picks rows by name)
+#include "live_input/live_input.h"
 #include "process_memory.h"
-#include "services/live_input/live_input.h"
 
 #include "bench_support.h"
+#include "controllers/pass_through_controller.h"
 #include "dmx_flood.h"
 #include "dmx_packets.h"
-#include "sim_process.h"
-#include "controllers/pass_through_controller.h"
+#include "model/mode_effect.h"
 #include "services/protocol.h"
-#include "ui/pages/mode_page/mode_effect.h"
+#include "sim_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -234,7 +234,7 @@ std::map<QByteArray, QByteArray> finalFrames(Personality personality, const QByt
         }
         break;
     case Personality::Effect:
-        put(Protocol::rgbMode(mode_page::catalogue()[size_t(LiveMapping::effectPositionOf(level(0)))].code), 3);
+        put(Protocol::rgbMode(model::catalogue()[size_t(LiveMapping::effectPositionOf(level(0)))].code), 3);
         put(Protocol::speed(LiveMapping::speedOf(level(1))), 3);
         put(Protocol::brightness(LiveMapping::percentOf(level(2))), 3);
         break;

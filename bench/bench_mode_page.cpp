@@ -8,14 +8,14 @@
 //  4. memory: the process's resident size with the Mode page shown and 50 presets, against
 //     the same process before the page existed.
 // Usage: bench_mode_page [--png DIR]   (DIR: also write pictures of the page there)
-#include "process_memory.h"
 #include "bench_support.h"
 #include "controllers/pass_through_controller.h"
+#include "model/mode_effect.h"
+#include "process_memory.h"
 #include "services/clock.h"
 #include "sim_process.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_carousel.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/pages/mode_page/mode_selector.h"
@@ -113,8 +113,8 @@ std::vector<std::pair<qint64, int>> effectFrames(SimProcess &sim, size_t from)
 void fillAllSlots(ModePageState &state)
 {
     state.clearAllPresets();
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        state.scrubSelector((slot * 7) % kCatalogueSize);
+    for (int slot = 0; slot < model::kPresetSlotCount; ++slot) {
+        state.scrubSelector((slot * 7) % model::kCatalogueSize);
         state.tapSlot(slot);
     }
 }
@@ -223,13 +223,13 @@ int main(int argc, char *argv[])
     motion.endDrag(0);
     runFor(600);
     repaintRow("carousel fling frame, 0.35 page/frame", fling);
-    Timings scrub = timePageRepaints(2 * kCatalogueSize, [&](int i) {
-        state.scrubSelector(i < kCatalogueSize ? i : 2 * kCatalogueSize - 1 - i);
+    Timings scrub = timePageRepaints(2 * model::kCatalogueSize, [&](int i) {
+        state.scrubSelector(i < model::kCatalogueSize ? i : 2 * model::kCatalogueSize - 1 - i);
     }, window);
     runFor(600);
     repaintRow("selector scrub frame, 182 positions and back", scrub);
     // The same frames with the favourites filter on: every fourth effect marked.
-    for (int i = 0; i < kCatalogueSize; i += 4)
+    for (int i = 0; i < model::kCatalogueSize; i += 4)
         state.toggleFavorite(i);
     state.toggleFavoritesOnly();
     runFor(300);
@@ -283,7 +283,7 @@ int main(int argc, char *argv[])
         const qint64 elapsedMs = (nowUs() - scrubStartUs) / 1000;
         if (elapsedMs >= kScrubMs)
             break;
-        lastIndex = int(std::min<qint64>(kCatalogueSize - 1, 1 + elapsedMs * (kCatalogueSize - 1) / kScrubMs));
+        lastIndex = int(std::min<qint64>(model::kCatalogueSize - 1, 1 + elapsedMs * (model::kCatalogueSize - 1) / kScrubMs));
         mouse(selector, QEvent::MouseMove, QPointF(selector->xOf(lastIndex), y));
         runFor(kScrubTickMs);
     }
@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
     const double minGap = gaps.empty() ? 0 : *std::min_element(gaps.begin(), gaps.end());
     const double scrubMs = (scrubEndUs - scrubStartUs) / 1000.0;
     const int maxFrames = int(std::ceil(scrubMs / kSpacingGoalMs)) + 1;
-    const int expectedCode = catalogue()[size_t(lastIndex)].code;
+    const int expectedCode = model::catalogue()[size_t(lastIndex)].code;
     const bool lastOk = !scrubFrames.empty() && scrubFrames.back().second == expectedCode;
     const double lastAfterMs = scrubFrames.empty() ? 1e9 : (scrubFrames.back().first - scrubEndUs) / 1000.0;
     valueRow("2 s scrub: smallest gap, sent by the page", sentGaps.size(), QStringLiteral("%1 ms").arg(minSentGap, 0, 'f', 1),
@@ -335,7 +335,7 @@ int main(int argc, char *argv[])
     mouse(carousel, QEvent::MouseButtonRelease, QPointF(startX - page0 * 10, cy));
     runFor(1000);
     const auto swipeFrames = effectFrames(sim, before);
-    const bool swipeOk = swipeFrames.size() == 1 && swipeFrames[0].second == catalogue()[size_t(motion.page())].code;
+    const bool swipeOk = swipeFrames.size() == 1 && swipeFrames[0].second == model::catalogue()[size_t(motion.page())].code;
     valueRow("10-card swipe: effect frames", swipeFrames.size(),
              QStringLiteral("%1 (page %2)").arg(swipeFrames.size()).arg(motion.page()), "exactly 1, the last card",
              swipeOk && motion.page() == 10);

@@ -1,7 +1,7 @@
 // Any datagram on the Art-Net port: refused, a poll, or an ArtDmx within the standard's
 // ranges. A poll's reply is always a whole ArtPollReply.
 #include "fuzz_support.h"
-#include "services/live_input/artnet_parser.h"
+#include "live_input/artnet_parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,8 @@
 // read from raw text, the first piece is the INI file itself.
 #include "controllers/pass_through_controller.h"
 #include "fuzz_support.h"
+#include "model/custom_codec.h"
+#include "model/preset_codec.h"
 #include "services/channel_prefs.h"
 #include "services/clock.h"
 #include "services/endpoint_input.h"
@@ -22,11 +24,9 @@
 #include "services/prefs.h"
 #include "services/qsettings_key_value_store.h"
 #include "services/simple_store.h"
-#include "ui/pages/custom_page/custom_codec.h"
 #include "ui/pages/custom_page/custom_page_state.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_page_state.h"
-#include "ui/pages/mode_page/preset_codec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,8 +38,8 @@
 
 using custom_page::CustomPageState;
 using mode_page::ModePageState;
-using mode_page::Playlist;
-using mode_page::PresetStore;
+using model::Playlist;
+using model::PresetStore;
 
 namespace {
 
@@ -53,7 +53,7 @@ const QString kCustomPresets = QString::fromLatin1(CustomPageState::kPresetsKey)
 const QString kCustomSlots = QString::fromLatin1(CustomPageState::kSlotsKey);
 const QStringList kKeys{kLocale,       kHost,     kPort,
                         kColor,        kShowRecv, kShowQuery,
-                        PresetStore::kKey, Playlist::kDurationKey, Playlist::kShuffleKey,
+                        model::PresetStore::kKey, model::Playlist::kDurationKey, model::Playlist::kShuffleKey,
                         kCustomPresets, kCustomSlots};
 
 enum class Platform { Ini, IniFromText, Memory, Unreachable, Broken, Count };
@@ -157,16 +157,16 @@ bool expectedFlag(const QString &key, const std::function<bool(const QString &)>
 
 int expectedDuration()
 {
-    const auto stored = platformInt(Playlist::kDurationKey);
+    const auto stored = platformInt(model::Playlist::kDurationKey);
     std::optional<qint64> seconds;
     if (stored && *stored) {
         seconds = **stored;
-    } else if (const std::optional<QString> text = prefs::fileString(Playlist::kDurationKey)) {
+    } else if (const std::optional<QString> text = prefs::fileString(model::Playlist::kDurationKey)) {
         seconds = prefs::parseDecimal(*text);
     }
     if (!seconds)
         return 1;
-    return int(std::clamp<qint64>(*seconds, Playlist::kMinDurationSec, Playlist::kMaxDurationSec));
+    return int(std::clamp<qint64>(*seconds, model::Playlist::kMinDurationSec, model::Playlist::kMaxDurationSec));
 }
 
 // The stored text a page starts from; none when it starts from its defaults.
@@ -207,20 +207,20 @@ void checkReaders()
 
     // The Mode page: presets, playlist duration and shuffle. Read what it will start from
     // before it starts: with no stored list it writes its defaults.
-    const std::optional<QString> modeText = expectedText(PresetStore::kKey, false);
+    const std::optional<QString> modeText = expectedText(model::PresetStore::kKey, false);
     const int duration = expectedDuration();
-    const bool shuffle = expectedFlag(Playlist::kShuffleKey, [](const QString &text) {
+    const bool shuffle = expectedFlag(model::Playlist::kShuffleKey, [](const QString &text) {
         return text == QLatin1String("1") || text == QLatin1String("true");
     }, false);
     {
         ModePageState mode(*gController, Clock::monotonic());
         mode.begin();
         FUZZ_CHECK(mode.durationSec() == duration);
-        FUZZ_CHECK(mode.durationSec() >= Playlist::kMinDurationSec && mode.durationSec() <= Playlist::kMaxDurationSec);
+        FUZZ_CHECK(mode.durationSec() >= model::Playlist::kMinDurationSec && mode.durationSec() <= model::Playlist::kMaxDurationSec);
         FUZZ_CHECK(mode.shuffle() == shuffle);
         if (modeText && !modeText->isEmpty()) {
-            const auto decoded = mode_page::preset_codec::decode(*modeText);
-            FUZZ_CHECK(filled(mode.savedPresets()) == filled(decoded.value_or(mode_page::PresetSlots{})));
+            const auto decoded = model::preset_codec::decode(*modeText);
+            FUZZ_CHECK(filled(mode.savedPresets()) == filled(decoded.value_or(model::PresetSlots{})));
         } else {
             FUZZ_CHECK(mode.filledSlotCount() > 0);
         }
@@ -231,17 +231,17 @@ void checkReaders()
     const std::optional<QString> colorsText = expectedText(kCustomPresets, true);
     const auto platformSlots = platformString(kCustomSlots);
     const std::optional<QString> fileSlots = prefs::fileString(kCustomSlots);
-    std::optional<custom_page::SavedSlots> slotList;
+    std::optional<model::SavedSlots> slotList;
     if (platformSlots && *platformSlots && !(*platformSlots)->isEmpty())
-        slotList = custom_codec::decodeSlots(**platformSlots);
+        slotList = model::custom_codec::decodeSlots(**platformSlots);
     if (fileSlots && !fileSlots->isEmpty())
-        if (const auto fromFile = custom_codec::decodeSlots(*fileSlots))
+        if (const auto fromFile = model::custom_codec::decodeSlots(*fileSlots))
             slotList = fromFile;
     {
         CustomPageState custom(*gController);
-        const auto colors = colorsText && !colorsText->isEmpty() ? custom_codec::decodePresets(*colorsText) : std::nullopt;
-        FUZZ_CHECK(custom.presets() == colors.value_or(custom_page::defaultPresets()));
-        FUZZ_CHECK(filled(custom.savedSlots()) == filled(slotList.value_or(custom_page::SavedSlots{})));
+        const auto colors = colorsText && !colorsText->isEmpty() ? model::custom_codec::decodePresets(*colorsText) : std::nullopt;
+        FUZZ_CHECK(custom.presets() == colors.value_or(model::defaultPresets()));
+        FUZZ_CHECK(filled(custom.savedSlots()) == filled(slotList.value_or(model::SavedSlots{})));
     }
 }
 
@@ -267,7 +267,7 @@ void checkKnownValues(fuzz::Bytes &in)
     LogFilterPrefs::setShowQuery(showQuery);
     FUZZ_CHECK(LogFilterPrefs::showRecv() == showRecv && LogFilterPrefs::showQuery() == showQuery);
 
-    const int duration = in.in(Playlist::kMinDurationSec, Playlist::kMaxDurationSec);
+    const int duration = in.in(model::Playlist::kMinDurationSec, model::Playlist::kMaxDurationSec);
     const bool toggle = in.flag();
     bool shuffle = false;
     {
@@ -285,14 +285,14 @@ void checkKnownValues(fuzz::Bytes &in)
         FUZZ_CHECK(mode.shuffle() == shuffle);
     }
 
-    custom_page::Presets colors{};
-    colors[size_t(in.in(0, custom_page::kPositionCount - 1))] = in.word();
-    custom_page::SavedSlots slotList{};
-    custom_page::SavedCustomConfig slot;
+    model::Presets colors{};
+    colors[size_t(in.in(0, model::kPositionCount - 1))] = in.word();
+    model::SavedSlots slotList{};
+    model::SavedCustomConfig slot;
     slot.colors = colors;
-    slotList[size_t(in.in(0, custom_page::kSlotCount - 1))] = slot;
-    prefs::writeString(kCustomPresets, custom_codec::encodePresets(colors), prefs::Write::PlatformAndFile);
-    prefs::writeString(kCustomSlots, custom_codec::encodeSlots(slotList), prefs::Write::PlatformAndFile);
+    slotList[size_t(in.in(0, model::kCustomSlotCount - 1))] = slot;
+    prefs::writeString(kCustomPresets, model::custom_codec::encodePresets(colors), prefs::Write::PlatformAndFile);
+    prefs::writeString(kCustomSlots, model::custom_codec::encodeSlots(slotList), prefs::Write::PlatformAndFile);
     CustomPageState custom(*gController);
     FUZZ_CHECK(custom.presets() == colors);
     FUZZ_CHECK(custom.savedSlots() == slotList);

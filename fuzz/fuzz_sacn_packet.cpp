@@ -1,7 +1,7 @@
 // Any datagram on the sACN port. Whatever the bytes, the reader either refuses them or
 // gives a packet within E1.31's ranges, and the receiver's view agrees with it.
 #include "fuzz_support.h"
-#include "services/live_input/sacn_parser.h"
+#include "live_input/sacn_parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //
 // Input: records of [source][flags][priority][sequence][gap][count][levels…].
 #include "fuzz_support.h"
-#include "services/live_input/source_merger.h"
+#include "live_input/source_merger.h"
 
 #include <algorithm>
 #include <array>

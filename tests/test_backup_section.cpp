@@ -47,7 +47,7 @@ json imported()
     };
 }
 
-int filled(const mode_page::PresetSlots &slotList)
+int filled(const model::PresetSlots &slotList)
 {
     return int(std::count_if(slotList.begin(), slotList.end(), [](const auto &slot) { return slot.has_value(); }));
 }

@@ -5,6 +5,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "model/custom_codec.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -12,7 +13,6 @@
 #include "slider_gestures.h"
 #include "test_link.h"
 #include "ui/pages/custom_page/color_grid.h"
-#include "ui/pages/custom_page/custom_codec.h"
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/pages/custom_page/custom_page_state.h"
 #include "ui/pages/custom_page/custom_page_style.h"
@@ -255,7 +255,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         QCOMPARE(rig.drain(), QList<QByteArray>{});
-        const Presets before = rig.state().presets();
+        const model::Presets before = rig.state().presets();
         rig.tapCell(9);
         QTRY_VERIFY_WITH_TIMEOUT(rig.dialog() && rig.dialog()->isVisible(), kFrameTimeoutMs);
         DialogFrame *dialog = rig.dialog();
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(!rig.state().selectedIndex());
         QVERIFY(!rig.grid()->selected());
         QCOMPARE(rig.drain(), QList<QByteArray>{});
-        QCOMPARE(platformText(kPresetsKey), custom_codec::encodePresets(rig.state().presets()));
+        QCOMPARE(platformText(kPresetsKey), model::custom_codec::encodePresets(rig.state().presets()));
         // The emptied place is an add tile now: a tap opens the dialog.
         rig.tapCell(2);
         QTRY_VERIFY_WITH_TIMEOUT(rig.dialog() && rig.dialog()->isVisible(), kFrameTimeoutMs);
@@ -414,7 +414,7 @@ private slots:
         QCOMPARE(slot->swatches().size(), 8);
         QCOMPARE(slot->swatches().first(), QRgb(0xFFFF0000));
         QCOMPARE(slot->modeLabel(), QStringLiteral("Breath"));
-        QCOMPARE(platformText(kSlotsKey), custom_codec::encodeSlots(rig.state().savedSlots()));
+        QCOMPARE(platformText(kSlotsKey), model::custom_codec::encodeSlots(rig.state().savedSlots()));
         QCOMPARE(rig.drain(), QList<QByteArray>{});
 
         // A tap on the filled slot applies it: its program is sent.
@@ -450,7 +450,7 @@ private slots:
         QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->mapFromGlobal(QCursor::pos()));
         QVERIFY(bar->value() > 0);
         // No tile moved, none was tapped, nothing was sent.
-        QCOMPARE(custom_codec::encodePresets(rig.state().presets()), custom_codec::encodePresets(defaultPresets()));
+        QCOMPARE(model::custom_codec::encodePresets(rig.state().presets()), model::custom_codec::encodePresets(model::defaultPresets()));
         QVERIFY(!rig.dialog());
         QCOMPARE(rig.drain(), QList<QByteArray>{});
     }
@@ -470,7 +470,7 @@ private slots:
         QVERIFY2(first.width() <= style::kGridMaxCellSide, qPrintable(QString::number(first.width())));
         const QRectF last = grid::cellRect(3, rig.grid()->width());
         QVERIFY(qAbs(first.left() - (rig.grid()->width() - last.right())) <= 1);
-        const QString lastMode = QStringLiteral("customMode%1").arg(kModeCodes.back());
+        const QString lastMode = QStringLiteral("customMode%1").arg(model::kModeCodes.back());
         for (const QString &name : {lastMode, QStringLiteral("customSpeed"), QStringLiteral("customSlot0"), QStringLiteral("customSlot1")}) {
             auto *part = rig.part<QWidget>(name);
             QVERIFY2(part, qPrintable(name));

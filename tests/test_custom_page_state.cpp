@@ -3,6 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "model/custom_codec.h"
 #include "services/app_lifecycle.h"
 #include "services/json_values.h"
 #include "services/key_value_store.h"
@@ -10,7 +11,6 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "test_link.h"
-#include "ui/pages/custom_page/custom_codec.h"
 #include "ui/pages/custom_page/custom_page_state.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ QString nulls(int count)
 QString presetsText(const QStringList &values)
 {
     QStringList parts = values;
-    while (parts.size() < kPositionCount)
+    while (parts.size() < model::kPositionCount)
         parts << kNull;
     return u'[' + parts.join(u',') + u']';
 }
@@ -74,7 +74,7 @@ QString slotText(const QStringList &colors, int mode, int brightness, int speed)
 QString slotsText(const QStringList &slots4)
 {
     QStringList parts = slots4;
-    while (parts.size() < kSlotCount)
+    while (parts.size() < model::kCustomSlotCount)
         parts << kNull;
     return u'[' + parts.join(u',') + u']';
 }
@@ -200,8 +200,8 @@ class TestCustomPageState : public QObject {
         return _store->getString(key).value_or(QString());
     }
     static QString fileText(const QString &key) { return SimpleStore::getString(key).value_or(QString()); }
-    static QString presetsOf(const CustomPageState &state) { return custom_codec::encodePresets(state.presets()); }
-    static QString slotsOf(const CustomPageState &state) { return custom_codec::encodeSlots(state.savedSlots()); }
+    static QString presetsOf(const CustomPageState &state) { return model::custom_codec::encodePresets(state.presets()); }
+    static QString slotsOf(const CustomPageState &state) { return model::custom_codec::encodeSlots(state.savedSlots()); }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -251,10 +251,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        const std::optional<Presets> decoded = custom_codec::decodePresets(text);
+        const std::optional<model::Presets> decoded = model::custom_codec::decodePresets(text);
         QCOMPARE(decoded.has_value(), !expected.isNull());
         if (decoded)
-            QCOMPARE(custom_codec::encodePresets(*decoded), expected);
+            QCOMPARE(model::custom_codec::encodePresets(*decoded), expected);
     }
 
     void decodeSlot_data()
@@ -295,10 +295,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         const auto parsed = nlohmann::ordered_json::parse(text.toStdString());
-        const std::optional<SavedCustomConfig> slot = custom_codec::decodeSlot(parsed);
+        const std::optional<model::SavedCustomConfig> slot = model::custom_codec::decodeSlot(parsed);
         QVERIFY2(slot.has_value() == !expected.isNull(), qPrintable(text));
         if (slot)
-            QCOMPARE(json_values::dumpCompact(custom_codec::encodeSlot(*slot)), expected);
+            QCOMPARE(json_values::dumpCompact(model::custom_codec::encodeSlot(*slot)), expected);
     }
 
     void modeIndexForCode_data()
@@ -320,8 +320,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, index);
         QFETCH(QString, label);
-        QCOMPARE(custom_page::modeIndexForCode(code), index);
-        QCOMPARE(modeLabelKey(code), label);
+        QCOMPARE(model::modeIndexForCode(code), index);
+        QCOMPARE(model::modeLabelKey(code), label);
     }
 
     // ---- loading at creation: platform text x file text -> colours and slots
@@ -521,7 +521,7 @@ private slots:
         Link link;
         QVERIFY(link.start());
         CustomPageState state(*link.controller);
-        Presets presets{};
+        model::Presets presets{};
         QList<QRgb> expected;
         for (const int p : positions) {
             presets[size_t(p)] = qRgb(10 * p, 255 - p, p);
@@ -549,7 +549,7 @@ private slots:
         Link link;
         QVERIFY(link.start());
         CustomPageState state(*link.controller);
-        const QList<QRgb> before = orderedColors(state.presets());
+        const QList<QRgb> before = model::orderedColors(state.presets());
         state.sendAllCustomColorsPublic();
         QVERIFY(state.isSending());
         link.clock.advanceMs(5);
@@ -574,7 +574,7 @@ private slots:
         Link link;
         QVERIFY(link.start());
         CustomPageState state(*link.controller);
-        Presets presets{};
+        model::Presets presets{};
         presets[0] = 0xFFFF0000;
         presets[1] = 0xFF00FF00;
         state._applyPresetsList(presets);
@@ -625,8 +625,8 @@ private slots:
         QVERIFY(link.start());
         CustomPageState state(*link.controller);
         // A slot to apply, made without the page's own operations.
-        SavedSlots saved{};
-        saved[1] = SavedCustomConfig{Presets{0xFF010203}, 2, 30, 40};
+        model::SavedSlots saved{};
+        saved[1] = model::SavedCustomConfig{model::Presets{0xFF010203}, 2, 30, 40};
         state._setSavedSlots(saved);
         QSignalSpy redraws(&state, &CustomPageState::changed);
         if (action == u"mode")
@@ -651,8 +651,8 @@ private slots:
         QVERIFY(link.finish(state));
         QCOMPARE(!link.sent.isEmpty(), sends);
         if (sends) {
-            const QList<QRgb> colors = orderedColors(state.presets());
-            QCOMPARE(framesOf(link.sent), programFrames(custom_page::modeIndexForCode(state.mode()), colors, int(colors.size()),
+            const QList<QRgb> colors = model::orderedColors(state.presets());
+            QCOMPARE(framesOf(link.sent), programFrames(model::modeIndexForCode(state.mode()), colors, int(colors.size()),
                                                         state.brightness(), state.speed()));
         }
         QCOMPARE(_store->contains(kPresetsKey), storesPresets);
@@ -715,7 +715,7 @@ private slots:
         QVERIFY(link.start());
         CustomPageState state(*link.controller);
         // An empty grid saves as a program without colours.
-        for (int p = 0; p < kPositionCount; ++p)
+        for (int p = 0; p < model::kPositionCount; ++p)
             state.removeColorAt(p);
         state.chooseMode(2);
         state.setBrightnessFromSlider(20);
@@ -741,7 +741,7 @@ private slots:
         state.tapSlot(0);
         QCOMPARE(slotsOf(state), twoSlots);
         QCOMPARE(state.mode(), 2);
-        QVERIFY(orderedColors(state.presets()).isEmpty());
+        QVERIFY(model::orderedColors(state.presets()).isEmpty());
         QVERIFY(!state.selectedIndex());
         QVERIFY(link.finish(state));
         // An applied empty program sends the current colour alone.

@@ -1,9 +1,9 @@
+#include "model/favorite_effects.h"
+#include "model/mode_effect.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/simple_store.h"
 #include "ui/pages/mode_page/effect_search.h"
-#include "ui/pages/mode_page/favorite_effects.h"
-#include "ui/pages/mode_page/mode_effect.h"
 
 #include <QFile>
 #include <QtTest>
@@ -16,7 +16,7 @@ QList<int> codesOf(const std::vector<int> &positions, int count = 3)
 {
     QList<int> codes;
     for (size_t i = 0; i < positions.size() && int(i) < count; ++i)
-        codes << catalogue()[size_t(positions[i])].code;
+        codes << model::catalogue()[size_t(positions[i])].code;
     return codes;
 }
 } // namespace
@@ -69,7 +69,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QList<int>, codes);
         const std::vector<int> found = effect_search::search(AppLocalizations(QLocale(language)), query);
-        const QList<int> got = codesOf(found, kCatalogueSize);
+        const QList<int> got = codesOf(found, model::kCatalogueSize);
         QCOMPARE(got, codes);
     }
 
@@ -78,8 +78,8 @@ private slots:
         // Every effect is found by its full name in Chinese and in English.
         for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
             const AppLocalizations l10n{QLocale(language)};
-            for (int i = 0; i < kCatalogueSize; ++i) {
-                const QString name = l10n.t(QString::fromLatin1(catalogue()[size_t(i)].labelKey));
+            for (int i = 0; i < model::kCatalogueSize; ++i) {
+                const QString name = l10n.t(QString::fromLatin1(model::catalogue()[size_t(i)].labelKey));
                 const std::vector<int> found = effect_search::search(l10n, name);
                 QVERIFY2(std::find(found.begin(), found.end(), i) != found.end(), qPrintable(language + u' ' + name));
             }
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QList<int>, codes);
-        const auto decoded = favorite_effects::decode(text);
+        const auto decoded = model::favorite_effects::decode(text);
         QCOMPARE(decoded.has_value(), valid);
         if (valid)
             QCOMPARE(QList<int>(decoded->begin(), decoded->end()), codes);
@@ -121,13 +121,13 @@ private slots:
         auto store = std::make_shared<MemoryKeyValueStore>();
         store->setFailOnObtain(platformFails);
         KeyValueStore::registerStore(store);
-        favorite_effects::save({141, 157});
+        model::favorite_effects::save({141, 157});
         // A new run reads what the last one stored.
         KeyValueStore::registerStore(nullptr);
         KeyValueStore::registerStore(store);
-        const std::vector<int> loaded = favorite_effects::load();
+        const std::vector<int> loaded = model::favorite_effects::load();
         QCOMPARE(QList<int>(loaded.begin(), loaded.end()), (QList<int>{141, 157}));
-        QCOMPARE(SimpleStore::getString(favorite_effects::kKey).has_value(), platformFails);
+        QCOMPARE(SimpleStore::getString(model::favorite_effects::kKey).has_value(), platformFails);
         KeyValueStore::registerStore(nullptr);
         QFile::remove(SimpleStore::filePath());
     }

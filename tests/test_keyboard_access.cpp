@@ -4,29 +4,28 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "test_link.h"
-#include "ui/shell/address_dialog.h"
-#include "ui/shell/app_shell.h"
-#include "ui/shell/bottom_navigation.h"
+#include "ui/pages/channels_page/channel_fader.h"
+#include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/custom_page/color_grid.h"
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/pages/custom_page/custom_page_state.h"
 #include "ui/pages/custom_page/slot_button.h"
-#include "ui/pages/channels_page/channel_fader.h"
-#include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/pages/mode_page/preset_grid.h"
 #include "ui/pages/mode_page/preset_tile.h"
-#include "ui/widgets/value_slider.h"
+#include "ui/shell/address_dialog.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/bottom_navigation.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/status_chip.h"
 #include "ui/shell/status_strip.h"
-#include "ui/theme/theme.h"
 #include "ui/shell/top_bar_button.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/modal_layer.h"
@@ -34,6 +33,7 @@
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/square_control.h"
 #include "ui/widgets/swatch_tile.h"
+#include "ui/widgets/value_slider.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -613,10 +613,10 @@ private slots:
         press(Qt::Key_Up);
         QCOMPARE(focusedTile(), tileName(1));
         press(Qt::Key_End);
-        QCOMPARE(focusedTile(), tileName(mode_page::kSlotCount - 1));
+        QCOMPARE(focusedTile(), tileName(model::kPresetSlotCount - 1));
         // The last tile was scrolled into view.
-        const QRect last(grid->tile(mode_page::kSlotCount - 1)->mapTo(grid->viewport(), QPoint()),
-                         grid->tile(mode_page::kSlotCount - 1)->size());
+        const QRect last(grid->tile(model::kPresetSlotCount - 1)->mapTo(grid->viewport(), QPoint()),
+                         grid->tile(model::kPresetSlotCount - 1)->size());
         QVERIFY(grid->viewport()->rect().contains(last));
         press(Qt::Key_Home);
         QCOMPARE(focusedTile(), tileName(0));

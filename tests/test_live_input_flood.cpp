@@ -1,13 +1,13 @@
+#include "live_input/live_input.h"
 #include "process_memory.h"
-#include "services/live_input/live_input.h"
 
+#include "controllers/pass_through_controller.h"
 #include "dmx_flood.h"
 #include "dmx_packets.h"
 #include "fake_module.h"
-#include "test_link.h"
-#include "controllers/pass_through_controller.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "test_link.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

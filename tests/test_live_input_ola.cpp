@@ -1,15 +1,15 @@
-#include "services/live_input/live_input.h"
+#include "live_input/live_input.h"
 
+#include "controllers/pass_through_controller.h"
 #include "dmx_packets.h"
 #include "fake_module.h"
+#include "live_input/live_input_settings.h"
 #include "manual_clock.h"
 #include "ola_daemon.h"
 #include "own_network.h"
-#include "test_link.h"
-#include "controllers/pass_through_controller.h"
-#include "services/live_input/live_input_settings.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "test_link.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "services/live_input/artnet_parser.h"
-#include "services/live_input/sacn_parser.h"
-#include "services/live_input/source_merger.h"
+#include "live_input/artnet_parser.h"
+#include "live_input/sacn_parser.h"
+#include "live_input/source_merger.h"
 
 #include "dmx_packets.h"
 

@@ -1,4 +1,4 @@
-#include "services/live_input/live_input_command_line.h"
+#include "live_input/live_input_command_line.h"
 #include "services/live_input_prefs.h"
 
 #include "services/memory_key_value_store.h"

@@ -1,14 +1,14 @@
-#include "services/live_input/live_input.h"
-#include "services/live_input/datagram_receiver.h"
+#include "live_input/datagram_receiver.h"
+#include "live_input/live_input.h"
 
+#include "controllers/pass_through_controller.h"
 #include "dmx_packets.h"
 #include "fake_module.h"
 #include "manual_clock.h"
-#include "test_link.h"
-#include "controllers/pass_through_controller.h"
+#include "model/mode_effect.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
-#include "ui/pages/mode_page/mode_effect.h"
+#include "test_link.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -160,11 +160,11 @@ private slots:
                                                       return levels;
                                                   }()
                                                << channels;
-        const mode_page::ModeEffect &last = mode_page::catalogue().back();
+        const model::ModeEffect &last = model::catalogue().back();
         QTest::newRow("sACN effect at 10, last entry")
             << sacn << int(Personality::Effect) << 10 << dmx_packets::at(10, {255, 255, 0})
             << QList<QByteArray>{Protocol::rgbMode(last.code), Protocol::speed(100), Protocol::brightness(0)};
-        const mode_page::ModeEffect &first = mode_page::catalogue().front();
+        const model::ModeEffect &first = model::catalogue().front();
         QTest::newRow("Art-Net effect at 1, first entry")
             << artNet << int(Personality::Effect) << 1 << dmx_packets::at(1, {0, 0, 255}, 4)
             << QList<QByteArray>{Protocol::rgbMode(first.code), Protocol::speed(1), Protocol::brightness(100)};

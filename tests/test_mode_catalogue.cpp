@@ -1,14 +1,15 @@
 // The Mode page's pure parts: the effect catalogue, its texts and colours, the stored form
 // of the preset slots, and the geometry of the selector, grid, label sweep and carousel.
 
+#include "model/mode_effect.h"
+#include "model/mode_preset.h"
+#include "model/preset_codec.h"
 #include "services/localization.h"
 #include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/effect_glyph.h"
 #include "ui/pages/mode_page/mode_colors.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_geometry.h"
-#include "ui/pages/mode_page/mode_preset.h"
 #include "ui/pages/mode_page/mode_texts.h"
-#include "ui/pages/mode_page/preset_codec.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QColor>
@@ -20,7 +21,7 @@
 
 using namespace mode_page;
 
-Q_DECLARE_METATYPE(mode_page::EffectIcon)
+Q_DECLARE_METATYPE(model::EffectIcon)
 
 namespace {
 
@@ -51,13 +52,13 @@ private slots:
 
     void catalogueShape()
     {
-        const std::vector<ModeEffect> effects = buildEffects();
-        QCOMPARE(int(effects.size()), kCatalogueSize);
+        const std::vector<model::ModeEffect> effects = model::buildEffects();
+        QCOMPARE(int(effects.size()), model::kCatalogueSize);
         std::set<int> codes;
         for (size_t i = 0; i < effects.size(); ++i) {
-            const ModeEffect &e = effects[i];
+            const model::ModeEffect &e = effects[i];
             QVERIFY2(codes.insert(e.code).second, qPrintable(QStringLiteral("duplicate code %1").arg(e.code)));
-            QCOMPARE(e.command, EffectCommand::RgbMode);
+            QCOMPARE(e.command, model::EffectCommand::RgbMode);
             QCOMPARE(e.param, 10);
             // Positions: 0–28 the static colours and named effects, then position = code for
             // 29–127 and position = code − 29 for 157–210.
@@ -66,15 +67,15 @@ private slots:
         }
         for (int code = 1; code <= 255; ++code) {
             const bool inCatalogue = (code >= 29 && code <= 210);
-            QCOMPARE(positionOfCode(code) >= 0, inCatalogue);
+            QCOMPARE(model::positionOfCode(code) >= 0, inCatalogue);
         }
-        QCOMPARE(positionOfCode(0), -1);
-        QCOMPARE(positionOfCode(256), -1);
-        QCOMPARE(builtinEffects().size(), size_t(22));
+        QCOMPARE(model::positionOfCode(0), -1);
+        QCOMPARE(model::positionOfCode(256), -1);
+        QCOMPARE(model::builtinEffects().size(), size_t(22));
         for (size_t i = 0; i < 22; ++i)
-            QCOMPARE(builtinEffects()[i], effects[7 + i]);
-        QCOMPARE(printable(EffectCommand::RgbMode), QStringLiteral("EffectCommand.rgbMode"));
-        QCOMPARE(printable(EffectCommand::CustomColor), QStringLiteral("EffectCommand.customColor"));
+            QCOMPARE(model::builtinEffects()[i], effects[7 + i]);
+        QCOMPARE(printable(model::EffectCommand::RgbMode), QStringLiteral("EffectCommand.rgbMode"));
+        QCOMPARE(printable(model::EffectCommand::CustomColor), QStringLiteral("EffectCommand.customColor"));
     }
 
     void catalogueRows_data()
@@ -85,8 +86,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<uint>("first");
         QTest::addColumn<uint>("accent");
-        QTest::addColumn<EffectIcon>("icon");
-        using I = EffectIcon;
+        QTest::addColumn<model::EffectIcon>("icon");
+        using I = model::EffectIcon;
         struct Row { int pos; int code; const char *key; const char *name; uint a; uint b; I icon; };
         const Row rows[] = {
             {0, 128, "mode.static.R", "Red", 0xFFE53935, 0xFFFFCDD2, I::Circle},
@@ -138,23 +139,23 @@ private slots:
         QFETCH(QString, name);
         QFETCH(uint, first);
         QFETCH(uint, accent);
-        QFETCH(EffectIcon, icon);
-        const ModeEffect &e = catalogue()[size_t(position)];
+        QFETCH(model::EffectIcon, icon);
+        const model::ModeEffect &e = model::catalogue()[size_t(position)];
         QCOMPARE(e.code, code);
         QCOMPARE(QString::fromLatin1(e.labelKey), key);
         QCOMPARE(english().t(key), name);
         QCOMPARE(uint(e.colors[0]), first);
         QCOMPARE(uint(e.accent()), accent);
         QCOMPARE(e.icon, icon);
-        QCOMPARE(positionOfCode(code), position);
+        QCOMPARE(model::positionOfCode(code), position);
         QCOMPARE(activeColorForMode(code), QRgb(accent));
     }
 
     void iconKindsAreDistinctGlyphs()
     {
         std::set<char16_t> glyphs;
-        for (EffectIcon icon : {EffectIcon::Circle, EffectIcon::Sparkle, EffectIcon::Blur, EffectIcon::Breath,
-                                EffectIcon::Flash})
+        for (model::EffectIcon icon : {model::EffectIcon::Circle, model::EffectIcon::Sparkle, model::EffectIcon::Blur, model::EffectIcon::Breath,
+                                model::EffectIcon::Flash})
             glyphs.insert(glyphFor(icon));
         QCOMPARE(glyphs.size(), size_t(5));
         QVERIFY(IconFont::ensureLoaded());
@@ -248,15 +249,15 @@ private slots:
 
     void presetStoredForm()
     {
-        PresetSlots slotList{};
-        slotList[0] = ModePreset{128, 80, 100, 1, 0xFFE53935, 0xFFFFCDD2, 1};
-        slotList[2] = ModePreset{29, 1, 55, 180, 0xFF43A047, 0xA643A047, 7};
-        const QString text = preset_codec::encode(slotList);
+        model::PresetSlots slotList{};
+        slotList[0] = model::ModePreset{128, 80, 100, 1, 0xFFE53935, 0xFFFFCDD2, 1};
+        slotList[2] = model::ModePreset{29, 1, 55, 180, 0xFF43A047, 0xA643A047, 7};
+        const QString text = model::preset_codec::encode(slotList);
         QVERIFY(text.startsWith(
             QStringLiteral(R"([{"modeId":128,"speed":80,"brightness":100,"durationSec":1,"colorA":4293212469,"colorB":4294954450,"weight":1},null,{"modeId":29,)")));
         QVERIFY(!text.contains(QLatin1Char(' ')));
         QCOMPARE(text.count(QStringLiteral("null")), 48);
-        QCOMPARE(preset_codec::decode(text), std::optional<PresetSlots>(slotList));
+        QCOMPARE(model::preset_codec::decode(text), std::optional<model::PresetSlots>(slotList));
     }
 
     void presetDecoding_data()
@@ -288,7 +289,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, filled);
         QFETCH(int, weight0);
-        const std::optional<PresetSlots> decoded = preset_codec::decode(text);
+        const std::optional<model::PresetSlots> decoded = model::preset_codec::decode(text);
         QCOMPARE(decoded.has_value(), accepted);
         if (!decoded)
             return;
@@ -322,14 +323,14 @@ private slots:
         QFETCH(uint, asColour);
         const QString element = QStringLiteral(
             R"([{"modeId":%1,"speed":%1,"brightness":%1,"durationSec":%1,"colorA":%1,"colorB":%1,"weight":%1}])").arg(number);
-        const std::optional<PresetSlots> decoded = preset_codec::decode(element);
+        const std::optional<model::PresetSlots> decoded = model::preset_codec::decode(element);
         QVERIFY(decoded && (*decoded)[0]);
-        const ModePreset &p = *(*decoded)[0];
-        QCOMPARE(p.modeId, std::clamp(asInt, ModePreset::kMinModeId, ModePreset::kMaxModeId));
-        QCOMPARE(p.speed, std::clamp(asInt, ModePreset::kMinSpeed, ModePreset::kMaxSpeed));
-        QCOMPARE(p.brightness, std::clamp(asInt, ModePreset::kMinBrightness, ModePreset::kMaxBrightness));
-        QCOMPARE(p.durationSec, std::clamp(asInt, ModePreset::kMinDurationSec, ModePreset::kMaxDurationSec));
-        QCOMPARE(p.weight, std::clamp(asInt, ModePreset::kMinWeight, ModePreset::kMaxWeight));
+        const model::ModePreset &p = *(*decoded)[0];
+        QCOMPARE(p.modeId, std::clamp(asInt, model::ModePreset::kMinModeId, model::ModePreset::kMaxModeId));
+        QCOMPARE(p.speed, std::clamp(asInt, model::ModePreset::kMinSpeed, model::ModePreset::kMaxSpeed));
+        QCOMPARE(p.brightness, std::clamp(asInt, model::ModePreset::kMinBrightness, model::ModePreset::kMaxBrightness));
+        QCOMPARE(p.durationSec, std::clamp(asInt, model::ModePreset::kMinDurationSec, model::ModePreset::kMaxDurationSec));
+        QCOMPARE(p.weight, std::clamp(asInt, model::ModePreset::kMinWeight, model::ModePreset::kMaxWeight));
         QCOMPARE(uint(p.colorA), asColour);
         QCOMPARE(uint(p.colorB), asColour);
     }
@@ -357,8 +358,8 @@ private slots:
         QFETCH(double, x);
         QFETCH(int, index);
         namespace sel = geometry::selector;
-        const double s = sel::step(width, kCatalogueSize);
-        QCOMPARE(sel::indexFor(sel::limitX(x, width), s, kCatalogueSize), index);
+        const double s = sel::step(width, model::kCatalogueSize);
+        QCOMPARE(sel::indexFor(sel::limitX(x, width), s, model::kCatalogueSize), index);
     }
 
     void selectorLayout()
@@ -452,7 +453,7 @@ private slots:
 
     void carouselMoveIsOneScroll()
     {
-        CarouselMotion motion(kCatalogueSize);
+        CarouselMotion motion(model::kCatalogueSize);
         motion.setAnimationsEnabled(false);
         QStringList events;
         connect(&motion, &CarouselMotion::scrollStarted, this, [&] { events << "start"; });
@@ -493,7 +494,7 @@ private slots:
         QFETCH(double, position);
         QFETCH(double, velocity);
         QFETCH(int, target);
-        QCOMPARE(CarouselMotion::flingTarget(position, velocity, kCatalogueSize), target);
+        QCOMPARE(CarouselMotion::flingTarget(position, velocity, model::kCatalogueSize), target);
     }
 };
 

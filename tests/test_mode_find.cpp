@@ -3,15 +3,15 @@
 // favourites in the preference store.
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "model/favorite_effects.h"
+#include "model/mode_effect.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "test_link.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/effect_search_panel.h"
-#include "ui/pages/mode_page/favorite_effects.h"
 #include "ui/pages/mode_page/mode_carousel.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_icon_button.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
@@ -59,7 +59,7 @@ class TestModeFind : public QObject {
     {
         _controller->cmdChannelPwm(20, 0);
         QTRY_VERIFY_WITH_TIMEOUT(_module->frames().contains(Protocol::channelPwm(20, 0)), kTimeoutMs);
-        for (const ModeEffect &effect : catalogue())
+        for (const model::ModeEffect &effect : model::catalogue())
             QVERIFY2(!effectSent(effect.code), qPrintable(QString::number(effect.code)));
     }
 
@@ -68,13 +68,13 @@ class TestModeFind : public QObject {
     {
         QList<int> codes;
         for (const int position : _page->state().shownPositions())
-            codes << catalogue()[size_t(position)].code;
+            codes << model::catalogue()[size_t(position)].code;
         return codes;
     }
 
     static std::vector<int> inCatalogueOrder(std::vector<int> codes)
     {
-        std::sort(codes.begin(), codes.end(), [](int a, int b) { return positionOfCode(a) < positionOfCode(b); });
+        std::sort(codes.begin(), codes.end(), [](int a, int b) { return model::positionOfCode(a) < model::positionOfCode(b); });
         return codes;
     }
 
@@ -170,8 +170,8 @@ private slots:
     }
     void starAndFilterFromTheKeyboardLastARestart()
     {
-        const int first = catalogue()[0].code;
-        const int fourth = catalogue()[3].code;
+        const int first = model::catalogue()[0].code;
+        const int fourth = model::catalogue()[3].code;
         QWidget *carousel = _page->carousel();
         carousel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(carousel, Qt::Key_Tab);
@@ -185,11 +185,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(effectSent(fourth), kTimeoutMs);
         QTest::keyClick(carousel, Qt::Key_Tab);
         QTest::keyClick(_page->starButton(), Qt::Key_Space);
-        QCOMPARE(favorite_effects::load(), (std::vector<int>{first, fourth}));
+        QCOMPARE(model::favorite_effects::load(), (std::vector<int>{first, fourth}));
 
         rebuildPage();
         QCOMPARE(_page->state().favoriteCodes(), (std::vector<int>{first, fourth}));
-        QCOMPARE(_page->carouselMotion().count(), kCatalogueSize); // the filter starts off
+        QCOMPARE(_page->carouselMotion().count(), model::kCatalogueSize); // the filter starts off
         _page->favoritesButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(_page->favoritesButton(), Qt::Key_Space);
         QCOMPARE(shownCodes(), (QList<int>{first, fourth}));
@@ -208,7 +208,7 @@ private slots:
     {
         // As stored by hand or by an older build: out of order, one code the catalogue lacks.
         const std::vector<int> marked{157, 130, 140};
-        favorite_effects::save({157, 130, 9999, 140});
+        model::favorite_effects::save({157, 130, 9999, 140});
         rebuildPage();
         const int current = _page->state().modeId();
         QVERIFY(std::find(marked.begin(), marked.end(), current) == marked.end());
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(_page->selector()->selectedIndex(), -1);
         verifyNoEffectSent();
         const auto after = std::find_if(ordered.begin(), ordered.end(), [&](int code) {
-            return positionOfCode(code) >= positionOfCode(current);
+            return model::positionOfCode(code) >= model::positionOfCode(current);
         });
         const int resting = after != ordered.end() ? *after : ordered.back();
         QCOMPARE(_page->carouselMotion().page(), int(std::find(ordered.begin(), ordered.end(), resting) - ordered.begin()));
@@ -245,9 +245,9 @@ private slots:
         // Off again: every effect, the carousel on the current one, nothing sent.
         _module->clear();
         QTest::mouseClick(_page->favoritesButton(), Qt::LeftButton);
-        QCOMPARE(_page->carouselMotion().count(), kCatalogueSize);
-        QCOMPARE(_page->carouselMotion().page(), positionOfCode(ordered[2]));
-        QCOMPARE(_page->selector()->selectedIndex(), positionOfCode(ordered[2]));
+        QCOMPARE(_page->carouselMotion().count(), model::kCatalogueSize);
+        QCOMPARE(_page->carouselMotion().page(), model::positionOfCode(ordered[2]));
+        QCOMPARE(_page->selector()->selectedIndex(), model::positionOfCode(ordered[2]));
         verifyNoEffectSent();
     }
 
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(toast);
         QCOMPARE(toast->text(), QStringLiteral("No favourites yet: tap the star on an effect to mark it"));
         QVERIFY(!_page->state().favoritesOnly());
-        QCOMPARE(_page->carouselMotion().count(), kCatalogueSize);
+        QCOMPARE(_page->carouselMotion().count(), model::kCatalogueSize);
         verifyNoEffectSent();
     }
 
@@ -269,14 +269,14 @@ private slots:
         QCOMPARE(_page->carouselMotion().count(), 1);
         QTest::mouseClick(_page->starButton(), Qt::LeftButton);
         QVERIFY(!_page->state().favoritesOnly());
-        QCOMPARE(_page->carouselMotion().count(), kCatalogueSize);
-        QVERIFY(favorite_effects::load().empty());
+        QCOMPARE(_page->carouselMotion().count(), model::kCatalogueSize);
+        QVERIFY(model::favorite_effects::load().empty());
         verifyNoEffectSent();
     }
 
     void searchStepsOutOfTheFilter()
     {
-        favorite_effects::save({130});
+        model::favorite_effects::save({130});
         rebuildPage();
         QTest::mouseClick(_page->favoritesButton(), Qt::LeftButton);
         QCOMPARE(_page->carouselMotion().count(), 1);
@@ -288,7 +288,7 @@ private slots:
         QTest::keyClick(panel->field(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(effectSent(157), kTimeoutMs);
         QVERIFY(!_page->state().favoritesOnly());
-        QCOMPARE(_page->carouselMotion().page(), positionOfCode(157));
+        QCOMPARE(_page->carouselMotion().page(), model::positionOfCode(157));
     }
 };
 

@@ -2,18 +2,17 @@
 // checking the frames on the wire.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "paint_log.h"
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
-#include "slider_gestures.h"
-#include "test_link.h"
+#include "paint_log.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
-#include "ui/shell/app_shell.h"
+#include "slider_gestures.h"
+#include "test_link.h"
 #include "ui/pages/mode_page/auto_scroll_text.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_carousel.h"
@@ -25,6 +24,7 @@
 #include "ui/pages/mode_page/mode_selector.h"
 #include "ui/pages/mode_page/preset_grid.h"
 #include "ui/pages/mode_page/preset_tile.h"
+#include "ui/shell/app_shell.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
@@ -237,9 +237,9 @@ private slots:
         QCOMPARE(rig.page->carouselMotion().page(), 150);
         const QList<QByteArray> during = rig.drain();
         QCOMPARE(during.size(), 3);
-        const int code = catalogue()[150].code;
+        const int code = model::catalogue()[150].code;
         // The first position the drag reached: an effect of the strip's early part.
-        const int firstPosition = positionOfCode(quint8(during.first()[3]));
+        const int firstPosition = model::positionOfCode(quint8(during.first()[3]));
         QVERIFY2(quint8(during.first()[2]) == kRgbModeCode && firstPosition >= 20 && firstPosition < 60, qPrintable(hexList(during)));
         QCOMPARE(rig.state().pendingModeId(), std::optional<int>(code));
         clock.advanceMs(179);
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(rig.state().durationSec(), 180);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->text(), QStringLiteral("180"));
-        QCOMPARE(_store->getInt(Playlist::kDurationKey), std::optional<qint64>(180));
+        QCOMPARE(_store->getInt(model::Playlist::kDurationKey), std::optional<qint64>(180));
         auto *slider = rig.part<ValueSlider>("durationSlider");
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(slider->thumbX(60)), slider->height() / 2));
         QCOMPARE(rig.state().durationSec(), 60);
@@ -331,7 +331,7 @@ private slots:
         clock.advanceMs(rig.state().savedPresets()[size_t(first)]->durationSec * 1000);
         const int second = rig.state().playlistIndex();
         QVERIFY(second != first);
-        const int position = positionOfCode(rig.state().savedPresets()[size_t(second)]->modeId);
+        const int position = model::positionOfCode(rig.state().savedPresets()[size_t(second)]->modeId);
         CarouselMotion &motion = rig.page->carouselMotion();
         QVERIFY(!motion.isScrolling());
         QCOMPARE(motion.position(), double(position));
@@ -394,7 +394,7 @@ private slots:
         QTest::mouseClick(dialog->buttons().at(2), Qt::LeftButton);  // save
         QTRY_COMPARE(rig.state().savedPresets()[2]->weight, 7);
         QCOMPARE(grid->tile(2)->lines().last(), QStringLiteral("W:7"));
-        QVERIFY(_store->getString(PresetStore::kKey)->contains(QStringLiteral(R"("weight":7)")));
+        QVERIFY(_store->getString(model::PresetStore::kKey)->contains(QStringLiteral(R"("weight":7)")));
         // The release that ended the long press was no tap: nothing was stored or played.
         QVERIFY(!rig.state().running());
         QTRY_VERIFY(!rig.dialog("presetOptionsDialog"));
@@ -415,7 +415,7 @@ private slots:
         auto *grid = rig.part<PresetGrid>("presetGrid");
         QVERIFY(!grid->tile(20)->preset());
         rig.drain();
-        const std::optional<QString> storedBefore = _store->getString(PresetStore::kKey);
+        const std::optional<QString> storedBefore = _store->getString(model::PresetStore::kKey);
         auto *longPress = grid->content()->findChild<LongPressFilter *>();
         QVERIFY(longPress);
         QSignalSpy recognised(longPress, &LongPressFilter::longPressed);
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(!rig.dialog("presetOptionsDialog"));
         QVERIFY(!rig.state().savedPresets()[20]);
         QVERIFY(!grid->tile(20)->preset());
-        QCOMPARE(_store->getString(PresetStore::kKey), storedBefore);
+        QCOMPARE(_store->getString(model::PresetStore::kKey), storedBefore);
         QCOMPARE(rig.drain(), QList<QByteArray>{});
         // A plain click on it still stores the current effect.
         QTest::mouseClick(grid->content(), Qt::LeftButton, {}, at);
@@ -484,7 +484,7 @@ private slots:
     // A hand-edited preset with numbers far out of range shows them limited to their ranges.
     void outOfRangeStoredPresetShowsLimitedValues()
     {
-        _store->setString(PresetStore::kKey,
+        _store->setString(model::PresetStore::kKey,
                           QStringLiteral(R"([{"modeId":139,"speed":1e308,"brightness":-1e308,"durationSec":1e308,)"
                                          R"("colorA":4294901760,"colorB":4278190335,"weight":1e308}])"));
         Rig rig;
@@ -531,7 +531,7 @@ private slots:
         QTRY_VERIFY(rig.dialog("clearAllDialog"));
         QTest::mouseClick(rig.dialog("clearAllDialog")->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(rig.state().filledSlotCount(), 0);
-        QCOMPARE(*_store->getString(PresetStore::kKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
+        QCOMPARE(*_store->getString(model::PresetStore::kKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
     }
 
     void gridColumnsFollowWidthAndOrientation_data()
@@ -560,9 +560,9 @@ private slots:
     // each one it looks exactly like a tile made afresh in that state.
     void presetTileShowsEachChange()
     {
-        const ModePreset first{1, 40, 200, 30, 0xFFFF0000, 0xFF0000FF, 2};
-        const ModePreset second{5, 90, 120, 75, 0xFF00FF00, 0xFFFFFF00, 7};
-        auto fresh = [](const std::optional<ModePreset> &preset, double highlight, int width) {
+        const model::ModePreset first{1, 40, 200, 30, 0xFFFF0000, 0xFF0000FF, 2};
+        const model::ModePreset second{5, 90, 120, 75, 0xFF00FF00, 0xFFFFFF00, 7};
+        auto fresh = [](const std::optional<model::ModePreset> &preset, double highlight, int width) {
             PresetTile tile(0);
             tile.resize(width, 120);
             tile.setPreset(preset);
@@ -690,7 +690,7 @@ private slots:
         auto *grid = rig.part<PresetGrid>("presetGrid");
         QVERIFY(grid);
         const QRect content = grid->content()->rect();
-        for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (int slot = 0; slot < model::kPresetSlotCount; ++slot) {
             const QRect tile = grid->tile(slot)->geometry();
             QVERIFY2(content.adjusted(PresetGrid::kGlowRoom, PresetGrid::kGlowRoom, -PresetGrid::kGlowRoom,
                                       -PresetGrid::kGlowRoom)

@@ -4,14 +4,14 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
-#include "test_link.h"
+#include "model/preset_codec.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
+#include "test_link.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_page_state.h"
-#include "ui/pages/mode_page/preset_codec.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -37,12 +37,12 @@ QList<QByteArray> effectFrames(int code, int speed, int brightness)
     return {Protocol::rgbMode(code), Protocol::speed(speed), Protocol::brightness(brightness)};
 }
 
-ModePreset preset(int code, int durationSec = 1, int weight = 1, int speed = 80, int brightness = 100)
+model::ModePreset preset(int code, int durationSec = 1, int weight = 1, int speed = 80, int brightness = 100)
 {
-    const ModeEffect *effect = effectForCode(code);
+    const model::ModeEffect *effect = model::effectForCode(code);
     const QRgb a = effect ? effect->colors[0] : 0xFFFFFFFF;
     const QRgb b = effect ? effect->colors[1] : 0xFFFFFFFF;
-    return ModePreset{code, speed, brightness, durationSec, a, b, weight};
+    return model::ModePreset{code, speed, brightness, durationSec, a, b, weight};
 }
 
 // A linked controller, a hand-driven clock and the page state with a carousel that moves
@@ -69,7 +69,7 @@ struct Rig {
     void build(bool begin = true)
     {
         state.reset();
-        carousel = std::make_unique<CarouselMotion>(kCatalogueSize);
+        carousel = std::make_unique<CarouselMotion>(model::kCatalogueSize);
         carousel->setAnimationsEnabled(false);
         state = std::make_unique<ModePageState>(*controller, clock);
         state->attachCarousel(carousel.get());
@@ -108,9 +108,9 @@ class TestModeState : public QObject {
     QTemporaryDir _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
-    static void fill(Rig &rig, std::initializer_list<std::pair<int, ModePreset>> entries)
+    static void fill(Rig &rig, std::initializer_list<std::pair<int, model::ModePreset>> entries)
     {
-        PresetSlots slotList{};
+        model::PresetSlots slotList{};
         for (const auto &[slot, p] : entries)
             slotList[size_t(slot)] = p;
         rig.state->_presets._assign(slotList);
@@ -147,14 +147,14 @@ private slots:
         QCOMPARE(rig.state->durationSec(), 1);
         QCOMPARE(rig.state->durationText(), QStringLiteral("1"));
         QCOMPARE(rig.state->filledSlotCount(), 12);
-        for (size_t i = 0; i < PresetStore::kDefaultCodes.size(); ++i)
-            QCOMPARE(rig.state->savedPresets()[i], std::optional<ModePreset>(preset(PresetStore::kDefaultCodes[i], 1, 1, 33, 44)));
+        for (size_t i = 0; i < model::PresetStore::kDefaultCodes.size(); ++i)
+            QCOMPARE(rig.state->savedPresets()[i], std::optional<model::ModePreset>(preset(model::PresetStore::kDefaultCodes[i], 1, 1, 33, 44)));
         // Written back at once, in the platform store only.
-        const std::optional<QString> stored = _store->getString(PresetStore::kKey);
+        const std::optional<QString> stored = _store->getString(model::PresetStore::kKey);
         QVERIFY(stored);
-        QCOMPARE(preset_codec::decode(*stored), std::optional<PresetSlots>(rig.state->savedPresets()));
+        QCOMPARE(model::preset_codec::decode(*stored), std::optional<model::PresetSlots>(rig.state->savedPresets()));
         QVERIFY(stored->startsWith(QStringLiteral(R"([{"modeId":128,"speed":33,"brightness":44,"durationSec":1,"colorA":4293212469,"colorB":4294954450,"weight":1},)")));
-        QVERIFY(!SimpleStore::getString(PresetStore::kKey));
+        QVERIFY(!SimpleStore::getString(model::PresetStore::kKey));
         // Showing the page sends nothing.
         QCOMPARE(rig.drain(), QList<QByteArray>{});
     }
@@ -188,15 +188,15 @@ private slots:
         QFETCH(bool, writtenBack);
         const QString none = QStringLiteral("<none>");
         if (platform != none)
-            _store->setString(PresetStore::kKey, platform);
+            _store->setString(model::PresetStore::kKey, platform);
         if (file != none)
-            SimpleStore::setString(PresetStore::kKey, file);
+            SimpleStore::setString(model::PresetStore::kKey, file);
         _store->setFailOnRead(failPlatformRead);
         Rig rig;
         QVERIFY(rig.start());
         _store->setFailOnRead(false);
         QCOMPARE(rig.state->filledSlotCount(), filled);
-        const std::optional<QString> now = _store->getString(PresetStore::kKey);
+        const std::optional<QString> now = _store->getString(model::PresetStore::kKey);
         const bool rewritten = now && now->size() > 2 && *now != platform;
         QCOMPARE(rewritten, writtenBack);
     }
@@ -228,12 +228,12 @@ private slots:
     {
         QFETCH(QString, members);
         QFETCH(QList<int>, expected);
-        const std::optional<PresetSlots> slotList = preset_codec::decode("[{" + members + "}]");
+        const std::optional<model::PresetSlots> slotList = model::preset_codec::decode("[{" + members + "}]");
         QVERIFY2(slotList && (*slotList)[0], qPrintable(members));
-        const ModePreset &p = *(*slotList)[0];
+        const model::ModePreset &p = *(*slotList)[0];
         QCOMPARE((QList<int>{p.modeId, p.speed, p.brightness, p.durationSec, p.weight}), expected);
         // Limited values survive a trip through the stored text unchanged.
-        QCOMPARE(preset_codec::decode(preset_codec::encode(*slotList)), slotList);
+        QCOMPARE(model::preset_codec::decode(model::preset_codec::encode(*slotList)), slotList);
     }
 
     void restoreDurationAndOrder_data()
@@ -263,13 +263,13 @@ private slots:
         QFETCH(int, duration);
         QFETCH(bool, shuffle);
         if (platformDuration.isValid())
-            _store->setInt(Playlist::kDurationKey, platformDuration.toLongLong());
+            _store->setInt(model::Playlist::kDurationKey, platformDuration.toLongLong());
         if (!fileDuration.isEmpty())
-            SimpleStore::setString(Playlist::kDurationKey, fileDuration);
+            SimpleStore::setString(model::Playlist::kDurationKey, fileDuration);
         if (platformShuffle.isValid())
-            _store->setBool(Playlist::kShuffleKey, platformShuffle.toBool());
+            _store->setBool(model::Playlist::kShuffleKey, platformShuffle.toBool());
         if (!fileShuffle.isEmpty())
-            SimpleStore::setString(Playlist::kShuffleKey, fileShuffle);
+            SimpleStore::setString(model::Playlist::kShuffleKey, fileShuffle);
         Rig rig;
         QVERIFY(rig.start());
         QCOMPARE(rig.state->durationSec(), duration);
@@ -283,21 +283,21 @@ private slots:
         QVERIFY(rig.start());
         rig.state->onDurationSlider(90.4);
         rig.state->toggleShuffle();
-        QCOMPARE(_store->getInt(Playlist::kDurationKey), std::optional<qint64>(90));
-        QCOMPARE(_store->getBool(Playlist::kShuffleKey), std::optional<bool>(true));
-        QVERIFY(!SimpleStore::getString(Playlist::kDurationKey));
+        QCOMPARE(_store->getInt(model::Playlist::kDurationKey), std::optional<qint64>(90));
+        QCOMPARE(_store->getBool(model::Playlist::kShuffleKey), std::optional<bool>(true));
+        QVERIFY(!SimpleStore::getString(model::Playlist::kDurationKey));
         // The platform store refuses writes: the file takes the text forms.
         _store->setFailOnWrite(true);
         rig.state->onDurationSlider(12);
         rig.state->toggleShuffle();
         rig.state->tapSlot(20);
-        QCOMPARE(SimpleStore::getString(Playlist::kDurationKey), std::optional<QString>(QStringLiteral("12")));
-        QCOMPARE(SimpleStore::getString(Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("0")));
-        const std::optional<QString> presets = SimpleStore::getString(PresetStore::kKey);
+        QCOMPARE(SimpleStore::getString(model::Playlist::kDurationKey), std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(SimpleStore::getString(model::Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("0")));
+        const std::optional<QString> presets = SimpleStore::getString(model::PresetStore::kKey);
         QVERIFY(presets);
-        QCOMPARE(preset_codec::decode(*presets), std::optional<PresetSlots>(rig.state->savedPresets()));
+        QCOMPARE(model::preset_codec::decode(*presets), std::optional<model::PresetSlots>(rig.state->savedPresets()));
         rig.state->toggleShuffle();
-        QCOMPARE(SimpleStore::getString(Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(SimpleStore::getString(model::Playlist::kShuffleKey), std::optional<QString>(QStringLiteral("1")));
     }
 
     void clearAllSurvivesRestart()
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(!rig.state->running());
         QCOMPARE(rig.state->filledSlotCount(), 0);
         QCOMPARE(rig.state->playlistIndex(), 0);
-        QCOMPARE(_store->getString(PresetStore::kKey), std::optional<QString>(preset_codec::encode(PresetSlots{})));
+        QCOMPARE(_store->getString(model::PresetStore::kKey), std::optional<QString>(model::preset_codec::encode(model::PresetSlots{})));
         rig.build();
         QCOMPARE(rig.state->filledSlotCount(), 0);
     }
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(rig.drain(), QList<QByteArray>{});
         rig.carousel->endDrag(0);
         QCOMPARE(rig.carousel->page(), 10);
-        QCOMPARE(rig.drain(), effectFrames(catalogue()[10].code, 80, 100));
+        QCOMPARE(rig.drain(), effectFrames(model::catalogue()[10].code, 80, 100));
         QVERIFY(!rig.state->scrolling());
     }
 
@@ -404,7 +404,7 @@ private slots:
         for (int i = 1; i < sendTimes.size(); ++i)
             QVERIFY2(sendTimes[i] - sendTimes[i - 1] >= 180,
                      qPrintable(QStringLiteral("sends %1 ms apart").arg(sendTimes[i] - sendTimes[i - 1])));
-        QCOMPARE(lastCode, catalogue()[size_t(position)].code);
+        QCOMPARE(lastCode, model::catalogue()[size_t(position)].code);
     }
 
     void tapSelectedCardResendsAtOnce()
@@ -498,11 +498,11 @@ private slots:
         rig.state->onDurationSlider(75);
         rig.drain();
         rig.state->tapSlot(30);
-        const ModeEffect *effect = effectForCode(40);
-        QCOMPARE(rig.state->savedPresets()[30], std::optional<ModePreset>(ModePreset{40, 9, 19, 75, effect->colors[0], effect->colors[1], 1}));
+        const model::ModeEffect *effect = model::effectForCode(40);
+        QCOMPARE(rig.state->savedPresets()[30], std::optional<model::ModePreset>(model::ModePreset{40, 9, 19, 75, effect->colors[0], effect->colors[1], 1}));
         QCOMPARE(rig.drain(), QList<QByteArray>{});
-        QCOMPARE(preset_codec::decode(*_store->getString(PresetStore::kKey)),
-                 std::optional<PresetSlots>(rig.state->savedPresets()));
+        QCOMPARE(model::preset_codec::decode(*_store->getString(model::PresetStore::kKey)),
+                 std::optional<model::PresetSlots>(rig.state->savedPresets()));
     }
 
     void tapFilledSlotPlaysIt()
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(rig.state->modeId(), 150);
         QCOMPARE(rig.state->speed(), 22);
         QCOMPARE(rig.state->brightness(), 33);
-        QCOMPARE(rig.carousel->page(), positionOfCode(150));
+        QCOMPARE(rig.carousel->page(), model::positionOfCode(150));
         // Sent at once, then the carousel's move goes through the debounce as a user move.
         QCOMPARE(rig.drain(), effectFrames(150, 22, 33) + effectFrames(150, 22, 33));
         // A code outside the catalogue: nothing.
@@ -532,8 +532,8 @@ private slots:
         QCOMPARE(rig.state->savedPresets()[3]->weight, 7);
         rig.state->removePreset(3);
         QVERIFY(!rig.state->savedPresets()[3]);
-        QCOMPARE(preset_codec::decode(*_store->getString(PresetStore::kKey)),
-                 std::optional<PresetSlots>(rig.state->savedPresets()));
+        QCOMPARE(model::preset_codec::decode(*_store->getString(model::PresetStore::kKey)),
+                 std::optional<model::PresetSlots>(rig.state->savedPresets()));
     }
 
     // --- playlist ----------------------------------------------------------------------------
@@ -568,7 +568,7 @@ private slots:
         // The effect; brightness and speed equal the controller's, so not repeated. The
         // playlist's own carousel move sends nothing more.
         QCOMPARE(rig.drain(), QList<QByteArray>{Protocol::rgbMode(139)});
-        QCOMPARE(rig.carousel->page(), positionOfCode(139));
+        QCOMPARE(rig.carousel->page(), model::positionOfCode(139));
         rig.clock.advanceMs(1000);
         QVERIFY(rig.state->running());
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::rgbMode(150), Protocol::brightness(50), Protocol::speed(30)}));
@@ -798,7 +798,7 @@ private slots:
         QTRY_VERIFY(!rig.carousel->isAnimating());
         QVERIFY(!rig.state->syncing());
         QVERIFY(rig.state->running());
-        QCOMPARE(rig.carousel->page(), positionOfCode(141));
+        QCOMPARE(rig.carousel->page(), model::positionOfCode(141));
         QCOMPARE(rig.state->modeId(), 141);
         const QList<QByteArray> frames = rig.drain();
         QCOMPARE(frames.count(Protocol::rgbMode(141)), 1);

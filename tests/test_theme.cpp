@@ -1,7 +1,7 @@
+#include "model/mode_effect.h"
+#include "model/mode_preset.h"
 #include "ui/pages/mode_page/mode_carousel.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_paint.h"
-#include "ui/pages/mode_page/mode_preset.h"
 #include "ui/pages/mode_page/preset_tile.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
@@ -69,10 +69,10 @@ private slots:
     // dark, whichever reads over the whole gradient.
     void everyPresetTileTextReads()
     {
-        const auto &effects = mode_page::catalogue();
+        const auto &effects = model::catalogue();
         QVERIFY(!effects.empty());
-        for (const mode_page::ModeEffect &effect : effects) {
-            mode_page::ModePreset preset;
+        for (const model::ModeEffect &effect : effects) {
+            model::ModePreset preset;
             preset.modeId = effect.code;
             preset.colorA = effect.colors[0];
             preset.colorB = effect.colors[1];
@@ -112,7 +112,7 @@ private slots:
     {
         QFETCH(bool, selected);
         int haloed = 0;
-        for (const mode_page::ModeEffect &effect : mode_page::catalogue()) {
+        for (const model::ModeEffect &effect : model::catalogue()) {
             const QColor text = mode_page::cardTextColor(selected);
             const double opacity = selected ? 1.0 : 0.65;
             const QColor black = c(kBackground);

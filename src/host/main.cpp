@@ -1,12 +1,12 @@
 // Tindra: the program the user starts. It owns no application logic: it opens the one
 // 380 × 800 window, registers the platform services App uses, and runs App's root in it.
+#include "live_input/live_input_command_line.h"
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
 #include "main/start_options.h"
 #include "main/window_geometry.h"
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
-#include "services/live_input/live_input_command_line.h"
 #include "services/live_input_prefs.h"
 #include "services/qsettings_key_value_store.h"
 

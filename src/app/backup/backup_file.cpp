@@ -1,9 +1,9 @@
 #include "backup/backup_file.h"
 
 #include "backup/backup_keys.h"
-#include "ui/pages/custom_page/custom_codec.h"
-#include "ui/pages/mode_page/favorite_effects.h"
-#include "ui/pages/mode_page/preset_codec.h"
+#include "model/custom_codec.h"
+#include "model/favorite_effects.h"
+#include "model/preset_codec.h"
 
 #include <algorithm>
 
@@ -106,15 +106,15 @@ Summary summarize(const Values &values)
     const auto has = [&values](const char *key) { return values.contains(key); };
 
     if (const auto presets = text(QStringLiteral("mode_saved_presets")))
-        if (const auto slotList = mode_page::preset_codec::decode(*presets))
+        if (const auto slotList = model::preset_codec::decode(*presets))
             summary.presets = int(std::count_if(slotList->begin(), slotList->end(), [](const auto &slot) { return slot.has_value(); }));
-    if (const auto favorites = text(mode_page::favorite_effects::kKey))
-        summary.favorites = int(mode_page::favorite_effects::decode(*favorites).value_or(std::vector<int>{}).size());
+    if (const auto favorites = text(model::favorite_effects::kKey))
+        summary.favorites = int(model::favorite_effects::decode(*favorites).value_or(std::vector<int>{}).size());
     if (const auto colors = text(QStringLiteral("custom.presets.v1")))
-        if (const auto list = custom_codec::decodePresets(*colors))
+        if (const auto list = model::custom_codec::decodePresets(*colors))
             summary.customColors = int(std::count_if(list->begin(), list->end(), [](const auto &c) { return c.has_value(); }));
     if (const auto slotText = text(QStringLiteral("custom.saved_slots.v1")))
-        if (const auto list = custom_codec::decodeSlots(*slotText))
+        if (const auto list = model::custom_codec::decodeSlots(*slotText))
             summary.customSlots = int(std::count_if(list->begin(), list->end(), [](const auto &s) { return s.has_value(); }));
     for (const auto &[key, value] : values.items())
         if (key.rfind("channel_color_", 0) == 0)

@@ -1,12 +1,11 @@
 #include "backup/backup_keys.h"
 
+#include "model/custom_codec.h"
+#include "model/favorite_effects.h"
+#include "model/playlist.h"
+#include "model/preset_codec.h"
+#include "model/preset_store.h"
 #include "services/locale_mode.h"
-#include "ui/pages/custom_page/custom_codec.h"
-#include "ui/pages/mode_page/favorite_effects.h"
-#include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/playlist.h"
-#include "ui/pages/mode_page/preset_store.h"
-#include "ui/pages/mode_page/preset_codec.h"
 
 #include <QRegularExpression>
 
@@ -75,7 +74,7 @@ QString hostProblem(const json &value)
 QString portProblem(const json &value) { return inRange(value, 1, 65535); }
 QString durationProblem(const json &value)
 {
-    return inRange(value, mode_page::Playlist::kMinDurationSec, mode_page::Playlist::kMaxDurationSec);
+    return inRange(value, model::Playlist::kMinDurationSec, model::Playlist::kMaxDurationSec);
 }
 QString colorProblem(const json &value) { return inRange(value, 0, 0xFFFFFFFFLL); }
 
@@ -84,7 +83,7 @@ QString presetsProblem(const json &value)
     const QString text = QString::fromStdString(value.get<std::string>());
     if (QString problem = arrayWithin(text, kPresetSlots); !problem.isEmpty())
         return problem;
-    return mode_page::preset_codec::decode(text) ? QString() : QStringLiteral("damaged preset");
+    return model::preset_codec::decode(text) ? QString() : QStringLiteral("damaged preset");
 }
 
 QString customColorsProblem(const json &value)
@@ -92,7 +91,7 @@ QString customColorsProblem(const json &value)
     const QString text = QString::fromStdString(value.get<std::string>());
     if (QString problem = arrayWithin(text, kCustomColors); !problem.isEmpty())
         return problem;
-    return custom_codec::decodePresets(text) ? QString() : QStringLiteral("damaged colour list");
+    return model::custom_codec::decodePresets(text) ? QString() : QStringLiteral("damaged colour list");
 }
 
 QString customSlotsProblem(const json &value)
@@ -100,7 +99,7 @@ QString customSlotsProblem(const json &value)
     const QString text = QString::fromStdString(value.get<std::string>());
     if (QString problem = arrayWithin(text, kCustomSlots); !problem.isEmpty())
         return problem;
-    return custom_codec::decodeSlots(text) ? QString() : QStringLiteral("damaged slot");
+    return model::custom_codec::decodeSlots(text) ? QString() : QStringLiteral("damaged slot");
 }
 
 QString favoritesProblem(const json &value)
@@ -109,7 +108,7 @@ QString favoritesProblem(const json &value)
     const json list = json::parse(text.toStdString(), nullptr, false);
     if (!list.is_array())
         return QStringLiteral("not a list");
-    const std::optional<std::vector<int>> known = mode_page::favorite_effects::decode(text);
+    const std::optional<std::vector<int>> known = model::favorite_effects::decode(text);
     if (!known || known->size() != list.size())
         return QStringLiteral("unknown effect code");
     return {};
@@ -127,13 +126,13 @@ std::vector<KeyRule> buildRules()
         text(QStringLiteral("preferred_host"), FileRead::OnFailureOrMissing, Write::PlatformElseFile, hostProblem),
         {QStringLiteral("preferred_port"), ValueType::Integer, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
          decimalText, fromDecimal, portProblem},
-        text(mode_page::PresetStore::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
+        text(model::PresetStore::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
              presetsProblem),
-        {mode_page::Playlist::kShuffleKey, ValueType::Boolean, FileRead::OnFailureOrMissing,
+        {model::Playlist::kShuffleKey, ValueType::Boolean, FileRead::OnFailureOrMissing,
          Write::PlatformElseFile, flagText, fromFlag, noProblem},
-        {mode_page::Playlist::kDurationKey, ValueType::Integer, FileRead::OnFailureOrMissing,
+        {model::Playlist::kDurationKey, ValueType::Integer, FileRead::OnFailureOrMissing,
          Write::PlatformElseFile, decimalText, fromDecimal, durationProblem},
-        text(mode_page::favorite_effects::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
+        text(model::favorite_effects::kKey, FileRead::OnFailureOrMissing, Write::PlatformElseFile,
              favoritesProblem),
         text(QStringLiteral("custom.presets.v1"), FileRead::OnFailureMissingOrEmpty, Write::PlatformAndFile,
              customColorsProblem),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/pass_through_controller.h"
-#include "services/live_input/live_input.h"
+#include "live_input/live_input.h"
 #include "services/locale_mode.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/live_input/live_input_settings.h"
+#include "live_input/live_input_settings.h"
 
 // The live input's stored choices, each key on its own: a missing or damaged value gives
 // that field's default (input off, universe 1, address 1, colour, every interface).

@@ -1,6 +1,6 @@
 #include "ui/shell/live_input_banner.h"
 
-#include "services/live_input/live_input.h"
+#include "live_input/live_input.h"
 #include "services/localization.h"
 #include "ui/theme/theme.h"
 

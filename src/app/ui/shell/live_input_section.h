@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/live_input/live_input_settings.h"
+#include "live_input/live_input_settings.h"
 
 #include <QPointer>
 #include <QWidget>

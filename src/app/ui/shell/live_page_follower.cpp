@@ -1,13 +1,13 @@
 #include "ui/shell/live_page_follower.h"
 
+#include "live_input/live_input.h"
+#include "model/mode_effect.h"
 #include "services/clock.h"
-#include "services/live_input/live_input.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/shell/app_shell.h"
@@ -55,8 +55,8 @@ void LivePageFollower::_follow()
         break;
     case Personality::Effect: {
         const int position = mapping.effectPosition();
-        if (position >= 0 && position < int(mode_page::catalogue().size()))
-            _shell->modePage()->state().followLive(mode_page::catalogue()[size_t(position)].code, std::max(0, mapping.brightness()),
+        if (position >= 0 && position < int(model::catalogue().size()))
+            _shell->modePage()->state().followLive(model::catalogue()[size_t(position)].code, std::max(0, mapping.brightness()),
                                       std::max(1, mapping.speed()));
         break;
     }

@@ -51,14 +51,6 @@ QPalette palette()
     return p;
 }
 
-QPalette dialogPalette()
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(kSurface));
-    p.setColor(QPalette::Base, QColor(kChip));
-    return p;
-}
-
 } // namespace theme
 
 namespace theme {

@@ -68,8 +68,6 @@ QFont font(int px, QFont::Weight weight = QFont::Normal);
 
 // The palette of the whole application; widgets and dialogs inherit it.
 QPalette palette();
-// A dialog's own window: the surface as ground, fields on chips.
-QPalette dialogPalette();
 
 // The style sheet of the stock widgets (push buttons with a primary and a destructive
 // variant, line edits, combo boxes, scroll bars without arrow buttons, tables and their

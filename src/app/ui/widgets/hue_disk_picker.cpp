@@ -1,5 +1,6 @@
 #include "ui/widgets/hue_disk_picker.h"
 
+#include "ui/theme/theme.h"
 #include "ui/widgets/color_math.h"
 #include "ui/widgets/hue_scale.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-constexpr QRgb kWhite = 0xFFFFFFFF;
 // Antialiased edges and a marker's shadow may touch two pixels more.
 constexpr int kRepaintSlack = 2;
 } // namespace
@@ -89,8 +89,8 @@ void HueDiskPicker::paintWhiteness(QPainter &painter) const
 {
     const QPointF centre = contentRect().center();
     QRadialGradient whiteness(centre, radius());
-    whiteness.setColorAt(0, QColor::fromRgba(kWhite));
-    whiteness.setColorAt(1, QColor::fromRgba(kWhite & RGB_MASK));
+    whiteness.setColorAt(0, QColor::fromRgba(theme::kWhite));
+    whiteness.setColorAt(1, QColor::fromRgba(theme::kWhite & RGB_MASK));
     painter.setPen(Qt::NoPen);
     painter.setBrush(whiteness);
     painter.drawEllipse(centre, radius(), radius());

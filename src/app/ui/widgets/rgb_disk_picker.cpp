@@ -1,5 +1,6 @@
 #include "ui/widgets/rgb_disk_picker.h"
 
+#include "ui/theme/theme.h"
 #include "ui/widgets/color_math.h"
 #include "ui/widgets/hue_scale.h"
 
@@ -7,14 +8,13 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 // The scale's red at 12 o'clock, a quarter turn before the marker's 0° at 3 o'clock.
 constexpr double kRedDegrees = 90;
 
 // The crosshair: a 2-pixel circle across the marker's diameter crossed by two 2 × 18 bars.
 constexpr double kMarkerLine = 2;
 constexpr double kMarkerBarLength = 18;
-constexpr QRgb kMarkerColor = kWhite;
+constexpr QRgb kMarkerColor = theme::kWhite;
 
 } // namespace
 
@@ -23,7 +23,7 @@ namespace rgb_disk {
 QRgb colorAt(hue_disk::Place place)
 {
     const QRgb hue = hue_scale::colorForHue(place.hue + kRedDegrees);
-    return color_math::lerpColor(kWhite, hue, place.sat);
+    return color_math::lerpColor(theme::kWhite, hue, place.sat);
 }
 
 hue_disk::Place placeForColor(QRgb color)

@@ -29,8 +29,6 @@ Spinner::Spinner(int diameter, QWidget *parent) : QWidget(parent), _diameter(dia
 
 void Spinner::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
 
-bool Spinner::animationsEnabled() { return gAnimationsEnabled; }
-
 void Spinner::setColor(const QColor &color)
 {
     _color = color;

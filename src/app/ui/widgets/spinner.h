@@ -16,7 +16,6 @@ public:
     explicit Spinner(int diameter, QWidget *parent = nullptr);
 
     static void setAnimationsEnabled(bool enabled);
-    static bool animationsEnabled();
 
     void setColor(const QColor &color);
     QSize sizeHint() const override { return {_diameter, _diameter}; }

@@ -113,11 +113,6 @@ double ChannelFaderH::trackWidth() const
     return width() - g::kTrackLeft;
 }
 
-QRectF ChannelFaderH::trackArea() const
-{
-    return {double(g::kTrackLeft), 0, trackWidth(), double(g::kRowHeight)};
-}
-
 QRectF ChannelFaderH::knobRect() const
 {
     return g::knobRect(_state.value(), trackWidth()).translated(g::kTrackLeft, 0);

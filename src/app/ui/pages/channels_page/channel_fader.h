@@ -40,7 +40,6 @@ public:
 
     // The track area's width W, and its parts in row coordinates.
     double trackWidth() const;
-    QRectF trackArea() const;
     QRectF knobRect() const;
     QRectF fillRect() const;
 

@@ -3,6 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "services/channel_prefs.h"
 #include "services/clock.h"
+#include "ui/theme/theme.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,10 +13,9 @@ namespace channels {
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 // Channels 1 to 7; every later channel is white.
-constexpr std::array<QRgb, 7> kConventional{kWhite,      0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                                            kWhite,      0xFFFFFF00, 0xFFFF00FF};
+constexpr std::array<QRgb, 7> kConventional{theme::kWhite,      0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                            theme::kWhite,      0xFFFFFF00, 0xFFFF00FF};
 
 int clampLevel(int level)
 {
@@ -33,7 +33,7 @@ QRgb ChannelsPageState::conventionalColor(int channel)
 {
     if (channel >= 1 && channel <= int(kConventional.size()))
         return kConventional[size_t(channel - 1)];
-    return kWhite;
+    return theme::kWhite;
 }
 
 QString ChannelsPageState::labelFor(int channel)
@@ -49,7 +49,7 @@ ChannelsPageState::ChannelsPageState(PassThroughController &controller, QObject 
 ChannelsPageState::ChannelsPageState(PassThroughController &controller, Clock &clock, QObject *parent)
     : QObject(parent), _controller(controller), _clock(clock)
 {
-    _colors.fill(kWhite);
+    _colors.fill(theme::kWhite);
     _applyConventionalDefaults();
     // The first drawing shows the conventional colours; the stored ones follow.
     QTimer::singleShot(0, this, &ChannelsPageState::_loadSavedColors);

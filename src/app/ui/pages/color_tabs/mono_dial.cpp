@@ -1,12 +1,12 @@
 #include "ui/pages/color_tabs/mono_dial.h"
 
+#include "ui/theme/theme.h"
 #include "ui/widgets/color_math.h"
 
 namespace color_tabs {
 
 namespace {
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kWhite = 0xFFFFFFFF;
 } // namespace
 
 MonoDial::MonoDial(double value, QRgb centerColor, QWidget *parent)
@@ -24,7 +24,7 @@ void MonoDial::setValue(double value)
 
 QRgb MonoDial::scaleColor(double value) const
 {
-    return color_math::lerpColor(kBlack, kWhite, value / 100.0);
+    return color_math::lerpColor(kBlack, theme::kWhite, value / 100.0);
 }
 
 } // namespace color_tabs

@@ -38,7 +38,7 @@ ColorGrid::ColorGrid(QWidget *parent) : QWidget(parent), _longPress(new LongPres
     });
 }
 
-void ColorGrid::setProgram(const Presets &presets, std::optional<int> selected)
+void ColorGrid::setProgram(const model::Presets &presets, std::optional<int> selected)
 {
     if (presets == _presets && selected == _selected)
         return;
@@ -76,7 +76,7 @@ bool ColorGrid::_isFilledAt(QPoint point) const
 void ColorGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    for (int position = 0; position < kPositionCount; ++position) {
+    for (int position = 0; position < model::kPositionCount; ++position) {
         const QRectF cell = grid::cellRect(position, width());
         const QRectF area = cell.adjusted(-kTileMargin, -kTileMargin, kTileMargin, kTileMargin);
         if (!event->rect().intersects(area.toAlignedRect()))
@@ -124,7 +124,7 @@ void ColorGrid::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (cursor < 0 || cursor >= kPositionCount)
+    if (cursor < 0 || cursor >= model::kPositionCount)
         return;
     const QRect before = grid::cellRect(_keyCursor, width()).adjusted(-5, -5, 5, 5).toAlignedRect();
     _keyCursor = cursor;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/custom_page/custom_program.h"
+#include "model/custom_program.h"
 #include "ui/widgets/press_tracker.h"
 
 #include <QHash>
@@ -25,8 +25,8 @@ public:
     explicit ColorGrid(QWidget *parent = nullptr);
 
     // Silent.
-    void setProgram(const Presets &presets, std::optional<int> selected);
-    const Presets &presets() const { return _presets; }
+    void setProgram(const model::Presets &presets, std::optional<int> selected);
+    const model::Presets &presets() const { return _presets; }
     std::optional<int> selected() const { return _selected; }
 
     // The cell the keyboard acts on.
@@ -65,7 +65,7 @@ private:
 
     void _describeCursor();
 
-    Presets _presets{};
+    model::Presets _presets{};
     int _keyCursor = 0;
     std::optional<int> _selected;
     std::optional<int> _pressed;

@@ -127,8 +127,8 @@ QWidget *CustomPage::_buildModeButtons()
         grid->addWidget(button, index / kModeColumns, index % kModeColumns);
         _modeButtons << button;
     };
-    for (int i = 0; i < int(kModeCodes.size()); ++i)
-        btn(i, kModeCodes[size_t(i)]);
+    for (int i = 0; i < int(model::kModeCodes.size()); ++i)
+        btn(i, model::kModeCodes[size_t(i)]);
     return area;
 }
 
@@ -172,7 +172,7 @@ QWidget *CustomPage::_buildSavedSlots()
         grid->addWidget(button, slot / 2, slot % 2);
         _slotButtons << button;
     };
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    for (int slot = 0; slot < model::kCustomSlotCount; ++slot)
         slotButton(slot);
     column->addWidget(buttons);
     return area;
@@ -219,7 +219,7 @@ void CustomPage::_retranslate()
     _title->setText(l10n.t(QStringLiteral("custom.title")));
     _grid->setAccessibleName(_title->text());
     for (int i = 0; i < _modeButtons.size(); ++i)
-        _modeButtons[i]->setText(l10n.t(modeLabelKey(kModeCodes[size_t(i)])));
+        _modeButtons[i]->setText(l10n.t(model::modeLabelKey(model::kModeCodes[size_t(i)])));
     _brightnessRow->setText(l10n.t(QStringLiteral("common.brightness")));
     _speedRow->setText(l10n.t(QStringLiteral("common.speed")));
     _slotHeading->setText(l10n.t(QStringLiteral("custom.save")));
@@ -232,13 +232,13 @@ void CustomPage::_redraw()
     const CustomPageState &state = *_state;
     _grid->setProgram(state.presets(), state.selectedIndex());
     for (int i = 0; i < _modeButtons.size(); ++i)
-        _modeButtons[i]->setHighlighted(kModeCodes[size_t(i)] == state.mode());
+        _modeButtons[i]->setHighlighted(model::kModeCodes[size_t(i)] == state.mode());
     _brightnessRow->slider()->setValue(state.brightness());
     _speedRow->slider()->setValue(state.speed());
     const AppLocalizations l10n = AppLocalizations::of(this);
     for (int slot = 0; slot < _slotButtons.size(); ++slot) {
-        const std::optional<SavedCustomConfig> &saved = state.savedSlots()[size_t(slot)];
-        _slotButtons[slot]->setSlot(saved, saved ? l10n.t(modeLabelKey(saved->mode)) : QString());
+        const std::optional<model::SavedCustomConfig> &saved = state.savedSlots()[size_t(slot)];
+        _slotButtons[slot]->setSlot(saved, saved ? l10n.t(model::modeLabelKey(saved->mode)) : QString());
         // Only a real change is passed on: each setter notifies assistive tools.
         const QString name = l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(slot + 1));
         const QString description = saved ? _slotButtons[slot]->modeLabel() : QString();

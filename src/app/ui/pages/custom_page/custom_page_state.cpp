@@ -1,11 +1,11 @@
 #include "ui/pages/custom_page/custom_page_state.h"
 
 #include "controllers/pass_through_controller.h"
+#include "model/custom_codec.h"
 #include "services/app_lifecycle.h"
 #include "services/clock.h"
 #include "services/prefs.h"
 #include "services/simple_store.h"
-#include "ui/pages/custom_page/custom_codec.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,8 +22,8 @@ constexpr int kSliderMin = 1;
 constexpr int kSliderMax = 100;
 constexpr qint64 kUsPerMs = 1000;
 
-bool validPosition(int position) { return position >= 0 && position < kPositionCount; }
-bool validSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+bool validPosition(int position) { return position >= 0 && position < model::kPositionCount; }
+bool validSlot(int slot) { return slot >= 0 && slot < model::kCustomSlotCount; }
 
 int sliderValue(double value)
 {
@@ -56,7 +56,7 @@ QCoro::Task<> sendDetached(QPointer<CustomPageState> state)
 } // namespace
 
 CustomPageState::CustomPageState(PassThroughController &controller, QObject *parent)
-    : QObject(parent), _controller(controller), _presets(defaultPresets()),
+    : QObject(parent), _controller(controller), _presets(model::defaultPresets()),
       _brightness(controller.brightness()), _speed(controller.speed())
 {
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &CustomPageState::_onApplicationState);
@@ -68,8 +68,8 @@ CustomPageState::~CustomPageState() = default;
 
 void CustomPageState::reloadStored()
 {
-    _presets = defaultPresets();
-    _savedSlots = SavedSlots{};
+    _presets = model::defaultPresets();
+    _savedSlots = model::SavedSlots{};
     _loadPresets();
     _loadSavedSlots();
     _redraw();
@@ -193,7 +193,7 @@ QCoro::Task<> CustomPageState::_sendProgramOnce()
 {
     QPointer<CustomPageState> self(this);
     PassThroughController &controller = _controller;
-    const int modeIndex = modeIndexForCode(_mode);
+    const int modeIndex = model::modeIndexForCode(_mode);
     QList<QRgb> colors = _orderedNonNullPresets();
     if (colors.isEmpty())
         colors << _currentColor;
@@ -208,7 +208,7 @@ QCoro::Task<> CustomPageState::_sendProgramOnce()
     controller.cmdSpeed(_speed);
 }
 
-QList<QRgb> CustomPageState::_orderedNonNullPresets() const { return orderedColors(_presets); }
+QList<QRgb> CustomPageState::_orderedNonNullPresets() const { return model::orderedColors(_presets); }
 
 void CustomPageState::_deferredSend()
 {
@@ -220,7 +220,7 @@ void CustomPageState::_deferredSend()
 
 void CustomPageState::_saveToSlot(int slot)
 {
-    _savedSlots[size_t(slot)] = SavedCustomConfig{_presets, _mode, _brightness, _speed};
+    _savedSlots[size_t(slot)] = model::SavedCustomConfig{_presets, _mode, _brightness, _speed};
     _redraw();
     _persistSavedSlots();
     _loadSavedSlots();
@@ -228,7 +228,7 @@ void CustomPageState::_saveToSlot(int slot)
 
 void CustomPageState::_applySlot(int slot)
 {
-    const std::optional<SavedCustomConfig> &saved = _savedSlots[size_t(slot)];
+    const std::optional<model::SavedCustomConfig> &saved = _savedSlots[size_t(slot)];
     if (!saved)
         return;
     _mode = saved->mode;
@@ -259,17 +259,17 @@ void CustomPageState::_loadPresets()
     const std::optional<QString> text = prefs::readString(key, prefs::FileRead::OnFailureMissingOrEmpty);
     if (!text || text->isEmpty())
         return;
-    if (const std::optional<Presets> presets = custom_codec::decodePresets(*text))
+    if (const std::optional<model::Presets> presets = model::custom_codec::decodePresets(*text))
         _applyPresetsList(*presets);
 }
 
 void CustomPageState::_persistPresets()
 {
-    prefs::writeString(QString::fromLatin1(kPresetsKey), custom_codec::encodePresets(_presets),
+    prefs::writeString(QString::fromLatin1(kPresetsKey), model::custom_codec::encodePresets(_presets),
                        prefs::Write::PlatformAndFile);
 }
 
-void CustomPageState::_applyPresetsList(const Presets &presets)
+void CustomPageState::_applyPresetsList(const model::Presets &presets)
 {
     _presets = presets;
     _redraw();
@@ -284,23 +284,23 @@ void CustomPageState::_loadSavedSlots()
     // would show none and then overwrite the file with empty slots at the next persist.
     const prefs::PlatformRead<QString> platform = prefs::platformString(key);
     if (platform.ok && platform.value && !platform.value->isEmpty()) {
-        if (const std::optional<SavedSlots> slotList = custom_codec::decodeSlots(*platform.value))
+        if (const std::optional<model::SavedSlots> slotList = model::custom_codec::decodeSlots(*platform.value))
             _setSavedSlots(*slotList);
     }
     const std::optional<QString> file = prefs::fileString(key);
     if (!file || file->isEmpty())
         return;
-    if (const std::optional<SavedSlots> slotList = custom_codec::decodeSlots(*file))
+    if (const std::optional<model::SavedSlots> slotList = model::custom_codec::decodeSlots(*file))
         _setSavedSlots(*slotList);
 }
 
 void CustomPageState::_persistSavedSlots()
 {
-    prefs::writeString(QString::fromLatin1(kSlotsKey), custom_codec::encodeSlots(_savedSlots),
+    prefs::writeString(QString::fromLatin1(kSlotsKey), model::custom_codec::encodeSlots(_savedSlots),
                        prefs::Write::PlatformAndFile);
 }
 
-void CustomPageState::_setSavedSlots(const SavedSlots &slotList)
+void CustomPageState::_setSavedSlots(const model::SavedSlots &slotList)
 {
     _savedSlots = slotList;
     _redraw();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/pages/custom_page/custom_program.h"
+#include "model/custom_program.h"
+#include "ui/theme/theme.h"
 
 #include <QObject>
 #include <QRgb>
@@ -30,13 +31,13 @@ public:
 
     PassThroughController &c() const { return _controller; }
 
-    const Presets &presets() const { return _presets; }
+    const model::Presets &presets() const { return _presets; }
     int mode() const { return _mode; }
     int brightness() const { return _brightness; }
     int speed() const { return _speed; }
     QRgb currentColor() const { return _currentColor; }
     std::optional<int> selectedIndex() const { return _selectedIndex; }
-    const SavedSlots &savedSlots() const { return _savedSlots; }
+    const model::SavedSlots &savedSlots() const { return _savedSlots; }
     bool isSending() const { return _sending; }
     bool isResendPending() const { return _resendPending; }
 
@@ -83,22 +84,22 @@ private:
 
     void _loadPresets();
     void _persistPresets();
-    void _applyPresetsList(const Presets &presets);
+    void _applyPresetsList(const model::Presets &presets);
     void _loadSavedSlots();
     void _persistSavedSlots();
-    void _setSavedSlots(const SavedSlots &slotList);
+    void _setSavedSlots(const model::SavedSlots &slotList);
     void _onApplicationState(Qt::ApplicationState state);
 
     void _redraw() { emit changed(); }
 
     PassThroughController &_controller;
-    Presets _presets;
-    int _mode = kModeJump;
+    model::Presets _presets;
+    int _mode = model::kModeJump;
     int _brightness;
     int _speed;
-    QRgb _currentColor = kWhite;
+    QRgb _currentColor = theme::kWhite;
     std::optional<int> _selectedIndex;
-    SavedSlots _savedSlots{};
+    model::SavedSlots _savedSlots{};
     bool _sending = false;
     bool _resendPending = false;
 };

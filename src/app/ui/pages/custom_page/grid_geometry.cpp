@@ -1,7 +1,7 @@
 #include "ui/pages/custom_page/grid_geometry.h"
 
+#include "model/custom_program.h"
 #include "ui/pages/custom_page/custom_page_style.h"
-#include "ui/pages/custom_page/custom_program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace custom_page::grid {
 
 namespace {
 
-constexpr int kRows = kPositionCount / style::kGridColumns;
+constexpr int kRows = model::kPositionCount / style::kGridColumns;
 constexpr double kRoom = style::kGridGlowRoom;
 
 double innerWidth(double width) { return width - 2 * kRoom; }

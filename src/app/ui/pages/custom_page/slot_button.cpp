@@ -27,10 +27,10 @@ SlotButton::SlotButton(QWidget *parent) : TapWidget(parent)
     });
 }
 
-void SlotButton::setSlot(const std::optional<SavedCustomConfig> &slot, const QString &modeLabel)
+void SlotButton::setSlot(const std::optional<model::SavedCustomConfig> &slot, const QString &modeLabel)
 {
     const bool filled = slot.has_value();
-    QList<QRgb> swatches = filled ? orderedColors(slot->colors).mid(0, style::kSlotMaxSwatches) : QList<QRgb>();
+    QList<QRgb> swatches = filled ? model::orderedColors(slot->colors).mid(0, style::kSlotMaxSwatches) : QList<QRgb>();
     const QString label = filled ? modeLabel : QString();
     if (filled == _filled && swatches == _swatches && label == _modeLabel)
         return;

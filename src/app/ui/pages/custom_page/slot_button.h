@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/custom_page/custom_program.h"
+#include "model/custom_program.h"
 #include "ui/widgets/tap_widget.h"
 
 #include <QList>
@@ -18,7 +18,7 @@ public:
     explicit SlotButton(QWidget *parent = nullptr);
 
     // Silent. modeLabel is shown only for a filled slot.
-    void setSlot(const std::optional<SavedCustomConfig> &slot, const QString &modeLabel);
+    void setSlot(const std::optional<model::SavedCustomConfig> &slot, const QString &modeLabel);
     bool isFilled() const { return _filled; }
     // The swatch colours shown: the filled positions in order, at most 8.
     const QList<QRgb> &swatches() const { return _swatches; }

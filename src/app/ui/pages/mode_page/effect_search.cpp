@@ -1,7 +1,7 @@
 #include "ui/pages/mode_page/effect_search.h"
 
+#include "model/mode_effect.h"
 #include "services/localization.h"
-#include "ui/pages/mode_page/mode_effect.h"
 
 #include <QHash>
 #include <algorithm>
@@ -24,7 +24,7 @@ const FoldedNames &foldedNames(const AppLocalizations &l10n)
         return *it;
     const AppLocalizations english;
     FoldedNames names;
-    for (const ModeEffect &effect : catalogue()) {
+    for (const model::ModeEffect &effect : model::catalogue()) {
         const QString key = QString::fromLatin1(effect.labelKey);
         names.local.push_back(fold(l10n.t(key)));
         names.english.push_back(fold(english.t(key)));
@@ -72,7 +72,7 @@ std::vector<int> search(const AppLocalizations &l10n, const QString &query)
     const QString needle = fold(query);
     if (needle.isEmpty())
         return {};
-    const std::vector<ModeEffect> &effects = catalogue();
+    const std::vector<model::ModeEffect> &effects = model::catalogue();
     const FoldedNames &names = foldedNames(l10n);
     const bool digits = isAllDigits(needle);
 

@@ -1,8 +1,8 @@
 #include "ui/pages/mode_page/effect_search_panel.h"
 
+#include "model/mode_effect.h"
 #include "services/localization.h"
 #include "ui/pages/mode_page/effect_search.h"
-#include "ui/pages/mode_page/mode_effect.h"
 #include "ui/pages/mode_page/mode_texts.h"
 #include "ui/theme/theme.h"
 
@@ -83,7 +83,7 @@ void EffectSearchPanel::_refresh()
     const std::vector<int> found = effect_search::search(l10n, _field->text());
     _results->clear();
     for (const int position : found) {
-        const ModeEffect &effect = catalogue()[size_t(position)];
+        const model::ModeEffect &effect = model::catalogue()[size_t(position)];
         auto *item = new QListWidgetItem(texts::effectLabelFor(l10n, effect.code) + QStringLiteral("  ·  ") +
                                          QString::number(effect.code));
         item->setData(Qt::UserRole, position);

@@ -1,15 +1,16 @@
 #include "ui/pages/mode_page/mode_carousel.h"
 
+#include "model/mode_effect.h"
 #include "services/localization.h"
 #include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/mode_effect.h"
+#include "ui/pages/mode_page/effect_glyph.h"
 #include "ui/pages/mode_page/mode_geometry.h"
 #include "ui/pages/mode_page/mode_paint.h"
-#include "ui/widgets/soft_shadow.h"
 #include "ui/pages/mode_page/mode_texts.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/soft_shadow.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -60,7 +61,7 @@ constexpr int kPrefetchReach = 1;
 
 QColor cardTextColor(bool selected) { return QColor::fromRgba(selected ? theme::kWhite : kDarkText); }
 
-bool cardTextNeedsHalo(const ModeEffect &effect, bool selected)
+bool cardTextNeedsHalo(const model::ModeEffect &effect, bool selected)
 {
     // An unselected card is drawn faded over the black page.
     const double opacity = selected ? 1.0 : kUnselectedOpacity;
@@ -118,10 +119,10 @@ QRectF ModeCarousel::restingStarRect() const
                   centre.y() + card.height() / 2 - kStarInset - kStarSide, kStarSide, kStarSide);
 }
 
-const ModeEffect &ModeCarousel::_effectAt(int index) const
+const model::ModeEffect &ModeCarousel::_effectAt(int index) const
 {
     const size_t position = _shown.empty() ? size_t(index) : size_t(_shown[size_t(index)]);
-    return catalogue()[position];
+    return model::catalogue()[position];
 }
 
 bool ModeCarousel::_isFavorite(int code) const
@@ -218,7 +219,7 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
         _cards.erase(farthest);
     }
 
-    const ModeEffect &effect = _effectAt(index);
+    const model::ModeEffect &effect = _effectAt(index);
     const QSizeF card = _cardSize();
     const double margin = kSelectedShadowBlur + kShadowOffset + 2;
     const qreal dpr = devicePixelRatioF();
@@ -329,7 +330,7 @@ void ModeCarousel::paintEvent(QPaintEvent *)
         if (_motion.isAnimating() && std::abs(i - _motion.animationTarget()) > 1 && !_isCached(i, false) && i != _selected) {
             const double inset = margin * scale;
             const QRectF frame = target.adjusted(inset, inset, -inset, -inset);
-            const ModeEffect &effect = _effectAt(i);
+            const model::ModeEffect &effect = _effectAt(i);
             QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
             gradient.setColorAt(0, paint::withOpacity(effect.colors[0], kUnselectedOpacity));
             gradient.setColorAt(1, paint::withOpacity(effect.colors[1], kUnselectedOpacity));

@@ -10,15 +10,18 @@
 
 class QVariantAnimation;
 
+namespace model {
+struct ModeEffect;
+}
+
 namespace mode_page {
 
 class CarouselMotion;
-struct ModeEffect;
 
 // A card's label colour (white when selected, dark otherwise: fixed), and whether that
 // text needs a halo to read on the card's colours.
 QColor cardTextColor(bool selected);
-bool cardTextNeedsHalo(const ModeEffect &effect, bool selected);
+bool cardTextNeedsHalo(const model::ModeEffect &effect, bool selected);
 
 // The effect carousel: one card per shown effect (the whole catalogue, or a filtered list)
 // on pages 86 % of the width, so the neighbours peek in. Each card carries a star, filled
@@ -75,7 +78,7 @@ protected:
 
 private:
     QPixmap _cardPicture(int index, bool selected);
-    const ModeEffect &_effectAt(int index) const;
+    const model::ModeEffect &_effectAt(int index) const;
     bool _isFavorite(int code) const;
     // Between frames: draws the next card picture a move is about to need, one per turn
     // of the event loop, so frames mostly find their pictures ready.

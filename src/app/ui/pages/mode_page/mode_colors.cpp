@@ -1,6 +1,6 @@
 #include "ui/pages/mode_page/mode_colors.h"
 
-#include "ui/pages/mode_page/mode_effect.h"
+#include "model/mode_effect.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 
@@ -22,7 +22,7 @@ constexpr double kDarkTarget = 0.65;
 
 QRgb activeColorForMode(int code)
 {
-    const ModeEffect *effect = effectForCode(code);
+    const model::ModeEffect *effect = model::effectForCode(code);
     return effect ? effect->accent() : theme::kWhite;
 }
 

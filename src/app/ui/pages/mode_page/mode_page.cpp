@@ -65,7 +65,7 @@ ModePage::ModePage(PassThroughController &controller, QWidget *parent)
 ModePage::ModePage(PassThroughController &controller, Clock &clock, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {
-    _motion = new CarouselMotion(kCatalogueSize, this);
+    _motion = new CarouselMotion(model::kCatalogueSize, this);
     _state = new ModePageState(controller, clock, this);
     _state->attachCarousel(_motion);
     _build(clock);
@@ -95,7 +95,7 @@ void ModePage::_build(Clock &clock)
     _carousel->setObjectName(QStringLiteral("modeCarousel"));
     connect(_carousel, &ModeCarousel::cardTapped, _state, &ModePageState::tapCard);
 
-    _selector = new ModeSelector(kCatalogueSize, clock, this);
+    _selector = new ModeSelector(model::kCatalogueSize, clock, this);
     _selector->setObjectName(QStringLiteral("modeSelector"));
     connect(_selector, &ModeSelector::selected, _state, &ModePageState::tapSelector);
     connect(_selector, &ModeSelector::scrubbed, _state, &ModePageState::scrubSelector);
@@ -131,8 +131,8 @@ void ModePage::_build(Clock &clock)
 
     _durationSlider = new ValueSlider;
     _durationSlider->setObjectName(QStringLiteral("durationSlider"));
-    _durationSlider->setRange(Playlist::kMinDurationSec, Playlist::kMaxDurationSec,
-                              Playlist::kMaxDurationSec - Playlist::kMinDurationSec);
+    _durationSlider->setRange(model::Playlist::kMinDurationSec, model::Playlist::kMaxDurationSec,
+                              model::Playlist::kMaxDurationSec - model::Playlist::kMinDurationSec);
     connect(_durationSlider, &ValueSlider::valueChanged, _state, &ModePageState::onDurationSlider);
 
     // Adopted last by the layout below, so the grid and its tiles come last in Tab order.
@@ -364,7 +364,7 @@ QCoro::Task<> ModePage::_confirmClearAll()
 
 QCoro::Task<> ModePage::_editPreset(int slot)
 {
-    const std::optional<ModePreset> preset = _state->savedPresets()[size_t(slot)];
+    const std::optional<model::ModePreset> preset = _state->savedPresets()[size_t(slot)];
     if (!preset || _dialogOpen)
         co_return;
     _dialogOpen = true;

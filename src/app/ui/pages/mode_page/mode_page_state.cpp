@@ -1,10 +1,11 @@
 #include "ui/pages/mode_page/mode_page_state.h"
 
+#include "controllers/effect_start.h"
 #include "controllers/pass_through_controller.h"
+#include "model/favorite_effects.h"
 #include "services/clock.h"
 #include "services/prefs.h"
 #include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/favorite_effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +35,9 @@ ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QO
     : QObject(parent), _controller(controller), _clock(clock), _playlist(_presets, clock)
 {
     _sendTimer = _clock.createTimer([this] { _flushSend(); });
-    connect(&_presets, &PresetStore::changed, this, &ModePageState::_redraw);
-    connect(&_playlist, &Playlist::changed, this, &ModePageState::_redraw);
-    connect(&_playlist, &Playlist::play, this, &ModePageState::_playPreset);
+    connect(&_presets, &model::PresetStore::changed, this, &ModePageState::_redraw);
+    connect(&_playlist, &model::Playlist::changed, this, &ModePageState::_redraw);
+    connect(&_playlist, &model::Playlist::play, this, &ModePageState::_playPreset);
     _shown.resize(effects().size());
     for (size_t i = 0; i < _shown.size(); ++i)
         _shown[i] = int(i);
@@ -48,13 +49,13 @@ ModePageState::~ModePageState()
     QObject::disconnect(_controllerSubscription);
 }
 
-const std::vector<ModeEffect> &ModePageState::effects() const { return catalogue(); }
+const std::vector<model::ModeEffect> &ModePageState::effects() const { return model::catalogue(); }
 
-int ModePageState::modePosition() const { return positionOfCode(_modeId); }
+int ModePageState::modePosition() const { return model::positionOfCode(_modeId); }
 
 int ModePageState::shownIndexOfCode(int code) const
 {
-    const int position = positionOfCode(code);
+    const int position = model::positionOfCode(code);
     if (position < 0)
         return -1;
     const auto found = std::lower_bound(_shown.begin(), _shown.end(), position);
@@ -91,7 +92,7 @@ void ModePageState::begin()
     _speed = _controller.speed();
     _presets.restore(_speed, _brightness, _playlist.durationSec());
     _playlist.restore();
-    _favorites = favorite_effects::load();
+    _favorites = model::favorite_effects::load();
     _durationText = QString::number(_playlist.durationSec());
     _controllerSubscription =
         connect(&_controller, &PassThroughController::changed, this, &ModePageState::_onControllerUpdate);
@@ -114,20 +115,13 @@ void ModePageState::_flushSend()
     const qint64 now = _clock.nowMs();
     if (!_lastSendAt || now - *_lastSendAt >= kMinSendSpacingMs) {
         _lastSendAt = now;
-        if (const ModeEffect *effect = effectForCode(*_pendingModeId))
-            _sendEffect(*effect, _speed, _brightness);
+        if (model::effectForCode(*_pendingModeId))
+            startEffect(_controller, *_pendingModeId, _speed, _brightness);
         _pendingModeId.reset();
         return;
     }
     _sendTimer->stop();
     _sendTimer->start(kMinSendSpacingMs);
-}
-
-void ModePageState::_sendEffect(const ModeEffect &effect, int speed, int brightness)
-{
-    effect.send(_controller);
-    _controller.cmdSpeed(speed);
-    _controller.cmdBrightness(brightness);
 }
 
 void ModePageState::followLive(int modeId, int brightness, int speed)
@@ -139,7 +133,7 @@ void ModePageState::followLive(int modeId, int brightness, int speed)
         _redraw();
         return;
     }
-    ModePreset shown;
+    model::ModePreset shown;
     shown.modeId = modeId;
     shown.brightness = brightness;
     shown.speed = speed;
@@ -149,14 +143,8 @@ void ModePageState::followLive(int modeId, int brightness, int speed)
 QCoro::Task<> ModePageState::sendCurrentModePublic()
 {
     _controller.stopRgbBurst();
-    if (const ModeEffect *effect = effectForCode(_modeId)) {
-        _sendEffect(*effect, _speed, _brightness);
-        co_return;
-    }
-    // A code outside the catalogue still reaches the fixture as a plain mode.
-    _controller.cmdRgbMode(_modeId);
-    _controller.cmdSpeed(_speed);
-    _controller.cmdBrightness(_brightness);
+    startEffect(_controller, _modeId, _speed, _brightness);
+    co_return;
 }
 
 void ModePageState::_onControllerUpdate()
@@ -208,9 +196,9 @@ void ModePageState::tapCard(int position)
     if (position < 0 || position >= int(_shown.size()))
         return;
     _stopIfRunning();
-    const ModeEffect &effect = effects()[size_t(_shown[size_t(position)])];
+    const model::ModeEffect &effect = effects()[size_t(_shown[size_t(position)])];
     if (effect.code == _modeId) {
-        _sendEffect(effect, _speed, _brightness);
+        startEffect(_controller, effect.code, _speed, _brightness);
         return;
     }
     // A card at rest in the middle that is not the current effect (a filter put the carousel
@@ -220,7 +208,7 @@ void ModePageState::tapCard(int position)
         _pendingModeId.reset();
         _sendTimer->stop();
         _redraw();
-        _sendEffect(effect, _speed, _brightness);
+        startEffect(_controller, effect.code, _speed, _brightness);
         return;
     }
     _carousel->animateTo(position, kTapMoveMs);
@@ -251,9 +239,9 @@ void ModePageState::toggleFavorite(int shownIndex)
     } else {
         _favorites.push_back(code);
         std::sort(_favorites.begin(), _favorites.end(),
-                  [](int a, int b) { return positionOfCode(a) < positionOfCode(b); });
+                  [](int a, int b) { return model::positionOfCode(a) < model::positionOfCode(b); });
     }
-    favorite_effects::save(_favorites);
+    model::favorite_effects::save(_favorites);
     if (_favoritesOnly) {
         // The last one unmarked: every effect shows again.
         if (_favorites.empty())
@@ -278,7 +266,7 @@ void ModePageState::_applyShown()
     std::vector<int> shown;
     if (_favoritesOnly) {
         for (const int code : _favorites)
-            if (const int position = positionOfCode(code); position >= 0)
+            if (const int position = model::positionOfCode(code); position >= 0)
                 shown.push_back(position);
     } else {
         shown.resize(effects().size());
@@ -359,7 +347,7 @@ void ModePageState::onDurationTextEdited(const QString &text)
     const std::optional<qint64> typed = parseTyped(text);
     if (!typed)
         return;
-    const int seconds = Playlist::limitDuration(*typed);
+    const int seconds = model::Playlist::limitDuration(*typed);
     if (seconds == _playlist.durationSec())
         return;
     _applyDuration(seconds);
@@ -368,7 +356,7 @@ void ModePageState::onDurationTextEdited(const QString &text)
 void ModePageState::onDurationSubmitted()
 {
     const std::optional<qint64> typed = parseTyped(_durationText);
-    const int seconds = Playlist::limitDuration(typed.value_or(_playlist.durationSec()));
+    const int seconds = model::Playlist::limitDuration(typed.value_or(_playlist.durationSec()));
     if (seconds != _playlist.durationSec())
         _applyDuration(seconds);
     _durationText = QString::number(_playlist.durationSec());
@@ -377,7 +365,7 @@ void ModePageState::onDurationSubmitted()
 
 void ModePageState::onDurationSlider(double value)
 {
-    _durationText = QString::number(Playlist::limitDuration(roundHalfAway(value)));
+    _durationText = QString::number(model::Playlist::limitDuration(roundHalfAway(value)));
     _playlist.setDurationSec(roundHalfAway(value));
     _stopIfRunning();
 }
@@ -396,17 +384,17 @@ void ModePageState::togglePlay()
 
 void ModePageState::tapSlot(int slot)
 {
-    if (slot < 0 || slot >= kSlotCount)
+    if (slot < 0 || slot >= model::kPresetSlotCount)
         return;
     if (!_presets.isFilled(slot)) {
-        const ModeEffect *effect = effectForCode(_modeId);
+        const model::ModeEffect *effect = model::effectForCode(_modeId);
         const QRgb a = effect ? effect->colors[0] : 0xFFFFFFFF;
         const QRgb b = effect ? effect->colors[1] : 0xFFFFFFFF;
-        _presets.put(slot, ModePreset{_modeId, _speed, _brightness, _playlist.durationSec(), a, b, 1});
+        _presets.put(slot, model::ModePreset{_modeId, _speed, _brightness, _playlist.durationSec(), a, b, 1});
         return;
     }
-    const ModePreset preset = *_presets.presets()[size_t(slot)];
-    const ModeEffect *effect = effectForCode(preset.modeId);
+    const model::ModePreset preset = *_presets.presets()[size_t(slot)];
+    const model::ModeEffect *effect = model::effectForCode(preset.modeId);
     if (!effect)
         return;
     _modeId = preset.modeId;
@@ -414,7 +402,7 @@ void ModePageState::tapSlot(int slot)
     _speed = preset.speed;
     _redraw();
     _stopIfRunning();
-    _sendEffect(*effect, preset.speed, preset.brightness);
+    startEffect(_controller, effect->code, preset.speed, preset.brightness);
     // Under the favourites filter a preset's effect may not be shown: the carousel stays.
     if (const int shown = shownIndexOfCode(preset.modeId); _carousel && shown >= 0)
         _carousel->animateTo(shown, kTapMoveMs);
@@ -439,7 +427,7 @@ void ModePageState::reloadStored()
     _presets.reload(_speed, _brightness, _playlist.durationSec());
     _playlist.reload();
     _durationText = QString::number(_playlist.durationSec());
-    _favorites = favorite_effects::load();
+    _favorites = model::favorite_effects::load();
     if (_favorites.empty())
         _favoritesOnly = false;
     _applyShown();
@@ -452,16 +440,16 @@ void ModePageState::_playPreset(int slot)
 {
     if (!_presets.isFilled(slot))
         return;
-    const ModePreset preset = *_presets.presets()[size_t(slot)];
-    if (const ModeEffect *effect = effectForCode(preset.modeId))
-        effect->send(_controller);
+    const model::ModePreset preset = *_presets.presets()[size_t(slot)];
+    if (model::effectForCode(preset.modeId))
+        startEffect(_controller, preset.modeId, std::nullopt, std::nullopt);
     _controller.ensureBrightnessSpeed(preset.brightness, preset.speed);
     _syncToPreset(preset);
 }
 
-void ModePageState::_syncToPreset(const ModePreset &preset)
+void ModePageState::_syncToPreset(const model::ModePreset &preset)
 {
-    if (positionOfCode(preset.modeId) < 0)
+    if (model::positionOfCode(preset.modeId) < 0)
         return;
     // Under the favourites filter the effect may not be shown: the values follow, the
     // carousel stays where it is.

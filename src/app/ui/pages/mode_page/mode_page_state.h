@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/mode_effect.h"
+#include "model/mode_preset.h"
+#include "model/playlist.h"
+#include "model/preset_store.h"
 #include "ui/pages/mode_page/carousel_motion.h"
-#include "ui/pages/mode_page/mode_effect.h"
-#include "ui/pages/mode_page/mode_preset.h"
-#include "ui/pages/mode_page/playlist.h"
-#include "ui/pages/mode_page/preset_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +36,7 @@ public:
     ~ModePageState() override;
 
     PassThroughController &controller() const { return _controller; }
-    const std::vector<ModeEffect> &effects() const;
+    const std::vector<model::ModeEffect> &effects() const;
 
     int brightness() const { return _brightness; }
     int speed() const { return _speed; }
@@ -61,12 +61,12 @@ public:
     std::optional<int> pendingModeId() const { return _pendingModeId; }
     // When the debounce last sent an effect (monotonic milliseconds); none before the first.
     std::optional<qint64> lastSendAtMs() const { return _lastSendAt; }
-    const PresetStore &presets() const { return _presets; }
-    const Playlist &playlist() const { return _playlist; }
+    const model::PresetStore &presets() const { return _presets; }
+    const model::Playlist &playlist() const { return _playlist; }
     bool running() const { return _playlist.running(); }
     int durationSec() const { return _playlist.durationSec(); }
     const QString &durationText() const { return _durationText; }
-    const PresetSlots &savedPresets() const { return _presets.presets(); }
+    const model::PresetSlots &savedPresets() const { return _presets.presets(); }
     std::optional<int> lastScrubIndex() const { return _lastScrubIndex; }
     bool shuffle() const { return _playlist.shuffle(); }
     int playlistIndex() const { return _playlist.index(); }
@@ -136,7 +136,6 @@ private:
     void _scheduleSend();
     void _flushSend();
     // The effect's own commands, then speed and brightness: how a chosen effect is sent.
-    void _sendEffect(const ModeEffect &effect, int speed, int brightness);
     void _onControllerUpdate();
     void _onPageChanged(int page);
     void _onScrollStarted();
@@ -148,7 +147,7 @@ private:
 
     // A playlist step: the slot's effect with its brightness and speed, and the page shows it.
     void _playPreset(int slot);
-    void _syncToPreset(const ModePreset &preset);
+    void _syncToPreset(const model::ModePreset &preset);
 
     PassThroughController &_controller;
     Clock &_clock;
@@ -164,8 +163,8 @@ private:
     std::unique_ptr<OneShotTimer> _sendTimer;
     // On the monotonic clock; none until the first debounced send, which goes out at once.
     std::optional<qint64> _lastSendAt;
-    PresetStore _presets;
-    Playlist _playlist;
+    model::PresetStore _presets;
+    model::Playlist _playlist;
     QString _durationText = QStringLiteral("1");
     std::optional<int> _lastScrubIndex;
     bool _syncing = false;

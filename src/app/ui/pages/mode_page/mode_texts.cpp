@@ -1,7 +1,7 @@
 #include "ui/pages/mode_page/mode_texts.h"
 
+#include "model/mode_effect.h"
 #include "services/localization.h"
-#include "ui/pages/mode_page/mode_effect.h"
 
 namespace mode_page::texts {
 
@@ -12,7 +12,7 @@ QString subtitle(const AppLocalizations &l10n, int code)
 
 QString effectLabelFor(const AppLocalizations &l10n, int code)
 {
-    const ModeEffect *effect = effectForCode(code);
+    const model::ModeEffect *effect = model::effectForCode(code);
     return effect ? l10n.t(QString::fromLatin1(effect->labelKey)) : subtitle(l10n, code);
 }
 

@@ -20,7 +20,7 @@ constexpr int kMinWeight = 1;
 constexpr int kMaxWeight = 10;
 } // namespace
 
-QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, ModePreset preset)
+QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, model::ModePreset preset)
 {
     const AppLocalizations l10n = AppLocalizations::of(anchor);
     QPointer<DialogFrame> dialog = new DialogFrame(anchor);

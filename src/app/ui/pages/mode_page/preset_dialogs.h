@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/mode_page/mode_preset.h"
+#include "model/mode_preset.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +17,7 @@ struct PresetOptionsResult {
 
 // The weight slider (1 to 10) with delete, cancel and save, over the window of `anchor`.
 // Dismissing it is Cancel.
-QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, ModePreset preset);
+QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, model::ModePreset preset);
 
 // The clear-all confirmation: true only when the user confirmed.
 QCoro::Task<bool> clearAllDialog(QWidget *anchor);

@@ -92,7 +92,7 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     _content = new Content(*this);
     _content->setObjectName(QStringLiteral("presetGridContent"));
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    for (int slot = 0; slot < model::kPresetSlotCount; ++slot)
         _tiles << new PresetTile(slot, _content);
     setWidget(_content);
     // Tab reaches the key tile only (the grid hands its focus on); the other tiles are
@@ -114,10 +114,10 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
 
 // The page redraws on every change of its state (a playlist step is several): the grid
 // repaints only when a preset did change.
-void PresetGrid::setPresets(const PresetSlots &slotList)
+void PresetGrid::setPresets(const model::PresetSlots &slotList)
 {
     bool changed = false;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < model::kPresetSlotCount; ++slot) {
         changed = changed || _tiles[slot]->preset() != slotList[size_t(slot)];
         _tiles[slot]->setPreset(slotList[size_t(slot)]);
     }
@@ -183,7 +183,7 @@ void PresetGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up: target -= _columns; break;
     case Qt::Key_Down: target += _columns; break;
     case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = kSlotCount - 1; break;
+    case Qt::Key_End: target = model::kPresetSlotCount - 1; break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -198,7 +198,7 @@ void PresetGrid::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     // At an edge the focus stays where it is.
-    if (target < 0 || target >= kSlotCount || target == _keySlot)
+    if (target < 0 || target >= model::kPresetSlotCount || target == _keySlot)
         return;
     _setKeySlot(target);
     ensureWidgetVisible(_tiles[target], 0, kKeyScrollMargin);
@@ -230,8 +230,8 @@ void PresetGrid::_relayout()
     const int spacing = geometry::grid::kSpacing;
     const double tileWidth = (width - (_columns - 1) * spacing) / double(_columns);
     const double tileHeight = tileWidth / _aspect;
-    const int rows = (kSlotCount + _columns - 1) / _columns;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    const int rows = (model::kPresetSlotCount + _columns - 1) / _columns;
+    for (int slot = 0; slot < model::kPresetSlotCount; ++slot) {
         const int row = slot / _columns;
         const int column = slot % _columns;
         const int left = int(std::round(column * (tileWidth + spacing)));

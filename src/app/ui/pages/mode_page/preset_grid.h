@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/mode_page/mode_preset.h"
+#include "model/mode_preset.h"
 #include "ui/widgets/press_tracker.h"
 
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ public:
 
     explicit PresetGrid(QWidget *parent = nullptr);
 
-    void setPresets(const PresetSlots &slotList);
+    void setPresets(const model::PresetSlots &slotList);
     // The slot being played, or -1.
     void setPlayingSlot(int slot);
     int playingSlot() const { return _playing; }

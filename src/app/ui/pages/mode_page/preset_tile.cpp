@@ -48,14 +48,14 @@ QColor mix(QColor a, QColor b, double t)
 }
 } // namespace
 
-QColor tileTextColor(const ModePreset &preset)
+QColor tileTextColor(const model::ModePreset &preset)
 {
     const QColor a = QColor::fromRgba(preset.colorA);
     const QColor b = QColor::fromRgba(preset.colorB);
     return theme::readableTextOn({a, b, mix(a, b, 0.5)});
 }
 
-bool tileTextNeedsHalo(const ModePreset &preset)
+bool tileTextNeedsHalo(const model::ModePreset &preset)
 {
     const QColor a = QColor::fromRgba(preset.colorA);
     const QColor b = QColor::fromRgba(preset.colorB);
@@ -71,7 +71,7 @@ PresetTile::PresetTile(int slot, QWidget *parent) : QWidget(parent), _slot(slot)
     _name->hide();
 }
 
-void PresetTile::setPreset(const std::optional<ModePreset> &preset)
+void PresetTile::setPreset(const std::optional<model::ModePreset> &preset)
 {
     if (preset == _preset)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/mode_page/mode_preset.h"
+#include "model/mode_preset.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -16,10 +16,10 @@ class AutoScrollText;
 
 // The text colour of a tile with this preset's colours: light or dark, whichever keeps its
 // worst contrast over the tile's gradient higher.
-QColor tileTextColor(const ModePreset &preset);
+QColor tileTextColor(const model::ModePreset &preset);
 // Whether that colour still falls short of 4.5:1 somewhere on the gradient, so the texts
 // need a halo.
-bool tileTextNeedsHalo(const ModePreset &preset);
+bool tileTextNeedsHalo(const model::ModePreset &preset);
 
 // One slot of the preset grid: an empty slot with a "+", or a preset's gradient with its
 // name (sliding when too long), mode, speed and brightness, duration and weight. The
@@ -35,8 +35,8 @@ public:
     explicit PresetTile(int slot, QWidget *parent = nullptr);
 
     int slot() const { return _slot; }
-    void setPreset(const std::optional<ModePreset> &preset);
-    const std::optional<ModePreset> &preset() const { return _preset; }
+    void setPreset(const std::optional<model::ModePreset> &preset);
+    const std::optional<model::ModePreset> &preset() const { return _preset; }
     // 0 plain … 1 fully highlighted as the slot being played.
     void setHighlight(double share);
     double highlight() const { return _highlight; }
@@ -56,7 +56,7 @@ private:
     void _paintFace(QPainter &painter) const;
 
     int _slot;
-    std::optional<ModePreset> _preset;
+    std::optional<model::ModePreset> _preset;
     double _highlight = 0;
     QRgb _vivid = 0xFFFFFFFF;  // the playing highlight of this preset's effect
     QColor _textColor = Qt::white;  // light or dark, whichever reads on the tile's colours

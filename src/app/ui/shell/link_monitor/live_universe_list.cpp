@@ -1,6 +1,6 @@
 #include "ui/shell/link_monitor/live_universe_list.h"
 
-#include "services/live_input/live_input.h"
+#include "live_input/live_input.h"
 #include "services/localization.h"
 #include "ui/theme/theme.h"
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "live_input/dmx_packet.h"
+#include "live_input/live_mapping.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <optional>
+
+namespace live_input {
+
+// What the user chose for live input: the protocol (off unless turned on), the universe
+// and start address (both counted from 1), the personality and where to listen.
+struct LiveInputSettings {
+    InputProtocol protocol = InputProtocol::Off;
+    int universe = 1;
+    int startAddress = 1;
+    Personality personality = Personality::Colour;
+    // The interface multicast is joined on, by name; empty: every interface.
+    QString interfaceName;
+    // Bound for this run only (command line); null: every address.
+    QHostAddress listenAddress;
+    // 0: the protocol's own port. For OLA: the port of olad on 127.0.0.1 (the address is not used).
+    quint16 listenPort = 0;
+
+    bool operator==(const LiveInputSettings &) const = default;
+};
+
+// Values given for one run (the command line): each replaces the stored one when set.
+struct LiveInputOverrides {
+    std::optional<InputProtocol> protocol;
+    std::optional<int> universe;
+    std::optional<int> startAddress;
+    std::optional<Personality> personality;
+    std::optional<QHostAddress> listenAddress;
+    std::optional<quint16> listenPort;
+
+    LiveInputSettings appliedTo(LiveInputSettings settings) const;
+};
+
+// "off", "sacn", "artnet", "ola".
+QString protocolName(InputProtocol protocol);
+std::optional<InputProtocol> protocolFromName(const QString &name);
+// "colour", "channels", "effect" ("color" is understood too).
+QString personalityName(Personality personality);
+std::optional<Personality> personalityFromName(const QString &name);
+
+// Universes as users count them: sACN 1..63999; Art-Net 1..32768 is port address 0..32767.
+int maxUniverse(InputProtocol protocol);
+// The number the protocol puts on the wire for a universe counted from 1.
+int wireUniverse(InputProtocol protocol, int universe);
+// The port listened on; for OLA the daemon's client port connected to.
+quint16 defaultPort(InputProtocol protocol);
+
+// "ADDRESS[:PORT]" (IPv4, or a bracketed IPv6 with a port); none when malformed.
+struct ListenPoint {
+    QHostAddress address;
+    std::optional<quint16> port;
+};
+std::optional<ListenPoint> parseListen(const QString &text);
+
+// Whether OLA input was built in.
+bool olaAvailable();
+
+} // namespace live_input
