@@ -3,10 +3,10 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
-#include "test_link.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "test_link.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/custom_page/custom_page.h"
@@ -578,6 +578,13 @@ private slots:
             const int advance = QFontMetrics(navigation->labelFont(i)).horizontalAdvance(navigation->labelAt(i));
             QVERIFY2(advance <= navigation->itemRect(i).width() - 4,
                      qPrintable(QStringLiteral("%1: %2 in %3").arg(navigation->labelAt(i)).arg(advance).arg(navigation->itemRect(i).width())));
+            // All four labels in one size: the longest decides it.
+            const QFont first = navigation->labelFont(0);
+            const QFont font = navigation->labelFont(i);
+            QVERIFY2(font.pixelSize() == first.pixelSize() && font.stretch() == first.stretch(),
+                     qPrintable(QStringLiteral("%1 at %2 px (stretch %3), %4 at %5 px (stretch %6)")
+                                    .arg(navigation->labelAt(i)).arg(font.pixelSize()).arg(font.stretch())
+                                    .arg(navigation->labelAt(0)).arg(first.pixelSize()).arg(first.stretch())));
         }
     }
 };

@@ -111,6 +111,34 @@ private slots:
         QCOMPARE(state.value(), level);
     }
 
+    // A step starts from the box's number, committed or not, and stays within 0..255.
+    void stepBy_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("rewrite");
+        QTest::newRow("up from the level") << 100 << "100" << 1 << "101" << "101";
+        QTest::newRow("down from a typed number") << 100 << "40" << -1 << "39" << "39";
+        QTest::newRow("typed number equal after the step") << 100 << "99" << 1 << "-" << "100";
+        QTest::newRow("page up stops at 255") << 250 << "250" << 10 << "255" << "255";
+        QTest::newRow("at 255 nothing") << 255 << "255" << 1 << "-" << "-";
+        QTest::newRow("empty box counts as 0") << 7 << "" << -1 << "0" << "0";
+    }
+    void stepBy()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, text);
+        QFETCH(int, delta);
+        QFETCH(QString, reported);
+        QFETCH(QString, rewrite);
+        ChannelFaderHState state(start);
+        const ChannelFaderHState::Outcome outcome = state._stepBy(delta, text);
+        QCOMPARE(shown(outcome.report), reported);
+        QCOMPARE(shown(outcome.rewrite), rewrite);
+    }
+
     // The page's value reaches the fader only when it differs from what it handed before.
     void givenValue()
     {

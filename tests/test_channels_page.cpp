@@ -5,18 +5,18 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
-#include "test_link.h"
 #include "services/key_value_store.h"
 #include "services/locale_mode.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
-#include "ui/shell/app_shell.h"
+#include "test_link.h"
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/channels_page/fader_geometry.h"
 #include "ui/pages/channels_page/knob_painter.h"
+#include "ui/shell/app_shell.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
@@ -380,24 +380,29 @@ private slots:
         QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(6, 0)}));
     }
 
-    // Keys in the value box: every edit applies, the box is rewritten with the caret at the end.
+    // Typing in the value box only edits it; Enter or the focus leaving applies the number
+    // once, and the box is rewritten with the caret at the end.
     void typingInTheValueBox_data()
     {
-        QTest::addColumn<QString>("start");   // typed before, empty for none
+        QTest::addColumn<QString>("start");   // committed before, empty for none
         QTest::addColumn<QString>("keys");    // "<BS>" clears the box
+        QTest::addColumn<QString>("commit");  // "enter", or "tab" (the focus leaves)
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("box");
-        QTest::newRow("300 -> 255") << QString() << "300" << 255 << "255";
-        QTest::newRow("007 -> 7") << QString() << "007" << 7 << "7";
-        QTest::newRow("deleting every digit -> 0") << "42" << "<BS>" << 0 << "0";
-        QTest::newRow("letters are refused") << QString() << "9x" << 9 << "9";
-        QTest::newRow("at most three digits") << QString() << "1234" << 123 << "123";
-        QTest::newRow("Enter applies") << "12" << "<ENTER>" << 12 << "12";
+        QTest::newRow("200 on Enter: one frame") << QString() << "200" << "enter" << 200 << "200";
+        QTest::newRow("200 when the focus leaves") << QString() << "200" << "tab" << 200 << "200";
+        QTest::newRow("300 -> 255") << QString() << "300" << "enter" << 255 << "255";
+        QTest::newRow("007 -> 7") << QString() << "007" << "enter" << 7 << "7";
+        QTest::newRow("deleting every digit -> 0") << "42" << "<BS>" << "tab" << 0 << "0";
+        QTest::newRow("letters are refused") << QString() << "9x" << "enter" << 9 << "9";
+        QTest::newRow("at most three digits") << QString() << "1234" << "enter" << 123 << "123";
+        QTest::newRow("Enter on the same number") << "12" << "12" << "enter" << 12 << "12";
     }
     void typingInTheValueBox()
     {
         QFETCH(QString, start);
         QFETCH(QString, keys);
+        QFETCH(QString, commit);
         QFETCH(int, level);
         QFETCH(QString, box);
         Rig rig;
@@ -406,28 +411,134 @@ private slots:
         DigitsField *field = f->valueBox();
         field->setFocus();
         field->selectAll();
-        if (!start.isEmpty())
+        if (!start.isEmpty()) {
             QTest::keyClicks(field, start);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
         rig.drain();
+        const int before = f->value();
         field->selectAll();
         if (keys == QLatin1String("<BS>"))
             QTest::keyClick(field, Qt::Key_Backspace);
-        else if (keys == QLatin1String("<ENTER>"))
-            QTest::keyClick(field, Qt::Key_Return);
         else
             QTest::keyClicks(field, keys);
+        // Nothing moves while the number is being typed.
+        QCOMPARE(f->value(), before);
+        QCOMPARE(hexList(rig.drain()), QString());
+        if (commit == QLatin1String("enter"))
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            QTest::keyClick(field, Qt::Key_Tab);
         QCOMPARE(f->value(), level);
         QCOMPARE(rig.page->state().values()[8], level);
         QCOMPARE(field->text(), box);
         QCOMPARE(field->cursorPosition(), int(box.size()));
         QVERIFY(!f->isWritingText());
         const QList<QByteArray> frames = rig.drain();
-        if (start.isEmpty() || level != start.toInt()) {
-            QVERIFY2(!frames.isEmpty(), "no frame");
-            QCOMPARE(hexList({frames.last()}), hexList({Protocol::channelPwm(9, level)}));
-        } else {
+        if (level != before)
+            QCOMPARE(hexList(frames), hexList({Protocol::channelPwm(9, level)}));
+        else
             QCOMPARE(hexList(frames), QString());
+    }
+
+    // Arrow and page keys in the value box step the level, each step sent like a fader move.
+    void arrowKeysStepTheLevel_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("typed");  // typed but not committed before the key, or empty
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("level");
+        QTest::newRow("Up +1") << 100 << QString() << int(Qt::Key_Up) << 101;
+        QTest::newRow("Down -1") << 100 << QString() << int(Qt::Key_Down) << 99;
+        QTest::newRow("Page Up +10") << 100 << QString() << int(Qt::Key_PageUp) << 110;
+        QTest::newRow("Page Down -10") << 100 << QString() << int(Qt::Key_PageDown) << 90;
+        QTest::newRow("Up at 255 stays") << 255 << QString() << int(Qt::Key_Up) << 255;
+        QTest::newRow("Page Up near the top stops at 255") << 250 << QString() << int(Qt::Key_PageUp) << 255;
+        QTest::newRow("Page Down near 0 stops at 0") << 5 << QString() << int(Qt::Key_PageDown) << 0;
+        QTest::newRow("Up from a typed number") << 100 << "40" << int(Qt::Key_Up) << 41;
+    }
+    void arrowKeysStepTheLevel()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, level);
+        Rig rig;
+        QVERIFY(rig.start());
+        ChannelFaderH *f = rig.fader(4);
+        DigitsField *field = f->valueBox();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(start));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f->value(), start);
+        rig.drain();
+        if (!typed.isEmpty()) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
         }
+        const int scrolled = rig.scroll()->value();
+        QTest::keyClick(field, Qt::Key(key));
+        QCOMPARE(f->value(), level);
+        QCOMPARE(rig.page->state().values()[3], level);
+        QCOMPARE(field->text(), QString::number(level));
+        QCOMPARE(rig.scroll()->value(), scrolled);
+        QCOMPARE(hexList(rig.drain()), level == start ? QString() : hexList({Protocol::channelPwm(4, level)}));
+        // Held down: every step goes out, the last one last.
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(f->value(), std::max(0, level - 2));
+        const QList<QByteArray> steps = rig.drain();
+        QVERIFY(!steps.isEmpty() || level == 0);
+        if (level > 0)
+            QCOMPARE(hexList({steps.last()}), hexList({Protocol::channelPwm(4, std::max(0, level - 2))}));
+    }
+
+    // A long press on the knob opens the colour dialog and leaves the level alone, however
+    // far from the knob's centre it lands and however the hand trembles; a click on the knob
+    // still sets the level it points at.
+    void longPressOnTheKnobMovesNothing_data()
+    {
+        QTest::addColumn<int>("offset");  // from the knob's centre, along the track
+        QTest::addColumn<int>("tremble"); // a move smaller than a drag while held
+        QTest::newRow("right of the centre") << 8 << 0;
+        QTest::newRow("left of the centre") << -9 << 0;
+        QTest::newRow("right, trembling") << 6 << 2;
+    }
+    void longPressOnTheKnobMovesNothing()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, tremble);
+        Rig rig;
+        QVERIFY(rig.start());
+        ChannelFaderH *f = rig.fader(3);
+        const double span = f->trackWidth() - 74;
+        QTest::mouseClick(f, Qt::LeftButton, {}, Rig::onTrack(6 + span * 148 / 255));
+        const int level = f->value();
+        QVERIFY2(level > 140 && level < 156, qPrintable(QString::number(level)));
+        rig.drain();
+
+        const QPoint at = f->knobRect().center().toPoint() + QPoint(offset, 0);
+        QVERIFY(f->knobRect().contains(at));
+        QTest::mousePress(f, Qt::LeftButton, {}, at);
+        if (tremble)
+            QTest::mouseMove(f, at + QPoint(tremble, 0));
+        QVERIFY(QTest::qWaitFor([&] { return rig.dialog() && rig.dialog()->isVisible(); }, kDialogTimeoutMs));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, at + QPoint(tremble, 0));
+        QCOMPARE(f->value(), level);
+        QCOMPARE(rig.page->state().values()[2], level);
+        QCOMPARE(f->valueBox()->text(), QString::number(level));
+        QCOMPARE(hexList(rig.drain()), QString());
+        rig.dialog()->done(DialogFrame::kDismissed);
+        QTRY_VERIFY(!rig.dialog() || !rig.dialog()->isVisible());
+
+        // A click on the knob is no long press: the level goes where it points.
+        const QPoint click = f->knobRect().center().toPoint() + QPoint(offset, 0);
+        QTest::mouseClick(f, Qt::LeftButton, {}, click);
+        const int expected = g::levelAt(click.x() - g::kTrackLeft, f->trackWidth());
+        QVERIFY(expected != level);
+        QCOMPARE(f->value(), expected);
+        QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(3, expected)}));
     }
 
     // Only the row being dragged repaints.

@@ -25,6 +25,7 @@
 #include "ui/widgets/rgb_disk_picker.h"
 #include "ui/widgets/rgb_readout.h"
 #include "ui/widgets/swatch_tile.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QPushButton>
@@ -309,6 +310,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.dialog() && rig.dialog()->isVisible(), kFrameTimeoutMs);
         QTest::keyClick(rig.dialog(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.dialog(), kFrameTimeoutMs);
+    }
+
+    // The long press still removes at once; the message that says so offers Undo, by
+    // pointer or keyboard, and Undo puts the colour back at its place and sends it.
+    void removedColourComesBackWithUndo_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("click on Undo") << "click";
+        QTest::newRow("Tab to Undo, Space") << "tab";
+        QTest::newRow("Ctrl+Z") << "undo key";
+    }
+    void removedColourComesBackWithUndo()
+    {
+        QFETCH(QString, route);
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        rig.drain();
+        rig.tapCell(2);
+        const QList<QRgb> palette{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
+                                  0xFF00FFFF, 0xFFFF00FF, 0xFFFFFFFF, 0xFFFF7F00};
+        QCOMPARE(rig.drain(), programFrames(0, palette, 100, 80));
+        const model::Presets before = rig.state().presets();
+        rig.grid()->setFocus(Qt::MouseFocusReason);
+
+        rig.reveal(rig.grid());
+        QTest::mousePress(rig.grid(), Qt::LeftButton, {}, rig.grid()->cellCenter(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.state().presets()[2], kLongPressWaitMs);
+        QTest::mouseRelease(rig.grid(), Qt::LeftButton, {}, rig.grid()->cellCenter(2));
+        QCOMPARE(rig.drain(), QList<QByteArray>{});
+        QCOMPARE(platformText(kPresetsKey), model::custom_codec::encodePresets(rig.state().presets()));
+
+        Toast *toast = Toast::current(rig.page.get());
+        QVERIFY(toast && toast->isVisible());
+        QCOMPARE(toast->text(), QStringLiteral("Color removed"));
+        QPushButton *undo = toast->actionButton();
+        QVERIFY(undo && undo->isVisible());
+        QCOMPARE(undo->text(), QStringLiteral("Undo"));
+        // The button sits inside the toast, clear of its words, and on screen.
+        QVERIFY(toast->rect().contains(undo->geometry()));
+        QVERIFY(rig.page->rect().contains(toast->geometry()));
+        if (route == QLatin1String("click")) {
+            QTest::mouseClick(undo, Qt::LeftButton);
+        } else if (route == QLatin1String("tab")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), undo);
+            QTest::keyClick(undo, Qt::Key_Space);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(rig.state().presets()[2], std::optional<QRgb>(0xFF0000FF));
+        QCOMPARE(rig.state().selectedIndex(), std::optional<int>(2));
+        QCOMPARE(rig.drain(), programFrames(0, palette, 100, 80));
+        QVERIFY(rig.state().presets() == before);
+        QCOMPARE(platformText(kPresetsKey), model::custom_codec::encodePresets(before));
+        QTRY_VERIFY(!Toast::current(rig.page.get()));
     }
 
     void modeButtons()

@@ -44,6 +44,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -655,6 +656,107 @@ private slots:
         page->findChild<QWidget *>(QStringLiteral("modeSelector"))->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Right);
         QTRY_COMPARE_WITH_TIMEOUT(state.modePosition(), position + 1, kUiTimeoutMs);
+    }
+
+    // On every page Tab goes round the top bar, the page and the navigation bar, and
+    // every control it lands on is in view.
+    void tabCycleOnEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Color") << 0;
+        QTest::newRow("Mode") << 1;
+        QTest::newRow("Custom") << 2;
+        QTest::newRow("Channels") << 3;
+    }
+    void tabCycleOnEveryPage()
+    {
+        QFETCH(int, page);
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key(Qt::Key_1 + page), Qt::ControlModifier);
+        if (page == 2)
+            QTRY_VERIFY_WITH_TIMEOUT(!h->shell->customPage()->state().isSending(), kLinkTimeoutMs);
+        QWidget *start = h->shell->settingsButton();
+        start->setFocus(Qt::TabFocusReason);
+        QSet<QWidget *> reached;
+        bool round = false;
+        for (int i = 0; i < 300 && !round; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            round = focused == start;
+            reached.insert(focused);
+            QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(describe(focused) + QStringLiteral(" out of view")));
+        }
+        QVERIFY2(round, "Tab never came back to the settings button");
+        QVERIFY(reached.contains(h->shell->navigation()));
+        QVERIFY(reached.contains(h->shell->powerButton()));
+    }
+
+    // Tab from the run-time slider into the preset grid scrolled to its end: the grid
+    // scrolls back to the tile the focus lands on.
+    void tabIntoAScrolledGridShowsTheTile()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        QTest::keyClick(h->root.get(), Qt::Key_2, Qt::ControlModifier);
+        ModePage *page = h->shell->modePage();
+        auto *grid = page->findChild<mode_page::PresetGrid *>();
+        QVERIFY(grid);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        page->findChild<QWidget *>(QStringLiteral("durationSlider"))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        QWidget *tile = QApplication::focusWidget();
+        QCOMPARE(tile, grid->tile(grid->keySlot()));
+        const QRect shown(tile->mapTo(grid->viewport(), QPoint()), tile->size());
+        QVERIFY2(grid->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("tile at %1,%2 in a viewport %3 high").arg(shown.x()).arg(shown.y()).arg(grid->viewport()->height())));
+        QCOMPARE(h->shell->focusRing()->target(), tile);
+    }
+
+    // In the settings sheet Tab follows the rows as they read: each stop lies below the
+    // previous one, or beside it on the same row, until it comes round once.
+    void settingsSheetTabFollowsTheRows()
+    {
+        auto h = makeHarness();
+        QVERIFY(h);
+        Opened opened = openWithTheKeyboard(*h, Layer::SettingsSheet);
+        QVERIFY(opened.layer && opened.layer->isVisible());
+        QWidget *sheet = opened.layer;
+        auto *selector = sheet->findChild<QComboBox *>();
+        QVERIFY(selector);
+        selector->setFocus(Qt::TabFocusReason);
+        const auto place = [sheet](QWidget *w) { return QRect(w->mapTo(sheet, QPoint()), w->size()); };
+        QStringList visited{describe(selector)};
+        QWidget *previous = selector;
+        int wraps = 0;
+        for (int i = 0; i < 60; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(inside(sheet, focused));
+            if (focused == selector)
+                break;
+            visited << describe(focused);
+            const QRect a = place(previous);
+            const QRect b = place(focused);
+            const bool below = b.top() >= a.bottom() - 2;
+            const bool beside = b.top() < a.bottom() && a.top() < b.bottom() && b.left() >= a.right() - 2;
+            if (!below && !beside)
+                ++wraps;
+            QVERIFY2(wraps == 0, qPrintable(QStringLiteral("Tab went up: ") + visited.join(QStringLiteral(" -> "))));
+            previous = focused;
+        }
+        QVERIFY2(visited.size() >= 5, qPrintable(visited.join(QStringLiteral(" -> "))));
+        const int endpoint = visited.indexOf(QRegularExpression(QStringLiteral(".*endpointField.*")));
+        const int firstBackup = [&] {
+            for (int i = 0; i < visited.size(); ++i)
+                if (visited[i].contains(QLatin1String("xport")) || visited[i].contains(QLatin1String("mport")))
+                    return i;
+            return -1;
+        }();
+        QVERIFY2(endpoint > 0, qPrintable(visited.join(QStringLiteral(" -> "))));
+        QVERIFY2(firstBackup < 0 || firstBackup > endpoint, qPrintable(visited.join(QStringLiteral(" -> "))));
     }
 
     // The long press from the keyboard on a Custom saved slot: Space saves into the empty

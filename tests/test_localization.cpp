@@ -79,7 +79,7 @@ const char *const kAllKeys[] = {
     "app.title", "tab.color", "tab.mode", "tab.custom", "tab.channels", "colorTabs.ring",
     "colorTabs.temp", "colorTabs.single", "status.connected", "address.title", "address.range",
     "address.hint", "address.input_error", "common.cancel", "common.ok", "common.save",
-    "common.delete", "common.brightness", "common.speed", "action.connect", "settings.language",
+    "common.delete", "common.brightness", "common.speed", "common.undo", "action.connect", "settings.language",
     "language.auto", "language.zh_native", "language.en_native", "language.es_native",
     "language.ja_native", "mode.subtitle", "mode.run_time", "unit.minute", "unit.second",
     "preset.options", "preset.weight", "mode.static.R", "mode.static.B", "mode.static.G",
@@ -92,7 +92,7 @@ const char *const kAllKeys[] = {
     "mode.effect.red_strobe", "mode.effect.green_strobe", "mode.effect.blue_strobe",
     "mode.effect.yellow_strobe", "mode.effect.cyan_strobe", "mode.effect.purple_strobe",
     "mode.effect.white_strobe", "custom.title", "custom.save", "custom.tip", "custom.mode.jump",
-    "custom.mode.breath", "custom.mode.strobe", "custom.mode.fade", "custom.mode.custom",
+    "custom.mode.breath", "custom.mode.strobe", "custom.mode.fade", "custom.mode.custom", "custom.color_removed",
     "cct.warm", "cct.cold", "cct.preset.warm_white", "cct.preset.neutral",
     "cct.preset.cool_white", "channels.reset_to_conventional",
     "live.section", "live.source", "live.off", "live.sacn", "live.artnet", "live.ola", "live.universe",
@@ -224,8 +224,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 215);
-    QCOMPARE(std::size(kAllKeys), std::size_t(215));
+    QCOMPARE(table.size(), 217);
+    QCOMPARE(std::size(kAllKeys), std::size_t(217));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

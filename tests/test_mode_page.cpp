@@ -25,6 +25,7 @@
 #include "ui/pages/mode_page/preset_grid.h"
 #include "ui/pages/mode_page/preset_tile.h"
 #include "ui/shell/app_shell.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/icon_font.h"
@@ -32,6 +33,8 @@
 #include "ui/widgets/value_slider.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStaticText>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -643,6 +646,60 @@ private slots:
             QVERIFY(label->rect().contains(rect));
         for (const QRect &rect : std::as_const(windowPaints.rects))
             QVERIFY2(label->geometry().contains(rect), "the window repainted outside the label");
+    }
+
+    // A title cut by the tile's edge says so: an ellipsis stands at the cut end, whole, where
+    // a sliced letter would be; a title that fits has none.
+    void cutTitleShowsAnEllipsis()
+    {
+        QWidget window;
+        window.resize(200, 60);
+        QPalette black = window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window.setPalette(black);
+        window.setAutoFillBackground(true);
+        auto *label = new AutoScrollText(&window);
+        const QFont font = theme::font(theme::kBodyPx, QFont::DemiBold);
+        label->setTextFont(font);
+        label->setTextColor(Qt::white);
+        label->setText(QStringLiteral("RGB Color Change"));
+        // A tile's title at the narrowest window.
+        label->setGeometry(20, 20, 64, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(label->overflow() > 0);
+        QVERIFY(label->isCutAtEnd());
+        const QImage shot = window.grab(label->geometry()).toImage();
+        QVERIFY(label->isCutAtEnd());
+
+        // The ellipsis as it would stand alone at the right end.
+        QStaticText dots(QStringLiteral("\u2026"));
+        dots.prepare(QTransform(), font);
+        QImage expected(shot.size(), shot.format());
+        expected.setDevicePixelRatio(shot.devicePixelRatio());
+        expected.fill(Qt::black);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawStaticText(QPointF(label->width() - dots.size().width(), (label->height() - dots.size().height()) / 2), dots);
+        }
+        const double dpr = shot.devicePixelRatio();
+        const int from = int(std::ceil((label->width() - dots.size().width()) * dpr)) + 1;
+        int lit = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = from; x < shot.width(); ++x) {
+                const int seen = qGray(shot.pixel(x, y));
+                QVERIFY2(qAbs(seen - qGray(expected.pixel(x, y))) <= 40,
+                         qPrintable(QStringLiteral("at %1,%2: %3 where the ellipsis has %4").arg(x).arg(y).arg(seen).arg(qGray(expected.pixel(x, y)))));
+                lit += seen > 128;
+            }
+        QVERIFY(lit > 0);
+
+        // Wide enough: the whole title, no ellipsis.
+        label->setGeometry(20, 20, int(label->overflow()) + 70, 20);
+        QVERIFY(!label->isCutAtEnd() && !label->isCutAtStart());
     }
 
     // Leaving the page through the shell stops the playlist; coming back sends the effect.

@@ -1,17 +1,18 @@
 #include "ui/shell/address_dialog.h"
+#include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
-#include "test_link.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
+#include "test_link.h"
 #include "ui/shell/app_shell.h"
-#include "ui/widgets/long_press_filter.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/status_chip.h"
 #include "ui/shell/status_strip.h"
 #include "ui/shell/top_bar_button.h"
+#include "ui/widgets/long_press_filter.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/toast.h"
 
@@ -152,15 +153,35 @@ private slots:
             // The chip waits for the fixture's report.
             QVERIFY(!h->controller->address().has_value());
         } else {
-            Toast *toast = Toast::current(h->shell);
-            QVERIFY2(toast && toast->isVisible(), qPrintable(text));
-            QCOMPARE(toast->text(), QStringLiteral("Enter a decimal number 1–512"));
-            QVERIFY(toast->geometry().bottom() < h->shell->height());
-            QVERIFY(toast->geometry().top() > h->shell->height() / 2);
+            // The error is in the dialog, at the field, above the dimming: not a message at
+            // the window's bottom.
+            QVERIFY2(!Toast::current(h->shell), qPrintable(text));
+            QLabel *error = dialog->errorLabel();
+            QVERIFY2(error && error->isVisible(), qPrintable(text));
+            QCOMPARE(error->text(), QStringLiteral("Enter a decimal number 1–512"));
+            QWidget *card = dialog->card();
+            QVERIFY(card->isAncestorOf(error));
+            const auto fieldBox = [&] { return QRect(dialog->field()->mapTo(card, QPoint()), dialog->field()->size()); };
+            const auto errorBox = [&] { return QRect(error->mapTo(card, QPoint()), error->size()); };
+            // Laid out on the next turn of the event loop, right under the field.
+            QTRY_VERIFY2(errorBox().top() >= fieldBox().bottom() && errorBox().top() - fieldBox().bottom() <= 16,
+                         qPrintable(QStringLiteral("field ends at %1, error starts at %2").arg(fieldBox().bottom()).arg(errorBox().top())));
+            const QRect below = errorBox();
+            QVERIFY(card->rect().contains(below));
+            // It reads on the card: the darkest and lightest pixels under it differ enough.
+            const QImage shot = card->grab().toImage();
+            const QColor ground = shot.pixelColor(below.left() + 1, below.top() + 1);
+            QVERIFY2(theme::contrastRatio(error->palette().color(QPalette::WindowText), ground) >= theme::kMinTextContrast,
+                     qPrintable(ground.name()));
             QVERIFY2(dialog && dialog->isVisible(), qPrintable(text));
             QCOMPARE(dialog->field()->text(), text);
+            QCOMPARE(dialog->field()->accessibleDescription(), error->text());
             QTest::qWait(100);
             QVERIFY2(addressFrames(h->module).isEmpty(), qPrintable(text));
+            // Typing again takes the error away.
+            dialog->field()->selectAll();
+            QTest::keyClick(dialog->field(), Qt::Key_4);
+            QVERIFY(!error->isVisible());
         }
     }
 

@@ -1,11 +1,14 @@
 #include "model/mode_effect.h"
 #include "model/mode_preset.h"
-#include "ui/pages/mode_page/mode_carousel.h"
+#include "services/localization.h"
+#include "ui/pages/mode_page/card_ink.h"
 #include "ui/pages/mode_page/mode_paint.h"
+#include "ui/pages/mode_page/mode_texts.h"
 #include "ui/pages/mode_page/preset_tile.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace theme;
@@ -100,40 +103,105 @@ private slots:
         }
     }
 
-    // The carousel's card texts keep their fixed colours; where a card is too light or dark
-    // for them they stand on a halo, and against that halo they read.
-    void carouselCardTextsReadOnTheirHalo_data()
+    // Every card of the catalogue, selected or not, at the narrowest and the usual width, in
+    // English and Chinese: its title and subtitle read at 4.5:1 and its star (filled or
+    // plain) stands out at 3:1 against every pixel of the card's painted ground under them.
+    void carouselCardTextsReadOnEveryCard_data()
     {
         QTest::addColumn<bool>("selected");
-        QTest::newRow("selected") << true;
-        QTest::newRow("not selected") << false;
+        QTest::addColumn<QSizeF>("card");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "zh"}) {
+            const QString l = QString::fromLatin1(language);
+            QTest::addRow("selected, 380 px window, %s", language) << true << QSizeF(317, 180) << l;
+            QTest::addRow("not selected, 380 px window, %s", language) << false << QSizeF(317, 180) << l;
+            QTest::addRow("selected, 300 px window, %s", language) << true << QSizeF(248, 180) << l;
+            QTest::addRow("not selected, 300 px window, %s", language) << false << QSizeF(248, 180) << l;
+        }
     }
-    void carouselCardTextsReadOnTheirHalo()
+    void carouselCardTextsReadOnEveryCard()
     {
         QFETCH(bool, selected);
-        int haloed = 0;
-        for (const model::ModeEffect &effect : model::catalogue()) {
-            const QColor text = mode_page::cardTextColor(selected);
-            const double opacity = selected ? 1.0 : 0.65;
-            const QColor black = c(kBackground);
-            const QColor a = compositeOver(mode_page::paint::withOpacity(effect.colors[0], opacity), black);
-            const QColor b = compositeOver(mode_page::paint::withOpacity(effect.colors[1], opacity), black);
-            const QColor solid = compositeOver(text, a);
-            if (!mode_page::cardTextNeedsHalo(effect, selected)) {
-                QVERIFY2(worstContrast(solid, {a, b}) >= kMinTextContrast, qPrintable(QString::number(effect.code)));
-                continue;
-            }
-            ++haloed;
-            for (const QColor &ground : {a, b}) {
-                const QColor halo = compositeOver(haloFor(text), ground);
-                const double ratio = contrastRatio(compositeOver(text, halo), halo);
-                QVERIFY2(ratio >= kMinTextContrast,
-                         qPrintable(QStringLiteral("effect %1 on %2: %3:1").arg(effect.code).arg(ground.name()).arg(ratio)));
+        QFETCH(QSizeF, card);
+        QFETCH(QString, language);
+        const AppLocalizations l10n{QLocale(language)};
+        const auto &effects = model::catalogue();
+        QCOMPARE(int(effects.size()), 182);
+        const mode_page::CardLayout layout = mode_page::cardLayout(card);
+        QStringList failures;
+        int plated = 0;
+        for (const model::ModeEffect &effect : effects) {
+            QVERIFY(layout.title.contains(mode_page::cardInk(effect, selected, card, QStringLiteral("x"), QStringLiteral("y")).titleBox));
+            QImage ground(card.toSize(), QImage::Format_ARGB32_Premultiplied);
+            ground.fill(c(kBackground));
+            QPainter painter(&ground);
+            painter.setRenderHint(QPainter::Antialiasing);
+            mode_page::paintCardGround(painter, QRectF(QPointF(0, 0), card), 16, effect, selected);
+            const mode_page::CardInk ink = mode_page::cardInk(effect, selected, card, l10n.t(QLatin1String(effect.labelKey)),
+                                                              mode_page::texts::subtitle(l10n, effect.code));
+            mode_page::paintCardPlates(painter, ink, QPointF(0, 0));
+            painter.end();
+            if (ink.titlePlate.alpha() > 0 || ink.subtitlePlate.alpha() > 0)
+                ++plated;
+            const auto worstUnder = [&](const QRectF &part, const QColor &colour) {
+                double worst = 21;
+                const QRect pixels = part.toAlignedRect().intersected(ground.rect());
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                        const QColor under = ground.pixelColor(x, y);
+                        worst = std::min(worst, contrastRatio(compositeOver(colour, under), under));
+                    }
+                return worst;
+            };
+            const struct {
+                const char *part;
+                QRectF rect;
+                QColor colour;
+                double needed;
+            } checks[] = {{"title", ink.titleBox, ink.title, kMinTextContrast},
+                          {"subtitle", ink.subtitleBox, ink.subtitle, kMinTextContrast},
+                          {"star", layout.star, ink.star, 3.0},
+                          {"plain star", layout.star, ink.plainStar, 3.0}};
+            for (const auto &check : checks) {
+                const double worst = worstUnder(check.rect, check.colour);
+                if (worst < check.needed)
+                    failures << QStringLiteral("effect %1 (%2 → %3) %4: %5:1 with %6")
+                                    .arg(effect.code)
+                                    .arg(c(effect.colors[0]).name(), c(effect.colors[1]).name())
+                                    .arg(QLatin1String(check.part))
+                                    .arg(worst, 0, 'f', 2)
+                                    .arg(check.colour.name(QColor::HexArgb));
             }
         }
-        // The selected White card is one of them.
-        if (selected)
-            QVERIFY(haloed > 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failures, first: %2")
+                                                    .arg(failures.size())
+                                                    .arg(failures.mid(0, 8).join(QStringLiteral("; ")))));
+        // Plates stay the exception: most cards read with the right ink alone.
+        QVERIFY2(plated < int(effects.size()) / 4, qPrintable(QString::number(plated)));
+    }
+
+    // Light cards take dark words and dark cards light ones: the choice follows the card.
+    void carouselInkFollowsTheCard_data()
+    {
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<bool>("darkWords");
+        QTest::newRow("yellow") << QRgb(0xFFFFFF00) << true;
+        QTest::newRow("white") << QRgb(0xFFFFFFFF) << true;
+        QTest::newRow("light blue") << QRgb(0xFF80C0FF) << true;
+        QTest::newRow("deep blue") << QRgb(0xFF0000A0) << false;
+        QTest::newRow("dark red") << QRgb(0xFF800000) << false;
+    }
+    void carouselInkFollowsTheCard()
+    {
+        QFETCH(QRgb, colour);
+        QFETCH(bool, darkWords);
+        model::ModeEffect effect;
+        effect.colors = {colour, colour};
+        const mode_page::CardInk ink = mode_page::cardInk(effect, true, QSizeF(317, 180), QStringLiteral("Yellow"),
+                                                          QStringLiteral("Mode 4"));
+        QCOMPARE(ink.titlePlate.alpha(), 0);
+        QCOMPARE(relativeLuminance(ink.title) < 0.5, darkWords);
+        QCOMPARE(relativeLuminance(ink.star) < 0.5, darkWords);
     }
 
     void styleSheetIsComplete()

@@ -42,6 +42,7 @@ constexpr Row kRows[] = {
     {"common.delete", "删除", "Delete", "Eliminar", "削除"},
     {"common.brightness", "亮度", "Brightness", "Brillo", "明るさ"},
     {"common.speed", "速度", "Speed", "Velocidad", "速度"},
+    {"common.undo", "撤销", "Undo", "Deshacer", "元に戻す"},
 
     {"action.connect", "连接", "Connect", "Conectar", "接続"},
 
@@ -166,6 +167,7 @@ constexpr Row kRows[] = {
     {"custom.mode.strobe", "频闪", "Strobe", "Estrobo", "ストロボ"},
     {"custom.mode.fade", "渐变", "Fade", "Fundido", "フェード"},
     {"custom.mode.custom", "自定义", "Custom", "Personalizado", "カスタム"},
+    {"custom.color_removed", "已删除颜色", "Color removed", "Color eliminado", "色を削除しました"},
 
     {"cct.warm", "暖光", "Warm", "Cálido", "暖色"},
     {"cct.cold", "冷光", "Cool", "Frío", "寒色"},

@@ -1,6 +1,7 @@
 #include "ui/shell/address_dialog.h"
 
 #include "services/localization.h"
+#include "ui/theme/theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -44,8 +45,26 @@ AddressDialog::AddressDialog(std::optional<int> address, QWidget *anchor) : Dial
     _field->setText(address ? QString::number(*address) : QString());
     _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _field));
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
+    // At the field, inside the card: a message at the window's bottom would sit under the
+    // dialog's dimming.
+    _error = new QLabel(card());
+    _error->setObjectName(QStringLiteral("addressError"));
+    _error->setWordWrap(true);
+    QPalette danger = _error->palette();
+    danger.setColor(QPalette::WindowText, QColor::fromRgba(theme::kDanger));
+    _error->setPalette(danger);
+    // Its room is kept while hidden: the card is sized once, and does not jump.
+    QSizePolicy keep = _error->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    _error->setSizePolicy(keep);
+    _error->hide();
+    connect(_field, &QLineEdit::textEdited, this, [this] {
+        _error->hide();
+        _field->setAccessibleDescription(QString());
+    });
     contentLayout()->addWidget(_range);
     contentLayout()->addWidget(_field);
+    contentLayout()->addWidget(_error);
 
     _cancelButton = addButton(QString(), kDismissed);
     _okButton = addButton(QString(), kDismissed, ButtonRole::Primary);
@@ -76,6 +95,9 @@ void AddressDialog::_onOk()
 {
     const std::optional<int> value = parseAddress(_field->text());
     if (!value) {
+        _error->show();
+        _field->setAccessibleDescription(_error->text());
+        _field->setFocus(Qt::OtherFocusReason);
         emit inputRejected();
         return;
     }
@@ -92,4 +114,7 @@ void AddressDialog::_retranslate()
     _field->setPlaceholderText(texts.t(QStringLiteral("address.hint")));
     _cancelButton->setText(texts.t(QStringLiteral("common.cancel")));
     _okButton->setText(texts.t(QStringLiteral("common.ok")));
+    _error->setText(texts.t(QStringLiteral("address.input_error")));
+    if (_error->isVisible())
+        _field->setAccessibleDescription(_error->text());
 }

@@ -14,7 +14,8 @@ std::optional<int> parseAddress(const QString &text);
 
 // Asks for the fixture's DMX start address, as a card inside the window like every other
 // dialog. OK (or Enter in the field) with a valid address emits addressEntered and closes;
-// with anything else emits inputRejected and stays open with its text.
+// with anything else emits inputRejected and stays open with its text, the error shown
+// under the field until the text is edited.
 class AddressDialog : public DialogFrame {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     QLineEdit *field() const { return _field; }
     QPushButton *okButton() const { return _okButton; }
     QPushButton *cancelButton() const { return _cancelButton; }
+    QLabel *errorLabel() const { return _error; }
 
     // Shows the card; the field takes the focus with its text selected, so typing
     // replaces the address.
@@ -43,6 +45,7 @@ private:
 
     QLabel *_range = nullptr;
     QLineEdit *_field = nullptr;
+    QLabel *_error = nullptr;
     QPushButton *_cancelButton = nullptr;
     QPushButton *_okButton = nullptr;
 };

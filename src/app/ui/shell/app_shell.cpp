@@ -26,7 +26,6 @@
 #include "ui/theme/accessibility.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icon_font.h"
-#include "ui/widgets/toast.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -379,10 +378,6 @@ void AppShell::_showSetAddressDialog()
     auto *dialog = new AddressDialog(_controller.address(), this);
     connect(dialog, &AddressDialog::addressEntered, this, [this](int address) {
         _controller.cmdEncodePoints((address >> kAddressHighShift) & kAddressByteMask, address & kAddressByteMask);
-    });
-    connect(dialog, &AddressDialog::inputRejected, this, [this] {
-        Toast::showMessage(this, AppLocalizations::of(this).t(QStringLiteral("address.input_error")),
-                           _navigation->height());
     });
     dialog->open();
 }

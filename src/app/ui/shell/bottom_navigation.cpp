@@ -43,14 +43,21 @@ QString BottomNavigation::labelAt(int index) const
 
 QFont BottomNavigation::labelFont(int index) const
 {
-    // A long word in a narrow window takes the smaller size, then a narrower cut, before
-    // anything would be elided.
-    const int room = itemRect(index).width() - 2 * kLabelInset;
-    const QString label = labelAt(index);
+    if (index < 0 || index >= count())
+        return theme::font(theme::kSmallPx);
+    // One size for every label, the largest at which the longest fits, then a narrower cut,
+    // before anything would be elided: labels of mixed sizes look like a mistake.
+    const auto allFit = [this](const QFont &font) {
+        const QFontMetrics metrics(font);
+        for (int i = 0; i < count(); ++i)
+            if (metrics.horizontalAdvance(labelAt(i)) > itemRect(i).width() - 2 * kLabelInset)
+                return false;
+        return true;
+    };
     QFont font = theme::font(theme::kSmallPx);
     for (const int px : {theme::kSmallPx, theme::kCaptionPx}) {
         font = theme::font(px);
-        if (QFontMetrics(font).horizontalAdvance(label) <= room)
+        if (allFit(font))
             return font;
     }
     font.setStretch(QFont::Condensed);

@@ -21,7 +21,8 @@ public:
     QRect itemRect(int index) const { return segmentRect(index).toRect(); }
     int itemAt(QPoint position) const { return segmentAt(position); }
     QString labelAt(int index) const;
-    // The font the label is drawn in: the largest that lets it fit its item.
+    // The font the label is drawn in, the same for every item: the largest at which every
+    // label fits its item.
     QFont labelFont(int index) const;
 
     QSize sizeHint() const override;

@@ -4,10 +4,10 @@
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/localization.h"
-#include "ui/shell/backup_section.h"
-#include "ui/shell/link_status_text.h"
 #include "services/log_filter_prefs.h"
 #include "ui/shell/app_shell_style.h"
+#include "ui/shell/backup_section.h"
+#include "ui/shell/link_status_text.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/in_window_combo_box.h"
@@ -278,6 +278,7 @@ void SettingsSheet::setController(PassThroughController *controller)
     _panelLayout->addWidget(_backup);
 
     connect(controller, &PassThroughController::changed, this, &SettingsSheet::_showLinkState);
+    _orderTabs();
     _retranslate();
 }
 
@@ -285,7 +286,33 @@ void SettingsSheet::addSection(QWidget *section)
 {
     section->setParent(_panel);
     _panelLayout->addWidget(section);
+    _orderTabs();
     _placePanel();
+}
+
+void SettingsSheet::_orderTabs()
+{
+    QList<QWidget *> order;
+    // A widget's own stops, in the order it gave them among themselves.
+    const auto addStops = [&order](QWidget *widget) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget;
+        for (QWidget *next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain())
+            if (widget->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !order.contains(next))
+                order << next;
+    };
+    const std::function<void(QLayout *)> walk = [&](QLayout *layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QWidget *widget = item->widget())
+                addStops(widget);
+            else if (QLayout *inner = item->layout())
+                walk(inner);
+        }
+    };
+    walk(_panelLayout);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void SettingsSheet::_showLinkState()

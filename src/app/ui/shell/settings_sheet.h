@@ -80,6 +80,8 @@ private:
     void _fitEndpointRow(int panelWidth);
     void _showLinkState();
     void _connectToTypedEndpoint();
+    // Tab follows the rows as they read, top to bottom, whatever order they were made in.
+    void _orderTabs();
 
     std::function<void(LocaleMode)> _onChosen;
     QWidget *_panel = nullptr;

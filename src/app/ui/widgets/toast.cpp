@@ -1,6 +1,12 @@
 #include "ui/widgets/toast.h"
 
+#include "ui/theme/theme.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -9,9 +15,17 @@ namespace {
 constexpr int kSideMargin = 16;
 constexpr int kBottomMargin = 12;
 constexpr int kMinHeight = 44;
+constexpr int kActionGap = 8;
+constexpr int kTextPadding = 14;  // the style sheet's horizontal padding
 const char *const kObjectName = "tindraToast";
 const QString kStyle = QStringLiteral(
     "QLabel { background: #323238; color: white; border-radius: 6px; padding: 10px 14px; }");
+// Accent text on the toast's ground (7.6:1); the ring shows where the focus is.
+const QString kActionStyle = QStringLiteral(
+    "QPushButton { background: transparent; color: %1; border: 2px solid transparent; border-radius: 6px;"
+    " padding: 4px 10px; font-weight: bold; }"
+    "QPushButton:focus { border-color: %1; }"
+    "QPushButton:hover { background: rgba(255, 255, 255, 24); }");
 
 } // namespace
 
@@ -20,6 +34,18 @@ Toast *Toast::showMessage(QWidget *host, const QString &text, int bottomOffset)
     if (Toast *previous = current(host))
         delete previous;
     auto *toast = new Toast(host, text, bottomOffset);
+    toast->show();
+    toast->raise();
+    return toast;
+}
+
+Toast *Toast::showMessage(QWidget *host, const QString &text, const QString &actionLabel,
+                          std::function<void()> action, int bottomOffset)
+{
+    if (Toast *previous = current(host))
+        delete previous;
+    auto *toast = new Toast(host, text, bottomOffset);
+    toast->_addAction(actionLabel, std::move(action));
     toast->show();
     toast->raise();
     return toast;
@@ -39,13 +65,57 @@ Toast::Toast(QWidget *host, const QString &text, int bottomOffset)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     host->installEventFilter(this);
     _place();
-    QTimer::singleShot(kDurationMs, this, &QObject::deleteLater);
+    _lifetime = new QTimer(this);
+    _lifetime->setSingleShot(true);
+    connect(_lifetime, &QTimer::timeout, this, &QObject::deleteLater);
+    _lifetime->start(kDurationMs);
+}
+
+void Toast::_addAction(const QString &label, std::function<void()> action)
+{
+    _action = std::move(action);
+    // The button takes presses; the words still let them through to what lies beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    _actionButton = new QPushButton(label, this);
+    _actionButton->setObjectName(QStringLiteral("toastAction"));
+    _actionButton->setStyleSheet(kActionStyle.arg(QColor::fromRgba(theme::kAccentLight).name()));
+    _actionButton->setCursor(Qt::PointingHandCursor);
+    _actionButton->setFocusPolicy(Qt::StrongFocus);
+    _actionButton->setAccessibleName(label);
+    _actionButton->setAccessibleDescription(text());
+    _actionButton->installEventFilter(this);
+    connect(_actionButton, &QPushButton::clicked, this, &Toast::_runAction);
+    // Tab from where the user is reaches the action next.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == window())
+        QWidget::setTabOrder(focus, _actionButton);
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    connect(undo, &QShortcut::activated, this, &Toast::_runAction);
+    _lifetime->start(kActionDurationMs);
+    _place();
+}
+
+void Toast::_runAction()
+{
+    if (!_action)
+        return;
+    const std::function<void()> action = std::exchange(_action, {});
+    hide();
+    deleteLater();
+    action();
 }
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _host && event->type() == QEvent::Resize)
         _place();
+    if (watched == _actionButton) {
+        // Not gone from under the user's focus; the wait starts again when it leaves.
+        if (event->type() == QEvent::FocusIn)
+            _lifetime->stop();
+        else if (event->type() == QEvent::FocusOut)
+            _lifetime->start(kActionDurationMs);
+    }
     return QLabel::eventFilter(watched, event);
 }
 
@@ -56,6 +126,18 @@ void Toast::_place()
     // Its style sheet's padding and font decide how tall the wrapped words are.
     ensurePolished();
     const int width = std::max(0, _host->width() - 2 * kSideMargin);
+    int buttonWidth = 0;
+    if (_actionButton) {
+        _actionButton->ensurePolished();
+        buttonWidth = _actionButton->sizeHint().width();
+        // The words wrap short of the button.
+        setContentsMargins(0, 0, buttonWidth + kActionGap - kTextPadding, 0);
+    }
     const int height = std::max(kMinHeight, heightForWidth(width));
     setGeometry(kSideMargin, _host->height() - _bottomOffset - kBottomMargin - height, width, height);
+    if (_actionButton) {
+        const QSize button = _actionButton->sizeHint();
+        _actionButton->setGeometry(width - kTextPadding / 2 - button.width(), (height - button.height()) / 2,
+                                   button.width(), button.height());
+    }
 }

@@ -7,6 +7,8 @@
 #include "ui/widgets/digits_field.h"
 #include "ui/widgets/long_press_filter.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,11 +68,12 @@ ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidge
                                  .arg(QColor::fromRgba(Look::kBoxText).name()));
     _valueBox->setFont(theme::font(theme::kSmallPx));
     _valueBox->rewrite(QString::number(_state.value()));
-    connect(_valueBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Typing only edits the box: "200" would otherwise send 2 and 20 on its way.
+    connect(_valueBox, &QLineEdit::editingFinished, this, [this] {
         if (!_writingText)
-            _applyText(text);
+            _applyText(_valueBox->text());
     });
-    connect(_valueBox, &QLineEdit::returnPressed, this, [this] { _applyText(_valueBox->text()); });
+    _valueBox->installEventFilter(this);
 
     _longPress = new LongPressFilter(this);
     _longPress->setRegion([this](QPoint at) {
@@ -79,9 +82,11 @@ ChannelFaderH::ChannelFaderH(const QString &label, int value, QRgb color, QWidge
     // From the keyboard: the long-press key in the value box.
     _longPress->setKeyboardRoute(true);
     connect(_longPress, &LongPressFilter::longPressed, this, [this] {
-        // The release that ends a long press is swallowed: it ends no drag.
+        // The release that ends a long press is swallowed: it ends no drag, and the held
+        // press sets no level.
         _pressed = false;
         _dragged = false;
+        _knobHeld = false;
         _openColorDialog();
     });
 }
@@ -140,7 +145,11 @@ void ChannelFaderH::mousePressEvent(QMouseEvent *event)
     event->accept();
     _pressed = true;
     _dragged = false;
-    _updateByDx(x);
+    _pressAt = event->position();
+    // On the knob the press may become a long press for the colour dialog: it waits.
+    _knobHeld = knobRect().contains(event->position());
+    if (!_knobHeld)
+        _updateByDx(x);
 }
 
 void ChannelFaderH::mouseMoveEvent(QMouseEvent *event)
@@ -150,6 +159,11 @@ void ChannelFaderH::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    if (_knobHeld) {
+        if ((event->position() - _pressAt).manhattanLength() < QApplication::startDragDistance())
+            return;
+        _knobHeld = false;
+    }
     _dragged = true;
     _updateByDx(event->position().x() - g::kTrackLeft);
 }
@@ -162,9 +176,40 @@ void ChannelFaderH::mouseReleaseEvent(QMouseEvent *event)
     }
     event->accept();
     _pressed = false;
+    // A tap on the knob: the level the press pointed at.
+    if (std::exchange(_knobHeld, false))
+        _updateByDx(_pressAt.x() - g::kTrackLeft);
     // The final level is always reported, changed or not.
     if (std::exchange(_dragged, false) && onValueChanged)
         onValueChanged(_state.value());
+}
+
+bool ChannelFaderH::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _valueBox && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        int delta = 0;
+        switch (key->key()) {
+        case Qt::Key_Up: delta = 1; break;
+        case Qt::Key_Down: delta = -1; break;
+        case Qt::Key_PageUp: delta = kPageStep; break;
+        case Qt::Key_PageDown: delta = -kPageStep; break;
+        case Qt::Key_Escape:
+            // Drops a typed number that was not committed; otherwise Escape goes on.
+            if (modifiers == Qt::NoModifier && _valueBox->text() != QString::number(_state.value())) {
+                _rewrite(QString::number(_state.value()));
+                return true;
+            }
+            break;
+        default: break;
+        }
+        if (delta != 0 && modifiers == Qt::NoModifier) {
+            _apply(_state._stepBy(delta, _valueBox->text()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChannelFaderH::_updateByDx(double x)

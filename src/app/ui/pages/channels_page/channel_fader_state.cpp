@@ -49,6 +49,21 @@ ChannelFaderHState::Outcome ChannelFaderHState::_applyText(const QString &text)
     return outcome;
 }
 
+ChannelFaderHState::Outcome ChannelFaderHState::_stepBy(int delta, const QString &text)
+{
+    // A typed, not yet committed number is where the step starts from.
+    const int from = text == QString::number(_value) ? _value : levelOfText(text);
+    const int level = clampLevel(from + delta);
+    Outcome outcome;
+    if (level != _value) {
+        _value = level;
+        outcome.report = level;
+    }
+    if (text != QString::number(level))
+        outcome.rewrite = QString::number(level);
+    return outcome;
+}
+
 int ChannelFaderHState::levelOfText(const QString &text)
 {
     if (text.isEmpty())

@@ -25,8 +25,11 @@ public:
     Outcome setGiven(int given);
     // Pointer at x in a track area `width` wide. Nothing when the level stays.
     Outcome _updateByDx(double x, double width);
-    // The value box holds `text` (an edit by the user, or Enter).
+    // The value box's `text` is committed (Enter, or the focus leaves it).
     Outcome _applyText(const QString &text);
+    // An arrow or page key in the value box: `delta` levels from what the box holds, limited
+    // to 0..255; the box always shows the result.
+    Outcome _stepBy(int delta, const QString &text);
 
     // The level a box text stands for: digits as a decimal number limited to 0..255;
     // empty or anything else is 0.

@@ -9,6 +9,7 @@
 #include "ui/pages/custom_page/mode_button.h"
 #include "ui/pages/custom_page/slot_button.h"
 #include "ui/widgets/slider_row.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/value_slider.h"
 
 #include <QEvent>
@@ -112,7 +113,7 @@ QWidget *CustomPage::_buildPresetGrid()
     _grid->setObjectName(QStringLiteral("customGrid"));
     connect(_grid, &ColorGrid::addTileTapped, this, [this](int position) { _addColorAt(position); });
     connect(_grid, &ColorGrid::colorTileTapped, _state, &CustomPageState::tapColorTile);
-    connect(_grid, &ColorGrid::colorTileLongPressed, _state, &CustomPageState::removeColorAt);
+    connect(_grid, &ColorGrid::colorTileLongPressed, this, &CustomPage::_removeColorAt);
     return _grid;
 }
 
@@ -176,6 +177,25 @@ QWidget *CustomPage::_buildSavedSlots()
         slotButton(slot);
     column->addWidget(buttons);
     return area;
+}
+
+void CustomPage::_removeColorAt(int position)
+{
+    if (position < 0 || position >= int(_state->presets().size()))
+        return;
+    const std::optional<QRgb> color = _state->presets()[size_t(position)];
+    if (!color)
+        return;
+    const bool highlighted = _state->selectedIndex() == position;
+    _state->removeColorAt(position);
+    // The gesture stays quick; the message that says so offers the way back.
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    QPointer<CustomPageState> state(_state);
+    Toast::showMessage(window(), l10n.t(QStringLiteral("custom.color_removed")), l10n.t(QStringLiteral("common.undo")),
+                       [state, position, color = *color, highlighted] {
+                           if (state)
+                               state->restoreColorAt(position, color, highlighted);
+                       });
 }
 
 QCoro::Task<> CustomPage::_addColorAt(int position)

@@ -41,6 +41,8 @@ private:
     QWidget *_buildModeButtons();
     QWidget *_buildSpeedBrightness();
     QWidget *_buildSavedSlots();
+    // A long press on a colour tile: removed at once, with Undo in the message that says so.
+    void _removeColorAt(int position);
     // Opens the add-colour dialog for an empty position and adds what it returns.
     QCoro::Task<> _addColorAt(int position);
     QCoro::Task<std::optional<QRgb>> _showAddColorDialog();

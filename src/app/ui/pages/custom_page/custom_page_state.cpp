@@ -116,6 +116,19 @@ void CustomPageState::removeColorAt(int position)
     _persistPresets();
 }
 
+bool CustomPageState::restoreColorAt(int position, QRgb color, bool highlighted)
+{
+    if (!validPosition(position) || _presets[size_t(position)])
+        return false;
+    _presets[size_t(position)] = color;
+    if (highlighted)
+        _selectedIndex = position;
+    _redraw();
+    _persistPresets();
+    _deferredSend();
+    return true;
+}
+
 void CustomPageState::setBrightnessFromSlider(double value)
 {
     _brightness = sliderValue(value);

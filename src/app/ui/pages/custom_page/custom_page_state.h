@@ -51,6 +51,10 @@ public:
     void addColorAt(int position, QRgb color);
     // A long press on a colour tile: the position is emptied and stored; nothing is sent.
     void removeColorAt(int position);
+    // Undo of a removal: `color` back at its still empty position (highlighted again when it
+    // was), stored, then the program is sent as after an edit. False when the position has
+    // been filled meanwhile.
+    bool restoreColorAt(int position, QRgb color, bool highlighted);
     // The sliders (1-100): the value goes out on its own through the controller.
     void setBrightnessFromSlider(double value);
     void setSpeedFromSlider(double value);

@@ -1,8 +1,8 @@
 #include "ui/pages/mode_page/auto_scroll_text.h"
 
-#include "ui/theme/contrast.h"
 #include "services/clock.h"
 #include "ui/pages/mode_page/mode_geometry.h"
+#include "ui/theme/contrast.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -113,6 +113,9 @@ void AutoScrollText::_layout()
     _static.setTextFormat(Qt::PlainText);
     _static.prepare(QTransform(), _font);
     _textWidth = _static.size().width();
+    _ellipsis = QStaticText(QStringLiteral("\u2026"));
+    _ellipsis.setTextFormat(Qt::PlainText);
+    _ellipsis.prepare(QTransform(), _font);
     _overflow = std::max(0.0, _textWidth - width());
     _offset = 0;
     update();
@@ -196,10 +199,30 @@ void AutoScrollText::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);
     const double top = (height() - _static.size().height()) / 2;
-    const QPointF at = _overflow <= 0 ? QPointF((width() - _textWidth) / 2, top) : QPointF(-_offset, top);
-    if (_overflow > 0)
-        painter.setClipRect(rect());
-    theme::drawStaticText(painter, at, _static, _color, _halo);
+    if (_overflow <= 0) {
+        theme::drawStaticText(painter, QPointF((width() - _textWidth) / 2, top), _static, _color, _halo);
+        return;
+    }
+    // A cut end shows an ellipsis in place of a sliced letter: the words are clipped short
+    // of it, so the sweep still runs from the first letter to the last.
+    const double ellipsis = _ellipsis.size().width();
+    const bool cutStart = isCutAtStart();
+    const bool cutEnd = isCutAtEnd();
+    painter.save();
+    painter.setClipRect(QRectF(cutStart ? ellipsis : 0, 0, width() - (cutStart ? ellipsis : 0) - (cutEnd ? ellipsis : 0),
+                               height()));
+    theme::drawStaticText(painter, QPointF(-_offset, top), _static, _color, _halo);
+    painter.restore();
+    const double ellipsisTop = (height() - _ellipsis.size().height()) / 2;
+    if (cutStart)
+        theme::drawStaticText(painter, QPointF(0, ellipsisTop), _ellipsis, _color, _halo);
+    if (cutEnd)
+        theme::drawStaticText(painter, QPointF(width() - ellipsis, ellipsisTop), _ellipsis, _color, _halo);
 }
+
+// The sweep moves by whole pixels: less than half of one is no cut.
+bool AutoScrollText::isCutAtStart() const { return _overflow > 0 && _offset >= 0.5; }
+
+bool AutoScrollText::isCutAtEnd() const { return _overflow > 0 && _offset <= _overflow - 0.5; }
 
 } // namespace mode_page

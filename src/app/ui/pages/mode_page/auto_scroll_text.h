@@ -10,7 +10,8 @@ namespace mode_page {
 
 // One line of text: centred when it fits; otherwise it slides back and forth at 20 px/s
 // (0.6 s to 8 s each way, no pause at the ends) inside its width, and the user cannot
-// scroll it. Each relayout restarts the sweep from the start of the text.
+// scroll it. Each relayout restarts the sweep from the start of the text. An end where the
+// text is cut shows an ellipsis.
 // The sweep moves by whole pixels and repaints only when it has moved: at 20 px/s that is
 // ten small repaints a second rather than one per screen frame. Every sweeping label
 // steps on one shared timer, so several cost the event loop one wake-up a step.
@@ -34,6 +35,9 @@ public:
     bool isSweepPaused() const;
     int sweepDurationMs() const { return _durationMs; }
     double offset() const { return _offset; }
+    // Text hidden before the visible part, or after it (an ellipsis shows there).
+    bool isCutAtStart() const;
+    bool isCutAtEnd() const;
 
     QSize sizeHint() const override;
 
@@ -53,6 +57,7 @@ private:
 
     QString _text;
     QStaticText _static;
+    QStaticText _ellipsis;
     QFont _font;
     QColor _color = Qt::white;
     bool _halo = false;

@@ -2,12 +2,12 @@
 
 #include "model/mode_effect.h"
 #include "services/localization.h"
+#include "ui/pages/mode_page/card_ink.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/effect_glyph.h"
 #include "ui/pages/mode_page/mode_geometry.h"
 #include "ui/pages/mode_page/mode_paint.h"
 #include "ui/pages/mode_page/mode_texts.h"
-#include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/soft_shadow.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -32,23 +31,13 @@ namespace {
 constexpr double kCardRadius = 16;
 constexpr double kCardSideGap = 5;      // between a card and its page's edge
 constexpr double kCardVerticalGap = 10; // room for the shadow above and below
-constexpr double kUnselectedOpacity = 0.65;
 constexpr double kSelectedShadowAlpha = 0.20;
 constexpr double kSelectedShadowBlur = 8;
 constexpr double kUnselectedShadowAlpha = 0.06;
 constexpr double kUnselectedShadowBlur = 3;
 constexpr double kShadowOffset = 4;
 // Card content.
-constexpr double kContentInset = 12;
-constexpr double kLineGap = 6;
-constexpr QRgb kDarkText = 0xDE000000;      // black at 87 %
-constexpr QRgb kDarkSubtitle = 0x8A000000;  // black at 54 %
-constexpr QRgb kLightSubtitle = 0xB3FFFFFF; // white at 70 %
 constexpr double kIconAccentOpacity = 0.70;
-// The star in a card's bottom right corner.
-constexpr double kStarInset = 8;
-constexpr double kStarSide = theme::kGlyphPx;
-constexpr double kPlainStarOpacity = 0.55;
 // Input.
 constexpr qint64 kVelocityWindowMs = 80;
 constexpr int kWheelTurnMs = 180;
@@ -58,19 +47,6 @@ constexpr int kFrameSteps = 4;
 constexpr int kPrefetchReach = 1;
 
 } // namespace
-
-QColor cardTextColor(bool selected) { return QColor::fromRgba(selected ? theme::kWhite : kDarkText); }
-
-bool cardTextNeedsHalo(const model::ModeEffect &effect, bool selected)
-{
-    // An unselected card is drawn faded over the black page.
-    const double opacity = selected ? 1.0 : kUnselectedOpacity;
-    const QColor black = QColor::fromRgba(theme::kBackground);
-    const QColor a = theme::compositeOver(paint::withOpacity(effect.colors[0], opacity), black);
-    const QColor b = theme::compositeOver(paint::withOpacity(effect.colors[1], opacity), black);
-    const QColor text = theme::compositeOver(cardTextColor(selected), theme::compositeOver(a, black));
-    return theme::needsHalo(text, {a, b});
-}
 
 ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(parent), _motion(motion)
 {
@@ -114,9 +90,8 @@ int ModeCarousel::cardAt(QPointF point) const
 QRectF ModeCarousel::restingStarRect() const
 {
     const QSizeF card = _cardSize();
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    return QRectF(centre.x() + card.width() / 2 - kStarInset - kStarSide,
-                  centre.y() + card.height() / 2 - kStarInset - kStarSide, kStarSide, kStarSide);
+    const QPointF corner(width() / 2.0 - card.width() / 2, height() / 2.0 - card.height() / 2);
+    return cardLayout(card).star.translated(corner);
 }
 
 const model::ModeEffect &ModeCarousel::_effectAt(int index) const
@@ -242,53 +217,29 @@ QPixmap ModeCarousel::_cardPicture(int index, bool selected)
                           QColor(0, 0, 0, int(255 * (selected ? kSelectedShadowAlpha : kUnselectedShadowAlpha))));
     }
     painter.drawPixmap(0, 0, shadow);
-    const double opacity = selected ? 1.0 : kUnselectedOpacity;
-    QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
-    gradient.setColorAt(0, paint::withOpacity(effect.colors[0], opacity));
-    gradient.setColorAt(1, paint::withOpacity(effect.colors[1], opacity));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawRoundedRect(frame, kCardRadius, kCardRadius);
+    paintCardGround(painter, frame, kCardRadius, effect, selected);
 
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const QRectF content = frame.adjusted(kContentInset, kContentInset, -kContentInset, -kContentInset);
-    const QFont labelFont = theme::font(theme::kHeadingPx, QFont::DemiBold);
-    const QFont subtitleFont = theme::font(theme::kCaptionPx, QFont::Medium);
-    const QFont iconFont = IconFont::font(theme::kGlyphHugePx);
-    const double labelHeight = QFontMetricsF(labelFont).height();
-    const double subtitleHeight = QFontMetricsF(subtitleFont).height();
-    const double iconHeight = theme::kGlyphHugePx;
-    const double total = labelHeight + kLineGap + subtitleHeight + kLineGap + iconHeight;
-    double y = content.top() + (content.height() - total) / 2;
-
-    // The text colours are fixed; where the card is too light or dark for them, a halo.
-    const QColor labelColor = cardTextColor(selected);
-    const bool halo = cardTextNeedsHalo(effect, selected);
-    painter.setFont(labelFont);
-    const QString label = QFontMetricsF(labelFont).elidedText(l10n.t(QString::fromLatin1(effect.labelKey)),
-                                                               Qt::ElideRight, content.width());
-    theme::drawText(painter, QRectF(content.left(), y, content.width(), labelHeight), Qt::AlignCenter, label,
-                    labelColor, halo);
-    y += labelHeight + kLineGap;
-    painter.setFont(subtitleFont);
-    theme::drawText(painter, QRectF(content.left(), y, content.width(), subtitleHeight), Qt::AlignCenter,
-                    texts::subtitle(l10n, effect.code), QColor::fromRgba(selected ? kLightSubtitle : kDarkSubtitle),
-                    halo);
-    y += subtitleHeight + kLineGap;
-    painter.setFont(iconFont);
+    const CardLayout layout = cardLayout(card);
+    const QString subtitle = texts::subtitle(l10n, effect.code);
+    const CardInk ink = cardInk(effect, selected, card, l10n.t(QString::fromLatin1(effect.labelKey)), subtitle);
+    const QPointF origin = frame.topLeft();
+    paintCardPlates(painter, ink, origin);
+    painter.setFont(theme::font(theme::kHeadingPx, QFont::DemiBold));
+    painter.setPen(ink.title);
+    painter.drawText(layout.title.translated(origin), Qt::AlignCenter, ink.titleText);
+    painter.setFont(theme::font(theme::kCaptionPx, QFont::Medium));
+    painter.setPen(ink.subtitle);
+    painter.drawText(layout.subtitle.translated(origin), Qt::AlignCenter, subtitle);
+    painter.setFont(IconFont::font(theme::kGlyphHugePx));
     painter.setPen(selected ? QColor(Qt::white) : paint::withOpacity(effect.accent(), kIconAccentOpacity));
-    painter.drawText(QRectF(content.left(), y, content.width(), iconHeight), Qt::AlignCenter,
-                     IconFont::glyph(glyphFor(effect.icon)));
+    painter.drawText(layout.icon.translated(origin), Qt::AlignCenter, IconFont::glyph(glyphFor(effect.icon)));
 
     const bool favorite = _isFavorite(effect.code);
-    const QRectF star(frame.right() - kStarInset - kStarSide, frame.bottom() - kStarInset - kStarSide, kStarSide,
-                      kStarSide);
-    painter.setFont(IconFont::font(int(kStarSide)));
-    QColor starColor = labelColor;
-    if (!favorite)
-        starColor.setAlphaF(starColor.alphaF() * kPlainStarOpacity);
-    theme::drawText(painter, star, Qt::AlignCenter, IconFont::glyph(favorite ? IconFont::kStar : IconFont::kStarBorder),
-                    starColor, halo);
+    painter.setFont(IconFont::font(int(layout.star.height())));
+    painter.setPen(favorite ? ink.star : ink.plainStar);
+    painter.drawText(layout.star.translated(origin), Qt::AlignCenter,
+                     IconFont::glyph(favorite ? IconFont::kStar : IconFont::kStarBorder));
     painter.end();
     _cards.insert(key, picture);
     return picture;
@@ -330,13 +281,7 @@ void ModeCarousel::paintEvent(QPaintEvent *)
         if (_motion.isAnimating() && std::abs(i - _motion.animationTarget()) > 1 && !_isCached(i, false) && i != _selected) {
             const double inset = margin * scale;
             const QRectF frame = target.adjusted(inset, inset, -inset, -inset);
-            const model::ModeEffect &effect = _effectAt(i);
-            QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
-            gradient.setColorAt(0, paint::withOpacity(effect.colors[0], kUnselectedOpacity));
-            gradient.setColorAt(1, paint::withOpacity(effect.colors[1], kUnselectedOpacity));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(gradient);
-            painter.drawRoundedRect(frame, kCardRadius * scale, kCardRadius * scale);
+            paintCardGround(painter, frame, kCardRadius * scale, _effectAt(i), false);
             continue;
         }
         if (selectedShare < 1)

@@ -18,11 +18,6 @@ namespace mode_page {
 
 class CarouselMotion;
 
-// A card's label colour (white when selected, dark otherwise: fixed), and whether that
-// text needs a halo to read on the card's colours.
-QColor cardTextColor(bool selected);
-bool cardTextNeedsHalo(const model::ModeEffect &effect, bool selected);
-
 // The effect carousel: one card per shown effect (the whole catalogue, or a filtered list)
 // on pages 86 % of the width, so the neighbours peek in. Each card carries a star, filled
 // when the effect is a favourite. Only the cards in view are painted, each from a cached picture of

@@ -92,8 +92,11 @@ PresetGrid::PresetGrid(QWidget *parent) : QScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     _content = new Content(*this);
     _content->setObjectName(QStringLiteral("presetGridContent"));
-    for (int slot = 0; slot < model::kPresetSlotCount; ++slot)
+    for (int slot = 0; slot < model::kPresetSlotCount; ++slot) {
         _tiles << new PresetTile(slot, _content);
+        // However the focus arrives (Tab from the controls above, a click), the view follows.
+        _tiles.last()->installEventFilter(this);
+    }
     setWidget(_content);
     // Tab reaches the key tile only (the grid hands its focus on); the other tiles are
     // reached with the arrows.
@@ -245,6 +248,11 @@ void PresetGrid::_relayout()
 
 bool PresetGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *focused = qobject_cast<PresetTile *>(watched))
+            ensureWidgetVisible(focused, 0, kKeyScrollMargin);
+        return false;
+    }
     if (watched != _content)
         return QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
