@@ -436,7 +436,7 @@ bool AppShell::_movesNoControl(const QKeyEvent &event)
         return true;
     default:
         return event.modifiers().testFlag(Qt::ControlModifier) && event.key() >= Qt::Key_1
-               && event.key() < Qt::Key_1 + kPageCount;
+               && event.key() < int(Qt::Key_1) + int(kPageCount);
     }
 }
 
