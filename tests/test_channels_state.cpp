@@ -260,9 +260,9 @@ private slots:
         QCoro::Task<> task = state.sendAllChannelsPublic();
         QVERIFY(task.isReady());
         QCOMPARE(rig.clock.activeTimers(), 0);
-        // Connecting afterwards brings nothing that was queued.
+        // Connecting afterwards brings the user's change, none of the bulk send.
         QVERIFY(test_link::connectTo(*rig.controller, rig.module));
-        QCOMPARE(hexList(rig.drain()), QString());
+        QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(1, 99)}));
     }
 
     // Channel 1 first, each frame followed by 2 ms on the clock, the last one included.
