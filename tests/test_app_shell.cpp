@@ -320,7 +320,10 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QStringList, expected);
-        auto controller = unreachableController();
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
         auto root = makeRoot(*controller);
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);
@@ -337,9 +340,27 @@ private slots:
         QCOMPARE(controller->activePageIndex(), shownIndex);
     }
 
-    void channelsResentOnEverySwitch()
+    // With the module away a switch sends nothing: kept for later, the page's state would
+    // reach the light as if the user had changed it.
+    void switchWhileModuleAwayAsksNoPageToSend()
     {
         auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        QStringList log;
+        watchPageCalls(*shell, *controller, log);
+        shell->selectPage(AppShell::kCustomPage);
+        QCOMPARE(log, (QStringList{"stopPlaylist@0", "active 2@0"}));
+        QCOMPARE(shell->currentIndex(), int(AppShell::kCustomPage));
+    }
+
+    void channelsResentOnEverySwitch()
+    {
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
         auto root = makeRoot(*controller);
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);

@@ -605,8 +605,13 @@ private slots:
             rig.drain();
         QCoro::waitFor(rig.page->sendAllChannelsPublic());
         if (!connected) {
+            // Connecting afterwards brings the user's changes, none of the bulk send.
             QVERIFY(test_link::connectTo(*rig.controller, rig.module));
-            QCOMPARE(hexList(rig.drain()), QString());
+            const QList<QByteArray> changes{Protocol::channelPwm(4, 44), Protocol::channelPwm(20, 200)};
+            const QList<QByteArray> sent = rig.drain();
+            QVERIFY2(!sent.isEmpty(), "the user's changes never came");
+            for (const QByteArray &frame : sent)
+                QVERIFY2(changes.contains(frame), qPrintable(hexList(sent)));
             return;
         }
         QList<QByteArray> expected;

@@ -3,12 +3,12 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
-#include "test_link.h"
 #include "services/channel_prefs.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
+#include "test_link.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 
 #include <QFile>
@@ -260,9 +260,9 @@ private slots:
         QCoro::Task<> task = state.sendAllChannelsPublic();
         QVERIFY(task.isReady());
         QCOMPARE(rig.clock.activeTimers(), 0);
-        // Connecting afterwards brings nothing that was queued.
+        // Connecting afterwards brings the user's change, none of the bulk send.
         QVERIFY(test_link::connectTo(*rig.controller, rig.module));
-        QCOMPARE(hexList(rig.drain()), QString());
+        QCOMPARE(hexList(rig.drain()), hexList({Protocol::channelPwm(1, 99)}));
     }
 
     // Channel 1 first, each frame followed by 2 ms on the clock, the last one included.

@@ -1,3 +1,4 @@
+#include "live_input/artnet_parser.h"
 #include "live_input/live_input.h"
 
 #include "controllers/pass_through_controller.h"
@@ -10,13 +11,18 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "test_link.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/bottom_navigation.h"
+#include "ui/shell/link_away_line.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/link_monitor/live_universe_list.h"
 #include "ui/shell/live_input_banner.h"
 #include "ui/shell/live_input_section.h"
+#include "ui/shell/live_page_follower.h"
 #include "ui/shell/live_page_follower.h"
 #include "ui/shell/page_scroller.h"
 #include "ui/shell/settings_sheet.h"
@@ -30,6 +36,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace live_input;
 using namespace test_link;
@@ -56,14 +63,29 @@ struct Rig {
     std::unique_ptr<QWidget> root;
     AppShell *shell = nullptr;
 
-    // With a clock, the controller and the input run on it.
-    bool start(const QString &language = QStringLiteral("en"), Clock *clock = nullptr)
+    quint16 modulePort = 0;
+
+    // With a clock, the controller and the input run on it. With the module away the
+    // controller starts connecting, as the application does, to a module not listening yet
+    // (module.listen(modulePort) brings it).
+    bool start(const QString &language = QStringLiteral("en"), Clock *clock = nullptr, bool moduleAway = false)
     {
-        if (!module.listen() || !(controller = linkedController(module)))
+        if (!module.listen())
             return false;
-        if (clock)
+        modulePort = module.port();
+        if (moduleAway) {
+            module.stop();
+            controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, modulePort},
+                                                                 Endpoint{kLoopback, closedPort()});
+            if (clock)
+                controller->setClock(*clock);
+            controller->connect();
+        } else if (!(controller = linkedController(module))) {
+            return false;
+        } else if (clock) {
             controller->setClock(*clock);
-        input = std::make_unique<LiveInput>(*controller);
+        }
+        input = clock ? std::make_unique<LiveInput>(*controller, *clock) : std::make_unique<LiveInput>(*controller);
         LiveInputSettings settings;
         settings.protocol = InputProtocol::Sacn;
         settings.listenAddress = QHostAddress::LocalHost;
@@ -102,15 +124,16 @@ private slots:
         QFile::remove(SimpleStore::filePath());
     }
 
-    // The banner says who controls the light, in the window's language.
+    // The banner says who controls the light, in the window's language: the source's own
+    // name beside its address, and its priority.
     void bannerWords_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("following");
-        QTest::newRow("en") << "en" << "Following sACN universe 1 from 127.0.0.5 · 0 Hz";
-        QTest::newRow("zh") << "zh" << "正在跟随 sACN 域 1，来自 127.0.0.5 · 0 Hz";
-        QTest::newRow("es") << "es" << "Siguiendo sACN universo 1 de 127.0.0.5 · 0 Hz";
-        QTest::newRow("ja") << "ja" << "127.0.0.5 の sACN ユニバース 1 に追従中 · 0 Hz";
+        QTest::newRow("en") << "en" << "Following sACN universe 1 from Desk A (127.0.0.5) · priority 120 · -- Hz";
+        QTest::newRow("zh") << "zh" << "正在跟随 sACN 域 1，来自 Desk A (127.0.0.5) · 优先级 120 · -- Hz";
+        QTest::newRow("es") << "es" << "Siguiendo sACN universo 1 de Desk A (127.0.0.5) · prioridad 120 · -- Hz";
+        QTest::newRow("ja") << "ja" << "Desk A (127.0.0.5) の sACN ユニバース 1 に追従中 · 優先度 120 · -- Hz";
     }
     void bannerWords()
     {
@@ -119,7 +142,10 @@ private slots:
         Rig rig;
         QVERIFY(rig.start(language));
         QVERIFY(!rig.banner()->isVisible());
-        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
+        DmxPacket packet = deskPacket(dmx_packets::at(1, {255, 1, 2, 3}));
+        packet.sourceName = QStringLiteral("Desk A");
+        packet.priority = 120;
+        rig.input->takePacket(packet);
         QVERIFY(rig.banner()->isVisible());
         QCOMPARE(rig.banner()->label()->text(), following);
         QVERIFY(rig.banner()->actionButton()->isVisible());
@@ -132,27 +158,232 @@ private slots:
         QVERIFY(rig.banner()->label()->text() != following);
     }
 
-    // Pause hands the light to the pages, which send their state as on a page switch;
-    // resume follows the input again.
-    void pauseHandsBackAndPageResends()
+    // The rate reads right from the second packet of a steady stream, and stays right.
+    void bannerRateReadsRightQuickly_data()
+    {
+        QTest::addColumn<int>("hz");
+        QTest::addColumn<int>("packets");
+        QTest::newRow("10 Hz, second packet") << 10 << 2;
+        QTest::newRow("10 Hz, two seconds") << 10 << 21;
+        QTest::newRow("44 Hz, half a second") << 44 << 23;
+        QTest::newRow("1 Hz keep-alive") << 1 << 3;
+    }
+    void bannerRateReadsRightQuickly()
+    {
+        QFETCH(int, hz);
+        QFETCH(int, packets);
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), &clock));
+        const qint64 intervalUs = 1'000'000 / hz;
+        for (int i = 0; i < packets; ++i) {
+            if (i > 0)
+                clock.advanceUs(intervalUs);
+            rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, i % 2, 2, 3})));
+        }
+        const QString words = rig.banner()->label()->text();
+        QVERIFY2(words.endsWith(QStringLiteral("· %1 Hz").arg(hz)), qPrintable(words));
+    }
+
+    // An Art-Net sender is named by its short name: the receiver asks it once with a poll,
+    // the sender answers with its ArtPollReply, and the banner shows the name (Art-Net has
+    // no priority).
+    void artNetSenderNamedByItsShortName()
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 1, 2, 3})));
-        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
+        LiveInputSettings settings = rig.input->settings();
+        settings.protocol = InputProtocol::ArtNet;
+        settings.universe = 1;
+        settings.listenPort = dmx_packets::freeUdpPort();
+        rig.input->configure(settings);
+        QVERIFY(rig.input->isListening());
+        QUdpSocket desk;
+        QVERIFY(desk.bind(QHostAddress::LocalHost, 0));
+        const auto sendLevels = [&] {
+            desk.writeDatagram(dmx_packets::artDmx(dmx_packets::at(1, {255, 1, 2, 3}), 0), QHostAddress::LocalHost,
+                               rig.input->boundPort());
+        };
+        sendLevels();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Following, kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.hasPendingDatagrams(), kLinkTimeoutMs);
+        QByteArray poll(int(desk.pendingDatagramSize()), '\0');
+        QHostAddress from;
+        quint16 fromPort = 0;
+        desk.readDatagram(poll.data(), poll.size(), &from, &fromPort);
+        const auto message = parseArtNet(poll.constData(), poll.size());
+        QVERIFY(message && std::holds_alternative<ArtPoll>(*message));
+        ArtNodeInfo node;
+        node.ipv4 = QHostAddress(QStringLiteral("127.0.0.1")).toIPv4Address();
+        node.shortName = QStringLiteral("Desk B");
+        desk.writeDatagram(buildArtPollReply(node), from, fromPort);
+        QTRY_VERIFY_WITH_TIMEOUT((sendLevels(), rig.banner()->label()->text().contains(QStringLiteral("Desk B (127.0.0.1)"))),
+                                 kLinkTimeoutMs);
+        QVERIFY2(!rig.banner()->label()->text().contains(QStringLiteral("priority")),
+                 qPrintable(rig.banner()->label()->text()));
+    }
+
+    // A place to listen given on the command line is what the settings show: the address
+    // really bound, and that the command line set it; the interface cannot be chosen.
+    void settingsShowTheCommandLinesPlaceToListen()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QTest::mouseClick(rig.shell->settingsButton(), Qt::LeftButton);
+        auto *section = rig.shell->settingsSheet()->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        const QString bound = QStringLiteral("127.0.0.1:%1").arg(rig.input->boundPort());
+        QCOMPARE(section->interfaceSelector()->currentText(), bound);
+        QVERIFY(!section->interfaceSelector()->isEnabled());
+        QVERIFY(section->boundLabel()->isVisible());
+        QCOMPARE(section->boundLabel()->text(), QStringLiteral("Set on the command line: listening on %1 only").arg(bound));
+    }
+
+    // Pause hands the light to the pages and sends nothing: the fixture keeps the desk's
+    // look (a dark green the palette cannot show) until a control is touched, which sends
+    // as usual; resume follows the input again.
+    void pauseSendsNothingUntilAControlIsTouched()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), &clock));
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 0, 70, 0})));
+        // The colour keeps its spacing to the dimmer's frame.
+        clock.advanceMs(LivePageFollower::kFollowIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(0, 70, 0)), kLinkTimeoutMs);
         drainCommandsToMarker(rig.module, *rig.controller);
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
         QCOMPARE(rig.input->state(), LiveInput::State::Paused);
         QCOMPARE(rig.banner()->actionButton()->text(), QStringLiteral("Resume"));
-        // The Color page's state, which followed the input: the hue of 1,2,3 at full value
-        // on the palette, and the dimmer's brightness.
-        const QList<QByteArray> resent = drainCommandsToMarker(rig.module, *rig.controller);
-        QVERIFY2(resent.contains(Protocol::ringColorStatic(0x55, 0xAA, 0xFF)), qPrintable(hexList(resent)));
-        QVERIFY2(resent.contains(Protocol::brightness(100)), qPrintable(hexList(resent)));
+        clock.advanceMs(1000);
+        const QList<QByteArray> handBack = drainCommandsToMarker(rig.module, *rig.controller);
+        QVERIFY2(handBack.isEmpty(), qPrintable(hexList(handBack)));
+
+        // A switch while paused only shows the page.
+        rig.shell->selectPage(AppShell::kChannelsPage);
+        clock.advanceMs(1000);
+        const QList<QByteArray> switched = drainCommandsToMarker(rig.module, *rig.controller);
+        QVERIFY2(switched.isEmpty(), qPrintable(hexList(switched)));
+
+        // A control of the page sends as usual.
+        rig.shell->selectPage(AppShell::kColorPage);
+        rig.shell->colorPage()->state().onBrightnessChanged(40);
+        clock.advanceMs(100);
+        const QList<QByteArray> touched = drainCommandsToMarker(rig.module, *rig.controller);
+        QVERIFY2(touched.contains(Protocol::brightness(40)), qPrintable(hexList(touched)));
 
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
         QCOMPARE(rig.input->state(), LiveInput::State::Following);
-        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(1, 2, 3)), kLinkTimeoutMs);
+        clock.advanceMs(10);
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(0, 70, 0)), kLinkTimeoutMs);
+    }
+
+    // While a desk drives the light, another page only shows: a tap on the navigation, the
+    // page keys or a start option send none of its state, and the input keeps following.
+    void pageSwitchWhileFollowingSendsNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("page");
+        QTest::newRow("tap Channels") << "tap" << int(AppShell::kChannelsPage);
+        QTest::newRow("tap Mode") << "tap" << int(AppShell::kModePage);
+        QTest::newRow("tap Custom") << "tap" << int(AppShell::kCustomPage);
+        QTest::newRow("keys Channels") << "keys" << int(AppShell::kChannelsPage);
+        QTest::newRow("keys Custom") << "keys" << int(AppShell::kCustomPage);
+        QTest::newRow("start option Mode") << "call" << int(AppShell::kModePage);
+    }
+    void pageSwitchWhileFollowingSendsNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, page);
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), &clock));
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 200, 10, 0})));
+        clock.advanceMs(10);
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(200, 10, 0)), kLinkTimeoutMs);
+        drainCommandsToMarker(rig.module, *rig.controller);
+
+        if (how == QLatin1String("tap")) {
+            BottomNavigation *navigation = rig.shell->navigation();
+            QTest::mouseClick(navigation, Qt::LeftButton, {}, navigation->itemRect(page).center());
+        } else if (how == QLatin1String("keys")) {
+            QTest::keyClick(rig.root.get(), Qt::Key(Qt::Key_1 + page), Qt::ControlModifier);
+        } else {
+            rig.shell->selectPage(page);
+        }
+        QCOMPARE(rig.shell->currentIndex(), page);
+        QCOMPARE(rig.input->state(), LiveInput::State::Following);
+        // Every page's own timers (a program's pauses, the Mode page's debounce) come due.
+        clock.advanceMs(2000);
+        const QList<QByteArray> sent = drainCommandsToMarker(rig.module, *rig.controller);
+        QVERIFY2(sent.isEmpty(), qPrintable(hexList(sent)));
+        QVERIFY(rig.banner()->label()->text().startsWith(QStringLiteral("Following")));
+
+        // The desk still drives the light from the page shown.
+        rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 0, 0, 90})));
+        clock.advanceMs(10);
+        QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(0, 0, 90)), kLinkTimeoutMs);
+    }
+
+    // Started while the module is away: the page area says the fixture is not reached, the
+    // pages take input, and once the link is up the newest value of each control the user
+    // changed goes out and nothing else: no page switch's state, nothing when the start
+    // only connects, none of the user's changes when a desk took the light meanwhile.
+    void moduleAwayAtStart_data()
+    {
+        QTest::addColumn<bool>("userChanges");
+        QTest::addColumn<bool>("deskTakesOver");
+        QTest::newRow("changes while away") << true << false;
+        QTest::newRow("only connects") << false << false;
+        QTest::newRow("desk takes over while away") << true << true;
+    }
+    void moduleAwayAtStart()
+    {
+        QFETCH(bool, userChanges);
+        QFETCH(bool, deskTakesOver);
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), &clock, true));
+        LinkAwayLine *line = rig.shell->linkAwayLine();
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), kLinkTimeoutMs);
+        QCOMPARE(line->label()->text(), AppLocalizations::of(rig.shell).t(QStringLiteral("link.away")));
+        QVERIFY(rig.shell->body()->geometry().top() >= line->geometry().bottom());
+
+        if (userChanges) {
+            rig.shell->colorPage()->state().onBrightnessChanged(30);
+            rig.shell->colorPage()->state().tapPresetSwatch(1);
+            rig.shell->selectPage(AppShell::kChannelsPage);
+            rig.shell->channelsPage()->state().onValueChanged(5, 200);
+            rig.shell->selectPage(AppShell::kCustomPage);
+            rig.shell->selectPage(AppShell::kColorPage);
+        } else {
+            rig.shell->selectPage(AppShell::kChannelsPage);
+        }
+        if (deskTakesOver)
+            rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 0, 70, 0})));
+        clock.advanceMs(100);
+
+        QVERIFY(rig.module.listen(rig.modulePort));
+        for (int turn = 0; turn < 400 && !rig.controller->isConnected(); ++turn) {
+            clock.advanceMs(50);
+            QTest::qWait(1);
+        }
+        QVERIFY(rig.controller->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!line->isVisible(), kLinkTimeoutMs);
+        clock.advanceMs(200);
+        QList<QByteArray> sent = drainCommandsToMarker(rig.module, *rig.controller);
+        if (deskTakesOver) {
+            for (const QByteArray &user : {Protocol::brightness(30), Protocol::ringColorStatic(0, 255, 0),
+                                           Protocol::channelPwm(5, 200)})
+                QVERIFY2(!sent.contains(user), qPrintable(hexList(sent)));
+            return;
+        }
+        QList<QByteArray> expected;
+        if (userChanges)
+            expected = {Protocol::brightness(30), Protocol::ringColorStatic(0, 255, 0), Protocol::channelPwm(5, 200)};
+        std::sort(sent.begin(), sent.end());
+        std::sort(expected.begin(), expected.end());
+        QVERIFY2(sent == expected, qPrintable(hexList(sent)));
     }
 
     // The page shown follows a desk at most once an interval of the clock: the first change at

@@ -279,9 +279,22 @@ private slots:
 
         QVERIFY(rig.sender->send(dmx_packets::artPoll()));
         QUdpSocket &socket = rig.sender->socket();
-        QTRY_VERIFY_WITH_TIMEOUT(socket.hasPendingDatagrams(), kWaitMs);
-        QByteArray reply(1024, '\0');
-        reply.resize(socket.readDatagram(reply.data(), reply.size()));
+        // Before the reply, the receiver's own poll asking the new sender for its name.
+        int pollsFromReceiver = 0;
+        QByteArray reply;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     while (socket.hasPendingDatagrams()) {
+                                         QByteArray datagram(1024, '\0');
+                                         datagram.resize(socket.readDatagram(datagram.data(), datagram.size()));
+                                         if (datagram == dmx_packets::artPoll())
+                                             ++pollsFromReceiver;
+                                         else
+                                             reply = datagram;
+                                     }
+                                     return !reply.isEmpty();
+                                 }()),
+                                 kWaitMs);
+        QCOMPARE(pollsFromReceiver, 1);
         QCOMPARE(reply.size(), 239);
         QCOMPARE(quint8(reply[9]), quint8(0x21));
         QCOMPARE(reply.mid(10, 4), QByteArray("\x7f\x00\x00\x01", 4));

@@ -99,7 +99,7 @@ const char *const kAllKeys[] = {
     "live.address", "live.personality", "live.personality.colour", "live.personality.channels",
     "live.personality.effect", "live.interface", "live.interface.all", "live.banner.following",
     "live.banner.lost", "live.banner.paused", "live.pause", "live.resume", "live.bind_error",
-    "monitor.filter_live", "monitor.live_row",
+    "monitor.filter_live", "monitor.live_row", "live.banner.following_priority", "live.bound_override", "link.away",
     "backup.heading", "backup.export", "backup.import", "backup.restore", "backup.file_filter",
     "backup.confirm.title", "backup.restore.title", "backup.confirm.message",
     "backup.confirm.replace", "backup.count.presets", "backup.count.playlist",
@@ -224,8 +224,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 217);
-    QCOMPARE(std::size(kAllKeys), std::size_t(217));
+    QCOMPARE(table.size(), 220);
+    QCOMPARE(std::size(kAllKeys), std::size_t(220));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

@@ -2,11 +2,11 @@
 
 #include "fake_module.h"
 #include "manual_clock.h"
-#include "test_link.h"
 #include "services/clients/single_attempt_socket.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "test_link.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -674,7 +674,9 @@ private slots:
     }
 
     // A frame dropped while the link is down is not remembered as written.
-    void droppedFramesAreNotRemembered_data()
+    // A change made while the link is down goes out once it is up, and counts as written:
+    // the same value again is not written twice.
+    void changeWhileDownGoesOutOnceAtLinkUp_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("frame");
@@ -682,7 +684,7 @@ private slots:
         QTest::newRow("cct") << 1 << Protocol::colorTemperature(70, 30);
         QTest::newRow("rgb") << 2 << Protocol::rawRgb(255, 0, 0);
     }
-    void droppedFramesAreNotRemembered()
+    void changeWhileDownGoesOutOnceAtLinkUp()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, frame);
@@ -700,13 +702,75 @@ private slots:
                 controller.sendRgbFromProvider([] { return QList<int>{255, 0, 0}; });
         };
         clock.advanceMs(10);
-        send(); // link down: dropped
+        send(); // link down: kept
         QVERIFY(connectTo(controller, module));
         controller._pollTimer->stop();
         clock.advanceMs(10);
         send();
         clock.advanceMs(10);
         QCOMPARE(drainToMarker(module, controller), QList<QByteArray>{frame});
+    }
+
+    // While the module is away the newest value of each control is kept, in the order the
+    // controls last changed; a Custom program is kept whole; queries and nothing else are
+    // sent when the link is up; a start with no change sends nothing.
+    void changesWhileDownNewestOfEachControl_data()
+    {
+        QTest::addColumn<int>("scenario");
+        QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::newRow("no change: only connects") << 0 << QList<QByteArray>{};
+        QTest::newRow("newest of each, last change last")
+            << 1
+            << QList<QByteArray>{Protocol::channelPwm(4, 7), Protocol::brightness(30), Protocol::channelPwm(3, 99),
+                                 Protocol::power(false)};
+        QTest::newRow("newest whole program")
+            << 2
+            << QList<QByteArray>{Protocol::custom(1, 9, 9, 9, 3), Protocol::custom(1, 8, 8, 8, 3),
+                                 Protocol::custom(1, 7, 7, 7, 3)};
+        QTest::newRow("forgotten when another source takes over") << 3 << QList<QByteArray>{};
+    }
+    void changesWhileDownNewestOfEachControl()
+    {
+        QFETCH(int, scenario);
+        QFETCH(QList<QByteArray>, expected);
+        FakeModule module;
+        QVERIFY(module.listen());
+        const quint16 port = module.port();
+        module.stop();
+        ManualClock clock;
+        PassThroughController controller(Endpoint{kLoopback, port}, Endpoint{kLoopback, closedPort()});
+        controller.setClock(clock);
+        switch (scenario) {
+        case 1:
+            controller.cmdChannelPwm(3, 10);
+            controller.cmdBrightness(20);
+            controller.cmdChannelPwm(4, 7);
+            controller.cmdBrightness(30);
+            controller.sendChannelPwmFromProvider(3, [] { return 99; });
+            clock.advanceMs(20);
+            controller.cmdPower(true);
+            controller.cmdPower(false);
+            break;
+        case 2:
+            controller.cmdCustom(0, 1, 1, 1, 2);
+            controller.cmdCustom(0, 2, 2, 2, 2);
+            controller.cmdCustom(1, 9, 9, 9, 3);
+            controller.cmdCustom(1, 8, 8, 8, 3);
+            controller.cmdCustom(1, 7, 7, 7, 3);
+            break;
+        case 3:
+            controller.cmdBrightness(30);
+            controller.forgetChangesWhileDown();
+            break;
+        default:
+            break;
+        }
+        QVERIFY(module.listen(port));
+        QVERIFY(connectTo(controller, module));
+        controller._pollTimer->stop();
+        clock.advanceMs(100);
+        const QList<QByteArray> sent = drainToMarker(module, controller);
+        QVERIFY2(sent == expected, qPrintable(hexList(sent)));
     }
 
     void pwmChannelsArePacedIndependently()

@@ -231,6 +231,8 @@ QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect
         _maybeStartReconnect();
     }
     _notify();
+    if (winner && isConnected() && !_heldWhileDown.isEmpty())
+        _sendChangesWhileDown();
     co_return winner ? ConnectResult::Connected : ConnectResult::Unreachable;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/held_frames.h"
 #include "services/clients/client_io.h"
 #include "services/clock.h"
 #include "services/completion.h"
@@ -111,6 +112,11 @@ public:
     // A paced frame is held back for its slot (palette colour, deferred brightness, a
     // channel level): it goes out, or is dropped as a repeat, when clock() reaches the slot.
     bool isHoldingFrames() const;
+    // What the user changed while the link was down goes out, newest value of each
+    // control, when it is up again. Someone else took over the light meanwhile (a live
+    // source): those changes are no longer what to show.
+    void forgetChangesWhileDown() { _heldWhileDown.clear(); }
+    bool hasChangesWhileDown() const { return !_heldWhileDown.isEmpty(); }
 
     // The monotonic clock (intervals must not stall when the wall clock jumps): the default
     // clock(), so measurements of the application's controller can compare with
@@ -166,6 +172,9 @@ private:
     // Forgets the last ring colour, single level and white mix written by the provider
     // operations; the caller stores its own again after its write.
     void _forgetOutputMemories();
+    // Writes what was kept while the link was down, spaced as a page's sequence is.
+    QCoro::Task<> _sendChangesWhileDown();
+    void _rememberWritten(const QByteArray &frame, const QString &command);
     QCoro::Task<> _sendAndWait(QByteArray frame, int replyCode, Command command);
     Completion<bool> _waitForResponse(std::optional<int> replyCode);
     QCoro::Task<> _poll();
@@ -231,6 +240,7 @@ private:
     qint64 _lastColorCommandMs = 0;
     quint64 _statusVersion = 0;
     QStringList _logLines;
+    HeldFrames _heldWhileDown;
     ListSource _rgbProvider;
     Clock *_clock = &Clock::monotonic();
     std::unique_ptr<OneShotTimer> _rgbTimer;

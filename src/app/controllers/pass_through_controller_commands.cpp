@@ -12,6 +12,8 @@ namespace {
 constexpr qint64 kRgbSpacingUs = 4000;
 constexpr qint64 kPwmSpacingUs = 16000;
 constexpr int kDeferredBrightnessThresholdMs = 8;
+// Between the frames kept while the link was down, as between a Custom program's colours.
+constexpr int kHeldFramePauseMs = 4;
 
 const QSet<QString> &colorCommands()
 {
@@ -71,6 +73,8 @@ bool PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
     const QString &name = command.name;
     const bool logged = command.logged;
     if (!isConnected()) {
+        if (!command.query)
+            _heldWhileDown.keep(frame, name);
         if (logged)
             _logLines << QStringLiteral("SKIP %1 (not connected): %2").arg(name, _toHex(frame));
         if (notify)
@@ -101,6 +105,40 @@ bool PassThroughController::_sendFrame(const QByteArray &frame, const Command &c
     else if (colour)
         _notifyColorWritten();
     return true;
+}
+
+QCoro::Task<> PassThroughController::_sendChangesWhileDown()
+{
+    QPointer<PassThroughController> self(this);
+    const QList<HeldFrames::Frame> frames = _heldWhileDown.take();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (i > 0) {
+            co_await sleepOn(*_clock, kHeldFramePauseMs);
+            if (!self || _ending)
+                co_return;
+        }
+        // A change made during the pause is newer: it is kept, or written, on its own.
+        if (!isConnected())
+            co_return;
+        if (_sendFrame(frames[i].bytes, Command::of(frames[i].command)))
+            _rememberWritten(frames[i].bytes, frames[i].command);
+    }
+}
+
+void PassThroughController::_rememberWritten(const QByteArray &frame, const QString &command)
+{
+    // The value a provider operation would have stored had it written the frame itself.
+    const auto byte = [&frame](qsizetype at) { return int(quint8(frame.at(at))); };
+    if (command == QLatin1String("brightness"))
+        _lastSentBrightness = byte(3);
+    else if (command == QLatin1String("colorSingle"))
+        _lastSentSingle = byte(4);
+    else if (command == QLatin1String("colorTemperature"))
+        _lastSentCct = {byte(4), byte(5)};
+    else if (command == commands().rgb)
+        _lastRgb = {byte(4), byte(5), byte(6)};
+    else if (command == QLatin1String("channelPwm"))
+        _lastSentPwm[byte(4)] = byte(3);
 }
 
 void PassThroughController::_forgetOutputMemories()
@@ -229,9 +267,11 @@ void PassThroughController::sendCctFromProvider(ListSource source)
 
 bool PassThroughController::_writeRgb(int red, int green, int blue)
 {
-    if (!isConnected())
-        return false;
     const QByteArray frame = Protocol::rawRgb(red, green, blue);
+    if (!isConnected()) {
+        _heldWhileDown.keep(frame, commands().rgb);
+        return false;
+    }
     if (_client->sendBytes(frame))
         return false; // the client reported the refusal on its data source
     _lastSendUs = _lastCommandSendUs = _clockUs();

@@ -85,6 +85,15 @@ std::optional<ArtNetMessage> parseArtNet(const char *data, qsizetype size)
     return dmx;
 }
 
+std::optional<QString> artPollReplyShortName(const char *data, qsizetype size)
+{
+    if (!data || size < kReplyShortName + kReplyShortNameSize || std::memcmp(data, kId, sizeof kId) != 0
+        || le16(data, kOpCode) != kOpPollReply)
+        return std::nullopt;
+    const char *name = data + kReplyShortName;
+    return QString::fromUtf8(name, qsizetype(strnlen(name, kReplyShortNameSize)));
+}
+
 DmxPacket artNetPacket(const ArtDmx &dmx, const QString &senderLabel)
 {
     DmxPacket packet;
@@ -96,6 +105,16 @@ DmxPacket artNetPacket(const ArtDmx &dmx, const QString &senderLabel)
         packet.sequence = dmx.sequence;
     packet.levels = dmx.levels;
     return packet;
+}
+
+QByteArray buildArtPoll()
+{
+    QByteArray out(kPollMinSize, '\0');
+    std::memcpy(out.data(), kId, sizeof kId);
+    out[kOpCode] = char(kOpPoll & 0xFF);
+    out[kOpCode + 1] = char(kOpPoll >> 8);
+    out[kVersion + 1] = char(kProtocolVersion);
+    return out;
 }
 
 QByteArray buildArtPollReply(const ArtNodeInfo &node)

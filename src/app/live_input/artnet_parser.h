@@ -33,6 +33,9 @@ using ArtNetMessage = std::variant<ArtDmx, ArtPoll>;
 // anything else (other opcodes are not ours to answer).
 std::optional<ArtNetMessage> parseArtNet(const char *data, qsizetype size);
 
+// The short name an ArtPollReply gives its node; none for anything else.
+std::optional<QString> artPollReplyShortName(const char *data, qsizetype size);
+
 // The packet a receiver follows from an ArtDmx.
 DmxPacket artNetPacket(const ArtDmx &dmx, const QString &senderLabel);
 
@@ -44,6 +47,9 @@ struct ArtNodeInfo {
     QString longName;
     QByteArray mac; // 6 bytes, or empty
 };
+
+// An ArtPoll asking a node to tell who it is (ArtPollReply).
+QByteArray buildArtPoll();
 
 // A complete ArtPollReply (239 bytes) for one DMX output port.
 QByteArray buildArtPollReply(const ArtNodeInfo &node);

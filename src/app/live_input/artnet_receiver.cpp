@@ -31,10 +31,26 @@ void ArtNetReceiver::onDatagram(const char *data, qsizetype size, const QHostAdd
                                 quint16 senderPort, const QString &senderLabel)
 {
     const std::optional<ArtNetMessage> message = parseArtNet(data, size);
-    if (!message)
+    if (!message) {
+        if (const std::optional<QString> name = artPollReplyShortName(data, size)) {
+            if (_names.size() >= kMaxNamedSenders && !_names.contains(senderLabel))
+                _names.clear();
+            _names.insert(senderLabel, *name);
+        }
         return;
+    }
     if (const ArtDmx *dmx = std::get_if<ArtDmx>(&*message)) {
-        emit packetReceived(artNetPacket(*dmx, senderLabel));
+        DmxPacket packet = artNetPacket(*dmx, senderLabel);
+        const auto known = _names.constFind(senderLabel);
+        if (known != _names.cend()) {
+            packet.sourceName = *known;
+        } else {
+            if (_names.size() >= kMaxNamedSenders)
+                _names.clear();
+            _names.insert(senderLabel, QString()); // asked: not again
+            socket().writeDatagram(buildArtPoll(), sender, senderPort);
+        }
+        emit packetReceived(packet);
         return;
     }
     ArtNodeInfo node;

@@ -3,6 +3,8 @@
 #include "live_input/datagram_receiver.h"
 #include "live_input/dmx_packet.h"
 
+#include <QHash>
+
 namespace live_input {
 
 // Receives Art-Net: ArtDmx unicast and broadcast on the bound address, and answers every
@@ -26,8 +28,13 @@ private:
     // The address of ours a poller reaches: on the poller's subnet, else the bound one.
     quint32 _replyAddressFor(const QHostAddress &sender) const;
 
+    // Senders are named by their ArtPollReply's short name: a sender of levels whose
+    // name is not known yet is asked once.
+    static constexpr int kMaxNamedSenders = 64;
+
     int _portAddress = 0;
     qint64 _pollsAnswered = 0;
+    QHash<QString, QString> _names;
 };
 
 } // namespace live_input

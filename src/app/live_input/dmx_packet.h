@@ -19,6 +19,9 @@ struct DmxPacket {
     QByteArray sourceId;
     // For people: the sender's address as text.
     QString sourceLabel;
+    // For people: the name the source gives itself (sACN source name, Art-Net short name);
+    // empty when it gave none.
+    QString sourceName;
     int universe = 0;
     int priority = 100;
     // None when the sender does not number its packets.

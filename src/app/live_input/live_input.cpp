@@ -38,6 +38,15 @@ quint16 LiveInput::boundPort() const
     return 0;
 }
 
+QHostAddress LiveInput::boundAddress() const
+{
+    if (_sacn && _sacn->isBound())
+        return _sacn->localAddress();
+    if (_artNet && _artNet->isBound())
+        return _artNet->localAddress();
+    return {};
+}
+
 qint64 LiveInput::datagramsRead() const
 {
     if (_sacn)
@@ -194,8 +203,10 @@ void LiveInput::takePacket(const DmxPacket &packet)
 void LiveInput::_follow()
 {
     _mapping.reset();
-    // A colour the pages' palette may still hold back must not land after the input's.
+    // A colour the pages' palette may still hold back must not land after the input's,
+    // nor what the user changed while the module was away once it is back.
     _controller.stopRgbBurst();
+    _controller.forgetChangesWhileDown();
     // The frames leave on this turn of the loop before the banner redraws for the state.
     _mapping.apply(_merger.levels(), _merger.slotCount());
     _setState(State::Following);

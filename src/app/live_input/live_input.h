@@ -39,12 +39,20 @@ public:
     const LiveInputSettings &settings() const { return _settings; }
 
     State state() const { return _state; }
+    // The light shows what the input drives or left behind (following, lost, paused): only
+    // a control the user touches changes it, nothing a page does on its own.
+    bool holdsTheLight() const
+    {
+        return _state == State::Following || _state == State::Lost || _state == State::Paused;
+    }
     // Bound and listening (any state but Off); bindError() says why not when it failed.
     // OLA input listens while it waits for the daemon, and bindError() says it is waiting.
     bool isListening() const;
     QString bindError() const { return _bindError; }
     // The bound port (tests bind port 0 and ask).
     quint16 boundPort() const;
+    // The address the socket is bound to (null when none is, or for OLA).
+    QHostAddress boundAddress() const;
 
     const SourceMerger &merger() const { return _merger; }
     const LiveMapping &mapping() const { return _mapping; }
@@ -52,7 +60,8 @@ public:
     // Datagrams read since the receiver was bound, valid or not.
     qint64 datagramsRead() const;
 
-    // The user hands control to the pages (the shell has them re-send their state).
+    // The user hands control to the pages; the fixture keeps the input's look until a
+    // control is touched.
     void pause();
     // The user gives control back to the input: every slot is sent again.
     void resume();
@@ -68,7 +77,7 @@ signals:
     void stateChanged();
     // A source appeared or went away (the banner's words).
     void sourcesChanged();
-    // Control went back to the pages at the user's request: they re-send their state.
+    // Control went back to the pages at the user's request.
     void controlReturned();
     // A received universe, for the link monitor (every accepted packet of our universe).
     void packetTaken(const live_input::DmxPacket &packet);

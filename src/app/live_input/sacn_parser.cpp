@@ -15,8 +15,8 @@ constexpr qsizetype kRootVector = 18;
 constexpr qsizetype kCid = 22;
 constexpr qsizetype kFramingFlagsLength = 38;
 constexpr qsizetype kFramingVector = 40;
-constexpr qsizetype kSourceName = 44;
-constexpr qsizetype kSourceNameSize = 64;
+constexpr qsizetype kSourceName = kSacnSourceNameOffset;
+constexpr qsizetype kSourceNameSize = kSacnSourceNameSize;
 constexpr qsizetype kPriority = 108;
 constexpr qsizetype kSyncAddress = 109;
 constexpr qsizetype kSequence = 111;
@@ -129,6 +129,12 @@ std::optional<DmxPacket> sacnPacket(const char *data, qsizetype size, const QStr
         return std::nullopt;
     packet.levels = std::move(parsed->levels);
     return packet;
+}
+
+QString sacnSourceName(const char *data)
+{
+    const char *name = data + kSourceName;
+    return QString::fromUtf8(name, qsizetype(strnlen(name, kSourceNameSize)));
 }
 
 bool sacnSequenceAccepted(std::uint8_t last, std::uint8_t next)

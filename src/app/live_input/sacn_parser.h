@@ -37,6 +37,12 @@ std::optional<SacnData> parseSacnData(const char *data, qsizetype size);
 // None for everything else.
 std::optional<DmxPacket> sacnPacket(const char *data, qsizetype size, const QString &senderLabel);
 
+// The source name field of a data packet that sacnPacket accepted: 64 bytes, UTF-8,
+// zero-padded.
+constexpr qsizetype kSacnSourceNameOffset = 44;
+constexpr qsizetype kSacnSourceNameSize = 64;
+QString sacnSourceName(const char *data);
+
 // E1.31's rule for a source's sequence numbers: a packet whose number lies 1..19 behind
 // (or equals) the last one accepted is out of order and dropped.
 bool sacnSequenceAccepted(std::uint8_t last, std::uint8_t next);

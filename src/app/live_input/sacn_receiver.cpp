@@ -36,8 +36,18 @@ bool SacnReceiver::start(const QHostAddress &address, quint16 port, int universe
 void SacnReceiver::onDatagram(const char *data, qsizetype size, const QHostAddress &, quint16,
                               const QString &senderLabel)
 {
-    if (const std::optional<DmxPacket> packet = sacnPacket(data, size, senderLabel))
-        emit packetReceived(*packet);
+    std::optional<DmxPacket> packet = sacnPacket(data, size, senderLabel);
+    if (!packet)
+        return;
+    // A source sends the same name in every packet: it is read again only when the field
+    // differs from the previous packet's.
+    const QByteArrayView field(data + kSacnSourceNameOffset, kSacnSourceNameSize);
+    if (field != QByteArrayView(_nameField)) {
+        _nameField = field.toByteArray();
+        _name = sacnSourceName(data);
+    }
+    packet->sourceName = _name;
+    emit packetReceived(*packet);
 }
 
 } // namespace live_input

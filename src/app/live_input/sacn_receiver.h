@@ -26,6 +26,9 @@ protected:
 
 private:
     int _joined = 0;
+
+    QByteArray _nameField;
+    QString _name;
 };
 
 } // namespace live_input

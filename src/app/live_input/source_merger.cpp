@@ -38,7 +38,6 @@ bool SourceMerger::accept(const DmxPacket &packet, qint64 nowUs)
     if (packet.universe != _universe)
         return false;
     Source *source = _find(packet.sourceId);
-    const bool isNew = !source;
     if (packet.terminated) {
         if (!source)
             return false;
@@ -51,12 +50,12 @@ bool SourceMerger::accept(const DmxPacket &packet, qint64 nowUs)
         _sources.push_back(Source{});
         source = &_sources.back();
         source->id = packet.sourceId;
-        source->windowStartUs = nowUs;
     } else if (source->sequence && packet.sequence
                && !sacnSequenceAccepted(*source->sequence, *packet.sequence)) {
         return false;
     }
     source->label = packet.sourceLabel;
+    source->name = packet.sourceName;
     source->priority = packet.priority;
     source->sequence = packet.sequence;
     source->lastUs = nowUs;
@@ -64,16 +63,27 @@ bool SourceMerger::accept(const DmxPacket &packet, qint64 nowUs)
     std::memcpy(source->levels.data(), packet.levels.constData(), size_t(count));
     std::fill(source->levels.begin() + count, source->levels.end(), 0);
     source->slotCount = count;
-    // The packet that opens a window only marks its start: a rate counts intervals.
-    if (!isNew)
-        ++source->windowPackets;
-    const qint64 windowUs = nowUs - source->windowStartUs;
-    if (windowUs >= kRateWindowUs) {
-        source->rateHz = source->windowPackets * kUsPerSecond / double(windowUs);
-        source->windowPackets = 0;
-        source->windowStartUs = nowUs;
-    }
+    source->arrived(nowUs);
     return _merge();
+}
+
+void SourceMerger::Source::arrived(qint64 nowUs)
+{
+    arrivalsUs[size_t(arrivals % kRateSamples)] = nowUs;
+    ++arrivals;
+    // Intervals back from this packet while they lie within the last second; at least one,
+    // so a source that sends once a second still has a rate.
+    const int stored = std::min(arrivals, kRateSamples);
+    int intervals = 0;
+    qint64 oldestUs = nowUs;
+    for (int back = 1; back < stored; ++back) {
+        const qint64 atUs = arrivalsUs[size_t((arrivals - 1 - back) % kRateSamples)];
+        if (intervals > 0 && nowUs - atUs > kRateWindowUs)
+            break;
+        oldestUs = atUs;
+        ++intervals;
+    }
+    rateHz = intervals > 0 && nowUs > oldestUs ? intervals * kUsPerSecond / double(nowUs - oldestUs) : 0.0;
 }
 
 bool SourceMerger::expire(qint64 nowUs)
@@ -127,7 +137,7 @@ QList<SourceMerger::SourceInfo> SourceMerger::sources() const
     QList<SourceInfo> out;
     const int top = _topPriority();
     for (const Source &source : _sources)
-        out.append({source.id, source.label, source.priority, source.rateHz, source.lastUs,
+        out.append({source.id, source.label, source.name, source.priority, source.rateHz, source.lastUs,
                     source.priority == top});
     return out;
 }

@@ -20,11 +20,15 @@ public:
     // A flood of made-up source identifiers must not grow without end; E1.31 leaves the
     // limit to the receiver.
     static constexpr int kMaxSources = 32;
+    static constexpr int kRateSamples = 16;
 
     struct SourceInfo {
         QByteArray id;
         QString label;
+        QString name;
         int priority = 0;
+        // Packets per second over the last second (at most kRateSamples packets); 0 until
+        // a second packet came.
         double rateHz = 0.0;
         qint64 lastUs = 0;
         bool winning = false;
@@ -59,14 +63,18 @@ private:
     struct Source {
         QByteArray id;
         QString label;
+        QString name;
         int priority = 0;
         std::optional<std::uint8_t> sequence;
         std::array<std::uint8_t, kSlotCount> levels{};
         int slotCount = 0;
         qint64 lastUs = 0;
-        qint64 windowStartUs = 0;
-        int windowPackets = 0;
+        // Arrival times of the newest packets, a ring.
+        std::array<qint64, kRateSamples> arrivalsUs{};
+        int arrivals = 0;
         double rateHz = 0.0;
+
+        void arrived(qint64 nowUs);
     };
 
     Source *_find(const QByteArray &id);

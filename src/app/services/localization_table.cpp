@@ -297,6 +297,15 @@ constexpr Row kRows[] = {
      "{protocol} universe {universe} · {source} · priority {priority} · {rate} Hz",
      "{protocol} universo {universe} · {source} · prioridad {priority} · {rate} Hz",
      "{protocol} ユニバース {universe} · {source} · 優先度 {priority} · {rate} Hz"},
+    {"live.banner.following_priority", "正在跟随 {protocol} 域 {universe}，来自 {source} · 优先级 {priority} · {rate} Hz",
+     "Following {protocol} universe {universe} from {source} · priority {priority} · {rate} Hz",
+     "Siguiendo {protocol} universo {universe} de {source} · prioridad {priority} · {rate} Hz",
+     "{source} の {protocol} ユニバース {universe} に追従中 · 優先度 {priority} · {rate} Hz"},
+    {"live.bound_override", "命令行指定：仅在 {address} 接收", "Set on the command line: listening on {address} only",
+     "Fijado en la línea de comandos: solo escucha en {address}", "コマンドラインで指定: {address} のみで受信"},
+    {"link.away", "无法连接灯具：此时的更改会在连接恢复后发送", "The fixture is not reached: changes are sent when the link is back",
+     "No se alcanza el equipo: los cambios se envían cuando vuelva la conexión",
+     "照明器具に接続できません。変更は接続が戻ったときに送信されます"},
 };
 
 localization_internal::TextTable buildTable()

@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
+#include "live_input/live_input.h"
 #include "services/locale_prefs.h"
 #include "services/localization.h"
 #include "ui/pages/channels_page/channels_page.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/address_dialog.h"
 #include "ui/shell/app_shell_style.h"
 #include "ui/shell/bottom_navigation.h"
+#include "ui/shell/link_away_line.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/live_input_banner.h"
 #include "ui/shell/live_input_section.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -128,6 +131,8 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(topBar);
+    _linkAwayLine = new LinkAwayLine(_controller, this);
+    layout->addWidget(_linkAwayLine);
     layout->addWidget(_body, 1);
     layout->addWidget(_navigation);
 
@@ -238,8 +243,17 @@ void AppShell::selectPage(int index)
     _sendPage(index);
 }
 
+bool AppShell::_pageMaySend() const
+{
+    // A live source's look stays until a control is touched; with the module away the
+    // frames would only be kept for later, and a switch is no change the user made.
+    return _controller.isConnected() && !(_liveInput && _liveInput->holdsTheLight());
+}
+
 void AppShell::_sendPage(int index)
 {
+    if (!_pageMaySend())
+        return;
     // Started, not awaited: the page sends at its own pace while the switch is done.
     switch (index) {
     case kColorPage:
@@ -400,11 +414,26 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
     _liveBanner = new LiveInputBanner(*input, this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
     new LivePageFollower(*input, *this, _controller.clock(), this);
-    // The user paused the input: the page shown sends its state, as on a page switch.
-    connect(input, &live_input::LiveInput::controlReturned, this, [this] { _sendPage(_index); });
-    // A touch on a page or the navigation takes the light back while the input follows or
-    // was lost.
+    // A touch on a page's control takes the light back while the input follows or was lost.
     qApp->installEventFilter(this);
+}
+
+bool AppShell::_movesNoControl(const QKeyEvent &event)
+{
+    // A modifier held for a page shortcut, or focus moving on: nothing changes yet.
+    switch (event.key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return event.modifiers().testFlag(Qt::ControlModifier) && event.key() >= Qt::Key_1
+               && event.key() < int(Qt::Key_1) + int(kPageCount);
+    }
 }
 
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
@@ -418,11 +447,12 @@ bool AppShell::eventFilter(QObject *watched, QEvent *event)
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) && _liveInput
         && (_liveInput->state() == live_input::LiveInput::State::Following
-            || _liveInput->state() == live_input::LiveInput::State::Lost)) {
-        // The pages and the navigation that switches them; the banner and dialogs are not.
+            || _liveInput->state() == live_input::LiveInput::State::Lost)
+        && !(type == QEvent::KeyPress && _movesNoControl(*static_cast<QKeyEvent *>(event)))) {
+        // The pages' controls; the navigation only shows another page, and the banner and
+        // dialogs are not pages.
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == _body || _body->isAncestorOf(widget) || widget == _navigation
-                       || _navigation->isAncestorOf(widget)))
+        if (widget && (widget == _body || _body->isAncestorOf(widget)))
             _liveInput->pageTouched();
     }
     return QWidget::eventFilter(watched, event);

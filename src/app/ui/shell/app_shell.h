@@ -22,7 +22,9 @@ class SettingsSheet;
 class StatusStrip;
 class TopBarButton;
 class LiveInputBanner;
+class LinkAwayLine;
 class QVBoxLayout;
+class QKeyEvent;
 
 namespace live_input {
 class LiveInput;
@@ -81,9 +83,11 @@ public:
     void openLinkMonitor();
     LinkMonitor *linkMonitor() const;
     // Shows who controls the light under the top bar, adds the live input's section to the
-    // settings sheet, and gives the light back to the pages on a pause or a page touch.
+    // settings sheet, and gives the light back to the pages when a page's control is touched.
     void setLiveInput(live_input::LiveInput *input);
     LiveInputBanner *liveInputBanner() const { return _liveBanner; }
+    // Over the pages while the module cannot be reached.
+    LinkAwayLine *linkAwayLine() const { return _linkAwayLine; }
     // The keyboard focus ring over the window.
     FocusRing *focusRing() const { return _focusRing; }
 
@@ -108,8 +112,13 @@ private:
     void _showSetAddressDialog();
     void _addShortcuts();
     void _retranslate();
-    // Asks the page shown to send its state, as a switch to it does.
+    // Asks the page shown to send its state, as a switch to it does; nothing while a live
+    // source holds the light or the module is away. Every send a page makes on its own,
+    // not asked for by a control, starts here.
     void _sendPage(int index);
+    bool _pageMaySend() const;
+    // A key press that touches no control (a modifier, focus moving, a page shortcut).
+    static bool _movesNoControl(const QKeyEvent &event);
     // The page at index, made now when it was not yet.
     QWidget *_page(int index);
     // `page`, made now and put in its place in the stack when it was not yet.
@@ -148,4 +157,5 @@ private:
     FocusRing *_focusRing = nullptr;
     QPointer<live_input::LiveInput> _liveInput;
     LiveInputBanner *_liveBanner = nullptr;
+    LinkAwayLine *_linkAwayLine = nullptr;
 };

@@ -35,6 +35,14 @@ QString protocolLabel(InputProtocol protocol)
     return QString();
 }
 
+// The name the source gives itself, with its address to tell two of a name apart.
+QString sourceWords(const live_input::SourceMerger::SourceInfo &source)
+{
+    if (source.name.isEmpty())
+        return source.label;
+    return QStringLiteral("%1 (%2)").arg(source.name, source.label);
+}
+
 } // namespace
 
 LiveInputBanner::LiveInputBanner(LiveInput &input, QWidget *parent) : QWidget(parent), _input(&input)
@@ -60,6 +68,11 @@ LiveInputBanner::LiveInputBanner(LiveInput &input, QWidget *parent) : QWidget(pa
 
     connect(&input, &LiveInput::stateChanged, this, &LiveInputBanner::_refresh);
     connect(&input, &LiveInput::sourcesChanged, this, &LiveInputBanner::_refresh);
+    // Until the rate is known (a second packet) the words wait for packets, not the timer.
+    connect(&input, &LiveInput::packetTaken, this, [this] {
+        if (_rateUnknown)
+            _refresh();
+    });
     _rateTimer.setInterval(kRateRefreshMs);
     connect(&_rateTimer, &QTimer::timeout, this, &LiveInputBanner::_refresh);
     _refresh();
@@ -70,11 +83,17 @@ QString LiveInputBanner::text(const LiveInput &input, const AppLocalizations &te
     switch (input.state()) {
     case LiveInput::State::Following: {
         const auto leader = input.leader();
-        return texts.t(QStringLiteral("live.banner.following"))
-            .replace(QLatin1String("{protocol}"), protocolLabel(input.settings().protocol))
+        const InputProtocol protocol = input.settings().protocol;
+        // Art-Net has no priority to show.
+        const bool withPriority = protocol != InputProtocol::ArtNet && leader.has_value();
+        return texts.t(withPriority ? QStringLiteral("live.banner.following_priority")
+                                    : QStringLiteral("live.banner.following"))
+            .replace(QLatin1String("{protocol}"), protocolLabel(protocol))
             .replace(QLatin1String("{universe}"), QString::number(input.settings().universe))
-            .replace(QLatin1String("{source}"), leader ? leader->label : QString())
-            .replace(QLatin1String("{rate}"), QString::number(leader ? std::lround(leader->rateHz) : 0));
+            .replace(QLatin1String("{source}"), leader ? sourceWords(*leader) : QString())
+            .replace(QLatin1String("{priority}"), leader ? QString::number(leader->priority) : QString())
+            .replace(QLatin1String("{rate}"), leader && leader->rateHz > 0 ? QString::number(std::lround(leader->rateHz))
+                                                                            : QStringLiteral("--"));
     }
     case LiveInput::State::Lost:
         return texts.t(QStringLiteral("live.banner.lost"));
@@ -98,10 +117,14 @@ void LiveInputBanner::_refresh()
     _action->setVisible(state == LiveInput::State::Following || state == LiveInput::State::Paused);
     _action->setText(texts.t(state == LiveInput::State::Paused ? QStringLiteral("live.resume")
                                                                : QStringLiteral("live.pause")));
-    if (state == LiveInput::State::Following)
-        _rateTimer.start();
-    else
+    const auto leader = _input->leader();
+    _rateUnknown = state == LiveInput::State::Following && (!leader || leader->rateHz <= 0);
+    if (state == LiveInput::State::Following) {
+        if (!_rateTimer.isActive())
+            _rateTimer.start();
+    } else {
         _rateTimer.stop();
+    }
     setVisible(!words.isEmpty());
 }
 

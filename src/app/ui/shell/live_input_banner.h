@@ -12,8 +12,8 @@ namespace live_input {
 class LiveInput;
 }
 
-// Who controls the light, under the top bar: "Following sACN universe 1 from 10.0.0.5 ·
-// 44 Hz" with a button that pauses the input and hands the light to the pages; "input
+// Who controls the light, under the top bar: "Following sACN universe 1 from Desk
+// (10.0.0.5) · priority 100 · 44 Hz" with a button that pauses the input and hands the light to the pages; "input
 // lost" when the source went away; "paused" with a button to follow again. Hidden while
 // the pages control the light on their own.
 class LiveInputBanner : public QWidget {
@@ -39,4 +39,5 @@ private:
     QPushButton *_action = nullptr;
     // The rate in the words changes while following: read again once a second.
     QTimer _rateTimer;
+    bool _rateUnknown = false;
 };

@@ -81,6 +81,11 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
         _form->addRow(new QLabel(this), field); // named in _retranslate
     layout->addLayout(_form);
 
+    _bound = new QLabel(this);
+    _bound->setObjectName(QStringLiteral("liveInputBound"));
+    _bound->setWordWrap(true);
+    layout->addWidget(_bound);
+
     _problem = new QLabel(this);
     _problem->setWordWrap(true);
     QPalette red = _problem->palette();
@@ -95,6 +100,7 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
     connect(_universe, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
     connect(_address, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
     connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showProblem);
+    connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showBound);
     _retranslate();
 }
 
@@ -112,6 +118,7 @@ void LiveInputSection::_show(const LiveInputSettings &settings)
     _interface->setCurrentIndex(std::max(0, _interface->findData(settings.interfaceName)));
     _showing = false;
     _showProblem();
+    _showBound();
 }
 
 LiveInputSettings LiveInputSection::chosen() const
@@ -144,6 +151,26 @@ void LiveInputSection::_showProblem()
     _problem->setVisible(!error.isEmpty());
 }
 
+void LiveInputSection::_showBound()
+{
+    // The command line's place to listen overrides the interface for this run.
+    const bool overridden = _input && !_input->settings().listenAddress.isNull();
+    _interface->setEnabled(!overridden);
+    _bound->setVisible(overridden);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    if (!overridden) {
+        _interface->setItemText(0, texts.t(QStringLiteral("live.interface.all")));
+        return;
+    }
+    const QHostAddress address = _input->boundAddress();
+    const QString place = address.isNull() ? _input->settings().listenAddress.toString()
+                                           : QStringLiteral("%1:%2").arg(address.toString()).arg(_input->boundPort());
+    // The selector names what is bound, not a choice that is not in force.
+    _interface->setCurrentIndex(0);
+    _interface->setItemText(0, place);
+    _bound->setText(texts.t(QStringLiteral("live.bound_override")).replace(QLatin1String("{address}"), place));
+}
+
 void LiveInputSection::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
@@ -166,6 +193,7 @@ void LiveInputSection::_retranslate()
         _personality->setItemText(i, texts.t(QLatin1String(kPersonalityKeys[i])));
     _interface->setItemText(0, texts.t(QStringLiteral("live.interface.all")));
     _showProblem();
+    _showBound();
 }
 
 void LiveInputSection::changeEvent(QEvent *event)

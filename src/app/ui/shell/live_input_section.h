@@ -28,6 +28,8 @@ public:
     QComboBox *personalitySelector() const { return _personality; }
     QComboBox *interfaceSelector() const { return _interface; }
     QLabel *problemLabel() const { return _problem; }
+    // What is bound when the command line chose where to listen; hidden otherwise.
+    QLabel *boundLabel() const { return _bound; }
 
     // The settings the fields show now.
     live_input::LiveInputSettings chosen() const;
@@ -40,6 +42,7 @@ private:
     void _apply();
     void _retranslate();
     void _showProblem();
+    void _showBound();
 
     QPointer<live_input::LiveInput> _input;
     QLabel *_heading = nullptr;
@@ -49,6 +52,7 @@ private:
     QSpinBox *_address = nullptr;
     QComboBox *_personality = nullptr;
     QComboBox *_interface = nullptr;
+    QLabel *_bound = nullptr;
     QLabel *_problem = nullptr;
     bool _showing = false;
 };

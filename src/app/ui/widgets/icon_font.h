@@ -20,6 +20,7 @@ public:
     static constexpr char16_t kBatteryFull = 0xe1a4;
     static constexpr char16_t kLanguage = 0xe894;
     static constexpr char16_t kTranslate = 0xe8e2;
+    static constexpr char16_t kLinkOff = 0xe16f;
 
     // Effect kinds of the Mode page.
     static constexpr char16_t kCircle = 0xef4a;       // a static colour
