@@ -69,20 +69,69 @@ Values collect()
     return values;
 }
 
-void apply(const Values &values)
+namespace {
+
+QString besideThePreferenceFile(const QString &name)
 {
-    for (const KeyRule &rule : keyRules())
-        prefs::erase(rule.key);
+    return QFileInfo(SimpleStore::filePath()).absolutePath() + u'/' + name;
+}
+
+// Every carried key cleared from both places and written again the way its owner writes it.
+// Run again over a half-done run, it ends in the same state.
+void writeEveryKey(const Values &values)
+{
     for (const KeyRule &rule : keyRules()) {
+        prefs::erase(rule.key);
         const auto it = values.find(rule.key.toStdString());
         if (it != values.end())
             write(rule, *it);
     }
 }
 
+} // namespace
+
+// The two places cannot change together, and each holds some keys of the other's (copies,
+// fallbacks), so no order of writes leaves one state at every instant. The journal can:
+// written whole or not at all, its appearance is the one switch-over, and whatever the
+// stores hold while it exists is finished by finishInterruptedApply().
+bool apply(const Values &values)
+{
+    const QString journal = pendingApplyPath();
+    if (!writeFile(journal, encode(values, QDateTime::currentDateTimeUtc())))
+        return false;
+    writeEveryKey(values);
+    QFile::remove(journal);
+    return true;
+}
+
+void finishInterruptedApply()
+{
+    const QString journal = pendingApplyPath();
+    if (!QFileInfo::exists(journal))
+        return;
+    const auto pending = readFile(journal);
+    if (const Values *values = std::get_if<Values>(&pending))
+        writeEveryKey(*values);
+    else
+        qWarning("An interrupted import could not be finished: %s does not read back.", qUtf8Printable(journal));
+    QFile::remove(journal);
+}
+
+bool replaceKeepingCurrent(const Values &values)
+{
+    if (!writeFile(automaticBackupPath(), encode(collect(), QDateTime::currentDateTimeUtc())))
+        return false;
+    return apply(values);
+}
+
+QString pendingApplyPath()
+{
+    return besideThePreferenceFile(QStringLiteral("tindra_import_pending.json"));
+}
+
 QString automaticBackupPath()
 {
-    return QFileInfo(SimpleStore::filePath()).absolutePath() + QStringLiteral("/tindra_before_import.json");
+    return besideThePreferenceFile(QStringLiteral("tindra_before_import.json"));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
