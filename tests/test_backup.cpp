@@ -3,6 +3,7 @@
 #include "backup/backup_store.h"
 #include "services/qsettings_key_value_store.h"
 #include "services/simple_store.h"
+#include "stored_backup_keys.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,29 +44,6 @@ QByteArray fileWith(const json &values, int version = backup::kVersion, const ch
     return QByteArray::fromStdString(file.dump());
 }
 
-// Each carried key as both stores hold it now, raw: what "byte-identical" compares.
-QStringList storedState(QSettingsKeyValueStore &store)
-{
-    QStringList lines;
-    for (const backup::KeyRule &rule : backup::keyRules()) {
-        QString platform;
-        switch (rule.type) {
-        case backup::ValueType::Text:
-            platform = store.getString(rule.key).value_or(QStringLiteral("<none>"));
-            break;
-        case backup::ValueType::Integer:
-            platform = store.getInt(rule.key) ? QString::number(*store.getInt(rule.key)) : QStringLiteral("<none>");
-            break;
-        case backup::ValueType::Boolean:
-            platform = store.getBool(rule.key) ? QString::number(*store.getBool(rule.key)) : QStringLiteral("<none>");
-            break;
-        }
-        lines << rule.key + u'=' + platform + QStringLiteral(" | file=") +
-                     SimpleStore::getString(rule.key).value_or(QStringLiteral("<none>"));
-    }
-    return lines;
-}
-
 } // namespace
 
 // The backup file: its checks before anything changes, and a round trip through real stores.
@@ -97,19 +75,19 @@ private slots:
         if (const Problem *problem = std::get_if<Problem>(&full))
             QFAIL(qPrintable(problem->textKey + u' ' + problem->detail));
         backup::apply(std::get<Values>(full));
-        const QStringList before = storedState(*_store);
+        const QStringList before = storedBackupKeys();
         QVERIFY(before.join(u'\n').contains(QStringLiteral("preferred_port=5000")));
 
         const QString path = _dir->filePath(QStringLiteral("export.json"));
         QVERIFY(backup::writeFile(path, backup::encode(backup::collect(), QDateTime::currentDateTimeUtc())));
         backup::apply(json::object());
-        for (const QString &line : storedState(*_store))
+        for (const QString &line : storedBackupKeys())
             QVERIFY2(line.endsWith(QStringLiteral("=<none> | file=<none>")), qPrintable(line));
 
         const auto imported = backup::readFile(path);
         QVERIFY(std::holds_alternative<Values>(imported));
         backup::apply(std::get<Values>(imported));
-        QCOMPARE(storedState(*_store), before);
+        QCOMPARE(storedBackupKeys(), before);
     }
 
     void collectReadsTheFallbackFileWhenThePlatformStoreFails()
@@ -149,6 +127,20 @@ private slots:
         QTest::newRow("five custom slots") << with(R"({"custom.saved_slots.v1": "[null,null,null,null,null]"})") << "backup.error.value" << "custom.saved_slots.v1: 5 entries (at most 4)";
         QTest::newRow("unknown favourite") << with(R"({"mode_favorite_effects": "[141,9999]"})") << "backup.error.value" << "mode_favorite_effects: unknown effect code";
         QTest::newRow("deep nesting") << QByteArray(100000, '[') << "backup.error.format" << "";
+        // Their readers stop at a NUL and would take "[139]" for the whole value.
+        QTest::newRow("NUL after a valid list") << fileWith(json{{"mode_favorite_effects", std::string("[139]\0", 6)}})
+                                               << "backup.error.nul" << "mode_favorite_effects";
+        QTest::newRow("NUL inside a language") << fileWith(json{{"locale_mode", std::string("ja\0", 3)}})
+                                              << "backup.error.nul" << "locale_mode";
+        QTest::newRow("value given twice")
+            << QByteArray(R"({"format":"tindra-backup","version":1,"values":{"locale_mode":"ja","locale_mode":"en"}})")
+            << "backup.error.duplicate_key" << "locale_mode";
+        QTest::newRow("other format first, ours second")
+            << QByteArray(R"({"format":"other","format":"tindra-backup","version":1,"values":{}})")
+            << "backup.error.duplicate_key" << "format";
+        QTest::newRow("values given twice")
+            << QByteArray(R"({"format":"tindra-backup","version":1,"values":{},"values":{"locale_mode":"ja"}})")
+            << "backup.error.duplicate_key" << "values";
     }
     void rejectsWithAReason()
     {
@@ -156,14 +148,14 @@ private slots:
         QFETCH(QString, textKey);
         QFETCH(QString, detail);
         backup::apply(fullState());
-        const QStringList before = storedState(*_store);
+        const QStringList before = storedBackupKeys();
 
         const QString path = _dir->filePath(QStringLiteral("bad.json"));
         QVERIFY(backup::writeFile(path, bytes));
         const auto result = backup::readFile(path);
         QVERIFY(std::holds_alternative<Problem>(result));
         QCOMPARE(std::get<Problem>(result), (Problem{textKey, detail}));
-        QCOMPARE(storedState(*_store), before);
+        QCOMPARE(storedBackupKeys(), before);
     }
 
     void hugeFilesAreRefusedUnread()
@@ -197,6 +189,20 @@ private slots:
         QVERIFY(summary.playlist && summary.language && summary.endpoint);
         const backup::Summary empty = backup::summarize(json::object());
         QVERIFY(!empty.playlist && !empty.language && !empty.endpoint && empty.presets == 0);
+    }
+
+    // What a backup of the language alone clears: every other kind the stores hold.
+    void clearedByIsWhatTheBackupLacks()
+    {
+        const backup::Summary cleared = backup::summarize(backup::clearedBy(fullState(), json{{"locale_mode", "en"}}));
+        QCOMPARE(cleared.presets, 1);
+        QCOMPARE(cleared.favorites, 2);
+        QCOMPARE(cleared.customColors, 2);
+        QCOMPARE(cleared.customSlots, 1);
+        QCOMPARE(cleared.channelColors, 2);
+        QVERIFY(cleared.playlist && cleared.endpoint && cleared.logFilters);
+        QVERIFY(!cleared.language);
+        QVERIFY(backup::clearedBy(fullState(), fullState()).empty());
     }
 };
 

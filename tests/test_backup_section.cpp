@@ -3,6 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
+#include "services/prefs.h"
 #include "services/simple_store.h"
 #include "test_link.h"
 #include "ui/pages/channels_page/channels_page.h"
@@ -19,7 +20,9 @@
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/spinner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -159,12 +162,139 @@ private slots:
 
         // The state before the import comes back whole.
         QTest::mouseClick(section->restoreButton(), Qt::LeftButton);
-        DialogFrame *undo = dialogNamed("backupConfirmDialog");
+        QPointer<DialogFrame> undo = dialogNamed("backupConfirmDialog");
         QVERIFY(undo);
         press(undo, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!undo, kUiTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(filled(_shell->modePage()->state().savedPresets()), 12, kUiTimeoutMs);
         QCOMPARE(_shell->channelsPage()->state().colors()[2], channel3Before);
         QCOMPARE(_chosen.last(), LocaleMode::Auto);
+
+        // The restore kept the imported state first: restoring again brings it back.
+        QVERIFY(section->restoreButton()->isEnabled());
+        QTest::mouseClick(section->restoreButton(), Qt::LeftButton);
+        QPointer<DialogFrame> redo = dialogNamed("backupConfirmDialog");
+        QVERIFY(redo);
+        press(redo, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(filled(_shell->modePage()->state().savedPresets()), 1, kUiTimeoutMs);
+        QCOMPARE(_shell->channelsPage()->state().colors()[2], QRgb(0xFFFF0000));
+        QCOMPARE(_chosen.last(), LocaleMode::Ja);
+    }
+
+    // A backup of the language alone clears everything else; the question says so, with
+    // counts, in the language on screen.
+    void confirmationSaysWhatIsCleared_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("replaced");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("en") << "en" << "This replaces: language." << "Not in the backup, so cleared: 12 presets, playlist settings";
+        QTest::newRow("zh") << "zh" << "将被替换：语言。" << "备份中没有、因此将被清除：12 个预设、播放列表设置";
+        QTest::newRow("es") << "es" << "Se reemplazará: idioma." << "No está en la copia, así que se borra: 12 preajustes, ajustes de la lista";
+        QTest::newRow("ja") << "ja" << "置き換えられる内容: 言語。" << "バックアップにないため消去される内容: プリセット 12 件、プレイリスト設定";
+    }
+    void confirmationSaysWhatIsCleared()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, replaced);
+        QFETCH(QString, cleared);
+        // A playlist setting and channel colours are stored too, as a user's would be.
+        prefs::writeInt(QStringLiteral("mode_playlist_duration_sec"), 30, prefs::Write::PlatformElseFile, QStringLiteral("30"));
+        prefs::writeInt(QStringLiteral("channel_color_4"), 0xFF00FF00, prefs::Write::PlatformElseFile, QStringLiteral("ff00ff00"));
+        const int channelColors = backup::summarize(backup::collect()).channelColors;
+        QVERIFY(channelColors > 0);
+        AppLocalizations::setScope(_root.get(), language);
+
+        const QString path = _dir->filePath(QStringLiteral("language.json"));
+        QVERIFY(backup::writeFile(path, backup::encode(json{{"locale_mode", "es"}}, QDateTime::currentDateTimeUtc())));
+        BackupSection *section = openSection(path);
+        QVERIFY(section);
+        QTest::mouseClick(section->importButton(), Qt::LeftButton);
+        QPointer<DialogFrame> confirm = dialogNamed("backupConfirmDialog");
+        QVERIFY(confirm);
+        QStringList texts;
+        for (QLabel *label : confirm->findChildren<QLabel *>())
+            texts << label->text();
+        const QString message = texts.join(u'\n');
+        QVERIFY2(message.contains(replaced) && message.contains(cleared), qPrintable(message));
+        if (language == QLatin1String("en"))
+            QVERIFY2(message.contains(QStringLiteral("%1 channel colours").arg(channelColors)), qPrintable(message));
+        press(confirm, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirm, kUiTimeoutMs);
+        QCOMPARE(filled(_shell->modePage()->state().savedPresets()), 12);
+    }
+
+    // The dialogs open in a folder that exists: the documents folder when there is one,
+    // otherwise the home folder (a folder that does not exist opens the working directory).
+    void fileDialogsStartInAFolderThatExists_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("no documents folder") << false;
+        QTest::newRow("documents folder") << true;
+    }
+    void fileDialogsStartInAFolderThatExists()
+    {
+        QFETCH(bool, documents);
+        const QString home = QDir::homePath();
+        const QString documentsPath = home + QStringLiteral("/Documents");
+        QDir(documentsPath).removeRecursively();
+        if (documents)
+            QVERIFY(QDir().mkpath(documentsPath));
+        const QString expected = documents ? documentsPath : home;
+
+        BackupSection *section = openSection({});
+        QVERIFY(section);
+        QStringList asked;
+        section->setPathChooser([&asked](QWidget *, BackupSection::PathPurpose, const QString &suggested) {
+            asked << suggested;
+            return QString();
+        });
+        QTest::mouseClick(section->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(section->importButton(), Qt::LeftButton);
+        QDir(documentsPath).removeRecursively();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(QFileInfo(asked[0]).absolutePath(), expected);
+        QCOMPARE(asked[1], expected);
+    }
+
+    // Export and Import both start where either last saved or read a file.
+    void theLastFolderIsRemembered_data()
+    {
+        QTest::addColumn<bool>("exportFirst");
+        QTest::newRow("import after an export") << true;
+        QTest::newRow("export after an import") << false;
+    }
+    void theLastFolderIsRemembered()
+    {
+        QFETCH(bool, exportFirst);
+        const QString folder = _dir->filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/mine.json");
+        QVERIFY(backup::writeFile(path, backup::encode(imported(), QDateTime::currentDateTimeUtc())));
+
+        BackupSection *section = openSection(path);
+        QVERIFY(section);
+        if (exportFirst) {
+            QTest::mouseClick(section->exportButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(section->importButton(), Qt::LeftButton);
+            QPointer<DialogFrame> confirm = dialogNamed("backupConfirmDialog");
+            QVERIFY(confirm);
+            press(confirm, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!confirm, kUiTimeoutMs);
+        }
+        QString asked;
+        section->setPathChooser([&asked](QWidget *, BackupSection::PathPurpose, const QString &suggested) {
+            asked = suggested;
+            return QString();
+        });
+        if (exportFirst) {
+            QTest::mouseClick(section->importButton(), Qt::LeftButton);
+            QCOMPARE(asked, folder);
+        } else {
+            QTest::mouseClick(section->exportButton(), Qt::LeftButton);
+            QCOMPARE(QFileInfo(asked).absolutePath(), folder);
+        }
     }
 
     void aRejectedFileSaysWhyAndChangesNothing()

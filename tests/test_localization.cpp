@@ -109,7 +109,8 @@ const char *const kAllKeys[] = {
     "backup.done.restore", "backup.error.title", "backup.error.damaged", "backup.error.format",
     "backup.error.version", "backup.error.unknown_key", "backup.error.value",
     "backup.error.too_large", "backup.error.unreadable", "backup.error.write",
-    "backup.error.no_previous", "mode.search", "mode.search.hint", "mode.search.none",
+    "backup.error.no_previous", "backup.confirm.clears", "backup.count.log_filters",
+    "backup.error.duplicate_key", "backup.error.nul", "mode.search", "mode.search.hint", "mode.search.none",
     "mode.favorites.only", "mode.favorites.all", "mode.favorites.none", "mode.favorite.add", "mode.favorite.remove",
     "monitor.value.level", "monitor.value.speed", "monitor.value.effect", "monitor.value.on",
     "monitor.value.off", "monitor.value.warm", "monitor.value.cold", "monitor.value.mode",
@@ -224,8 +225,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 220);
-    QCOMPARE(std::size(kAllKeys), std::size_t(220));
+    // The table holds exactly the keys of kAllKeys.
+    QCOMPARE(table.size(), int(std::size(kAllKeys)));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

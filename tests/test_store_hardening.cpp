@@ -1,24 +1,20 @@
+#include "killed_writer.h"
 #include "services/channel_prefs.h"
 #include "services/endpoint_prefs.h"
+#include "services/key_value_store.h"
 #include "services/locale_prefs.h"
 #include "services/log_filter_prefs.h"
-#include "services/memory_key_value_store.h"
-#include "services/qsettings_key_value_store.h"
 #include "services/simple_store.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,23 +85,11 @@ const QStringList kLocaleNames{"auto", "zh", "en", "es", "ja"};
 QRgb colourOf(qint64 round) { return QRgb(quint32(round)); }
 Endpoint endpointOf(qint64 round) { return Endpoint{QStringLiteral("r%1.example").arg(round), int(round % 60000) + 1}; }
 
-void useStore(const QString &ini)
-{
-    if (ini.isEmpty()) {
-        // The platform store fails: every value goes to the fallback file.
-        auto failing = std::make_shared<MemoryKeyValueStore>();
-        failing->setFailOnObtain(true);
-        KeyValueStore::registerStore(failing);
-    } else {
-        KeyValueStore::registerStore(std::make_shared<QSettingsKeyValueStore>(ini));
-    }
-}
-
 // Writes rounds first, first + 1, … for ever, key after key in a fixed order, and says
 // "ready" once the first round is down. Ends only by the parent's SIGKILL.
 [[noreturn]] void runWriter(qint64 first)
 {
-    useStore(qEnvironmentVariable(kIniVariable));
+    killed_writer::useStore(qEnvironmentVariable(kIniVariable));
     for (qint64 round = first;; ++round) {
         for (int channel = 1; channel <= kChannels; ++channel)
             ChannelColorPrefs::save(channel, colourOf(round));
@@ -143,32 +127,6 @@ class TestStoreHardening : public QObject {
         s.endpoint = EndpointPrefs::load();
         s.locale = LocalePrefs::load();
         return s;
-    }
-
-    // Every store file is whole: the fallback file is one JSON object, the INI reads back.
-    static bool filesParse(const QString &ini, QString *why)
-    {
-        QFile file(SimpleStore::filePath());
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) {
-                *why = QStringLiteral("fallback file unreadable");
-                return false;
-            }
-            const QByteArray text = file.readAll();
-            const auto parsed = nlohmann::json::parse(text.cbegin(), text.cend(), nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
-                *why = QStringLiteral("fallback file is not a JSON object: ") + QString::fromUtf8(text.left(80));
-                return false;
-            }
-        }
-        if (!ini.isEmpty() && QFile::exists(ini)) {
-            QSettings settings(ini, QSettings::IniFormat);
-            if (settings.status() != QSettings::NoError) {
-                *why = QStringLiteral("INI file does not read back");
-                return false;
-            }
-        }
-        return true;
     }
 
 private slots:
@@ -221,7 +179,7 @@ private slots:
         QFile::remove(SimpleStore::filePath());
         if (!ini.isEmpty())
             QFile::remove(ini);
-        useStore(ini);
+        killed_writer::useStore(ini);
 
         constexpr int kKills = 30;
         constexpr qint64 kRoundsPerChild = 1'000'000;
@@ -231,30 +189,20 @@ private slots:
         int ownerlessLocks = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             const qint64 first = (kill + 1) * kRoundsPerChild;
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kWriterVariable), QString::number(first));
-            env.insert(QString::fromLatin1(kIniVariable), ini);
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-            QVERIFY2(child.waitForReadyRead(30000), "the writer never got going");
+            QProcessEnvironment extra;
+            extra.insert(QString::fromLatin1(kWriterVariable), QString::number(first));
+            extra.insert(QString::fromLatin1(kIniVariable), ini);
             // A random moment within the next rounds, some of them while a file is written.
-            QThread::usleep(random.bounded(40'000));
-            ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(10000));
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            const killed_writer::Run run
+                = killed_writer::startAndKill(extra, [&random](const QByteArray &) { return random.bounded(40'000); });
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
 
-            // QSettings guards its writes with a lock file; killed between creating it and
-            // writing its owner into it, the child leaves a lock nobody can tell stale until
-            // it is 30 s old, and the next writer waits that long. That wait is not what this
-            // test is about: such a lock is removed here and counted.
-            if (!ini.isEmpty() && QFileInfo(ini + QStringLiteral(".lock")).size() == 0
-                && QFile::remove(ini + QStringLiteral(".lock")))
+            // A lock left without an owner would only make the next writer wait: not what
+            // this test is about, so it is removed and counted.
+            if (killed_writer::removeOwnerlessLock(ini))
                 ++ownerlessLocks;
             QString why;
-            QVERIFY2(filesParse(ini, &why), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(why)));
+            QVERIFY2(killed_writer::storeFilesParse(ini, &why), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(why)));
             const Snapshot after = read();
             const auto fromChild = [&](qint64 round) { return round >= first && round < first + kRoundsPerChild; };
             QList<qint64> childRounds;

@@ -6,6 +6,8 @@
 #include "model/preset_codec.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace backup {
 
@@ -57,17 +59,40 @@ std::variant<Values, Problem> decode(QByteArrayView bytes)
     if (bytes.size() > kMaxFileBytes)
         return problem("backup.error.too_large");
     bool tooDeep = false;
-    const auto watchDepth = [&tooDeep](int depth, json::parse_event_t, json &) {
+    // The parser keeps the last of two equal names without a word; which one a reader of the
+    // file believes is then anyone's guess, so a name given twice refuses the file.
+    std::vector<std::set<std::string>> namesSeen;
+    std::optional<std::string> duplicate;
+    const auto watch = [&](int depth, json::parse_event_t event, json &parsed) {
         if (depth > kMaxDepth)
             tooDeep = true;
-        return !tooDeep;
+        switch (event) {
+        case json::parse_event_t::object_start:
+            namesSeen.emplace_back();
+            break;
+        case json::parse_event_t::object_end:
+            if (!namesSeen.empty())
+                namesSeen.pop_back();
+            break;
+        case json::parse_event_t::key:
+            if (!namesSeen.empty() && !namesSeen.back().insert(parsed.get<std::string>()).second)
+                duplicate = parsed.get<std::string>();
+            break;
+        default:
+            break;
+        }
+        return !tooDeep && !duplicate;
     };
     json file;
     try {
-        file = json::parse(bytes.begin(), bytes.end(), watchDepth, true);
+        file = json::parse(bytes.begin(), bytes.end(), watch, true);
     } catch (const json::exception &) {
+        if (duplicate)
+            return problem("backup.error.duplicate_key", QString::fromStdString(*duplicate));
         return problem(tooDeep ? "backup.error.format" : "backup.error.damaged");
     }
+    if (duplicate)
+        return problem("backup.error.duplicate_key", QString::fromStdString(*duplicate));
     if (tooDeep || !file.is_object() || stringMember(file, "format") != kFormat)
         return problem("backup.error.format");
     const auto version = file.find("version");
@@ -87,6 +112,10 @@ std::variant<Values, Problem> decode(QByteArrayView bytes)
             return problem("backup.error.unknown_key", name);
         if (!hasType(value, rule->type))
             return problem("backup.error.value", name);
+        // Our values never hold a NUL, and the readers of the texts inside would stop at it
+        // and take what comes before it for the whole value.
+        if (value.is_string() && value.get_ref<const std::string &>().find('\0') != std::string::npos)
+            return problem("backup.error.nul", name);
         if (const QString why = rule->problem(value); !why.isEmpty())
             return problem("backup.error.value", name + QStringLiteral(": ") + why);
         checked[key] = value;
@@ -122,7 +151,17 @@ Summary summarize(const Values &values)
     summary.playlist = has("mode_playlist_duration_sec") || has("mode_playlist_shuffle");
     summary.language = has("locale_mode");
     summary.endpoint = has("preferred_host") || has("preferred_port");
+    summary.logFilters = has("log_filter_show_recv") || has("log_filter_show_query");
     return summary;
+}
+
+Values clearedBy(const Values &current, const Values &incoming)
+{
+    Values cleared = json::object();
+    for (const auto &[key, value] : current.items())
+        if (!incoming.contains(key))
+            cleared[key] = value;
+    return cleared;
 }
 
 } // namespace backup

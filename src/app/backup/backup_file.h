@@ -44,7 +44,10 @@ struct Summary {
     bool playlist = false;    // duration or shuffle
     bool language = false;
     bool endpoint = false;
+    bool logFilters = false;  // the link monitor's two filters
 };
 Summary summarize(const Values &values);
+// What replacing current with incoming clears: the values of current under keys incoming lacks.
+Values clearedBy(const Values &current, const Values &incoming);
 
 } // namespace backup

@@ -1,6 +1,7 @@
 #include "backup/backup_store.h"
 
 #include "backup/backup_keys.h"
+#include "services/key_value_store.h"
 #include "services/simple_store.h"
 
 #include <QFile>
@@ -39,21 +40,6 @@ std::optional<json> read(const KeyRule &rule)
     return std::nullopt;
 }
 
-void write(const KeyRule &rule, const json &value)
-{
-    switch (rule.type) {
-    case ValueType::Text:
-        prefs::writeString(rule.key, QString::fromStdString(value.get<std::string>()), rule.write);
-        break;
-    case ValueType::Integer:
-        prefs::writeInt(rule.key, value.get<qint64>(), rule.write, rule.fileText(value));
-        break;
-    case ValueType::Boolean:
-        prefs::writeBool(rule.key, value.get<bool>(), rule.write, rule.fileText(value));
-        break;
-    }
-}
-
 } // namespace
 
 Values collect()
@@ -69,20 +55,95 @@ Values collect()
     return values;
 }
 
-void apply(const Values &values)
+namespace {
+
+QString besideThePreferenceFile(const QString &name)
 {
-    for (const KeyRule &rule : keyRules())
-        prefs::erase(rule.key);
+    return QFileInfo(SimpleStore::filePath()).absolutePath() + u'/' + name;
+}
+
+KeyValueStore::Value platformValue(const KeyRule &rule, const json &value)
+{
+    switch (rule.type) {
+    case ValueType::Text:
+        return QString::fromStdString(value.get<std::string>());
+    case ValueType::Integer:
+        return value.get<qint64>();
+    case ValueType::Boolean:
+        return value.get<bool>();
+    }
+    return {};
+}
+
+QString fileValue(const KeyRule &rule, const json &value)
+{
+    return rule.type == ValueType::Text ? QString::fromStdString(value.get<std::string>()) : rule.fileText(value);
+}
+
+// Every carried key set as its owner writes it (the platform store, the file as well or when
+// the platform store fails) and removed from every place it does not belong, one batch per
+// place. Run again over a half-done run, it ends in the same state.
+void writeEveryKey(const Values &values)
+{
+    KeyValueStore::Changes platform;
     for (const KeyRule &rule : keyRules()) {
         const auto it = values.find(rule.key.toStdString());
-        if (it != values.end())
-            write(rule, *it);
+        platform.emplace_back(rule.key, it != values.end() ? platformValue(rule, *it) : KeyValueStore::Value());
     }
+    const bool stored = usePlatformStore([&](KeyValueStore &store) { store.update(platform); });
+    std::vector<std::pair<QString, std::optional<QString>>> file;
+    for (const KeyRule &rule : keyRules()) {
+        const auto it = values.find(rule.key.toStdString());
+        const bool inFile = it != values.end() && (!stored || rule.write == prefs::Write::PlatformAndFile);
+        file.emplace_back(rule.key, inFile ? std::optional<QString>(fileValue(rule, *it)) : std::nullopt);
+    }
+    SimpleStore::update(file);
+}
+
+} // namespace
+
+// The two places cannot change together, and each holds some keys of the other's (copies,
+// fallbacks), so no order of writes leaves one state at every instant. The journal can:
+// written whole or not at all, its appearance is the one switch-over, and whatever the
+// stores hold while it exists is finished by finishInterruptedApply().
+bool apply(const Values &values)
+{
+    const QString journal = pendingApplyPath();
+    if (!writeFile(journal, encode(values, QDateTime::currentDateTimeUtc())))
+        return false;
+    writeEveryKey(values);
+    QFile::remove(journal);
+    return true;
+}
+
+void finishInterruptedApply()
+{
+    const QString journal = pendingApplyPath();
+    if (!QFileInfo::exists(journal))
+        return;
+    const auto pending = readFile(journal);
+    if (const Values *values = std::get_if<Values>(&pending))
+        writeEveryKey(*values);
+    else
+        qWarning("An interrupted import could not be finished: %s does not read back.", qUtf8Printable(journal));
+    QFile::remove(journal);
+}
+
+bool replaceKeepingCurrent(const Values &values)
+{
+    if (!writeFile(automaticBackupPath(), encode(collect(), QDateTime::currentDateTimeUtc())))
+        return false;
+    return apply(values);
+}
+
+QString pendingApplyPath()
+{
+    return besideThePreferenceFile(QStringLiteral("tindra_import_pending.json"));
 }
 
 QString automaticBackupPath()
 {
-    return QFileInfo(SimpleStore::filePath()).absolutePath() + QStringLiteral("/tindra_before_import.json");
+    return besideThePreferenceFile(QStringLiteral("tindra_before_import.json"));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -13,11 +13,21 @@ namespace backup {
 Values collect();
 // Replaces the stored state with values: every carried key is cleared from both places, then
 // each key of values is written the way its owner writes it. Keys values lacks stay cleared,
-// so a restore gives back exactly what was exported.
-void apply(const Values &values);
+// so a restore gives back exactly what was exported. One switch-over: values are first
+// written whole to a journal (pendingApplyPath), and from then on they are the state; a run
+// cut short (a crash, a power cut) is finished by finishInterruptedApply at the next start.
+// False when the journal could not be written; nothing is changed then.
+bool apply(const Values &values);
+// Finishes a replacement that was cut short, before anything reads a preference.
+void finishInterruptedApply();
+// What Import and Restore do: the current state is kept as the automatic backup, then values
+// replace it. False (and nothing replaced) when either file could not be written.
+bool replaceKeepingCurrent(const Values &values);
 
 // The copy of the state as it was before the last import, beside the fallback preference file.
 QString automaticBackupPath();
+// The journal of a replacement under way, beside it.
+QString pendingApplyPath();
 
 // Writes the file whole or not at all. False when it could not be written.
 bool writeFile(const QString &path, const QByteArray &bytes);

@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "backup/backup_store.h"
 #include "main/app_style.h"
 #include "main/kelo_app.h"
 
@@ -22,6 +23,9 @@ void setApplicationIcon()
 KeloApp *createTindraRoot(QApplication &app)
 {
     AppStyle::apply(app);
+    // Before the root reads its first preference: an import that a crash cut short is
+    // finished, so every page starts from one whole state.
+    backup::finishInterruptedApply();
     auto *root = new KeloApp;
     // A window system decodes every size of the icon when the window is created; the
     // first frame does not wait for that: the icon follows it.

@@ -20,6 +20,20 @@ KeyValueStore &KeyValueStore::obtain()
     return *store;
 }
 
+void KeyValueStore::update(const Changes &changes)
+{
+    for (const auto &[key, value] : changes) {
+        if (const auto *text = std::get_if<QString>(&value))
+            setString(key, *text);
+        else if (const auto *number = std::get_if<qint64>(&value))
+            setInt(key, *number);
+        else if (const auto *flag = std::get_if<bool>(&value))
+            setBool(key, *flag);
+        else
+            erase(key);
+    }
+}
+
 void KeyValueStore::registerStore(std::shared_ptr<KeyValueStore> store)
 {
     registeredStore() = std::move(store);

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
 
 // A failure of the platform preferences store (not reachable, read or write refused).
 // Owners of a key catch it and fall back to SimpleStore.
@@ -26,6 +29,13 @@ public:
     virtual void setBool(const QString &key, bool value) = 0;
     // Removes the key, whatever its type; nothing happens when it is absent.
     virtual void erase(const QString &key) = 0;
+
+    // A value of one of the three types, or none: the key is removed.
+    using Value = std::variant<std::monostate, QString, qint64, bool>;
+    using Changes = std::vector<std::pair<QString, Value>>;
+    // Sets or removes every key of changes, in order. A store that saves whole files saves
+    // once, at the end; this one sets them one by one.
+    virtual void update(const Changes &changes);
 
     // False when the platform side cannot be reached right now; obtain() then fails.
     virtual bool isReachable() const { return true; }

@@ -230,6 +230,14 @@ constexpr Row kRows[] = {
      "No se pudo escribir {id}; no se cambió nada.", "{id} を書き込めませんでした。何も変更されていません。"},
     {"backup.error.no_previous", "还没有导入前保存的状态。", "There is no state saved before an import yet.",
      "Aún no hay un estado guardado antes de una importación.", "読み込み前に保存された状態はまだありません。"},
+    {"backup.confirm.clears", "备份中没有、因此将被清除：{id}。", "Not in the backup, so cleared: {id}.",
+     "No está en la copia, así que se borra: {id}.", "バックアップにないため消去される内容: {id}。"},
+    {"backup.count.log_filters", "链路监视器筛选", "link monitor filters", "filtros del monitor del enlace",
+     "リンクモニターの表示設定"},
+    {"backup.error.duplicate_key", "备份中同一项出现了两次：{id}", "The backup names the same entry twice: {id}",
+     "La copia nombra dos veces la misma entrada: {id}", "バックアップに同じ項目が 2 回あります: {id}"},
+    {"backup.error.nul", "备份中的值含有隐藏的空字符：{id}", "A value in the backup holds a hidden null character: {id}",
+     "Un valor de la copia contiene un carácter nulo oculto: {id}", "バックアップの値に見えないヌル文字が含まれています: {id}"},
 
     // Finding an effect on the Mode page.
     {"mode.search", "搜索效果", "Search effects", "Buscar efectos", "エフェクトを検索"},

@@ -82,6 +82,7 @@ qsizetype maxTextLength(const QString &key)
         {"custom.presets.v1", 4 * 1024},      // 16 colours: about 180 characters
         {"preferred_host", 1024},             // a host name is at most 253 characters
         {"locale_mode", 64},                  // "auto", "zh" …
+        {"backup_last_folder", 4096},         // a folder path (PATH_MAX)
     };
     // Numbers and flags ("preferred_port", "channel_color_N", the playlist's duration and
     // order, the log filters) are a few characters of text.

@@ -52,6 +52,23 @@ void QSettingsKeyValueStore::erase(const QString &key)
     _commit([&](QSettings &settings) { settings.remove(key); });
 }
 
+// One sync for the whole batch: the file is rewritten once.
+void QSettingsKeyValueStore::update(const Changes &changes)
+{
+    _commit([&](QSettings &settings) {
+        for (const auto &[key, value] : changes) {
+            if (const auto *text = std::get_if<QString>(&value))
+                settings.setValue(key, *text);
+            else if (const auto *number = std::get_if<qint64>(&value))
+                settings.setValue(key, *number);
+            else if (const auto *flag = std::get_if<bool>(&value))
+                settings.setValue(key, *flag);
+            else
+                settings.remove(key);
+        }
+    });
+}
+
 void QSettingsKeyValueStore::_commit(const std::function<void(QSettings &)> &change)
 {
     if (_settings->status() == QSettings::AccessError || !_settings->isWritable()) {

@@ -24,6 +24,7 @@ public:
     void setInt(const QString &key, qint64 value) override;
     void setBool(const QString &key, bool value) override;
     void erase(const QString &key) override;
+    void update(const Changes &changes) override;
     bool isReachable() const override;
 
 private:

@@ -171,6 +171,24 @@ void SimpleStore::setString(const QString &key, const QString &value)
     }
 }
 
+void SimpleStore::update(const std::vector<std::pair<QString, std::optional<QString>>> &changes)
+{
+    try {
+        std::optional<nlohmann::ordered_json> values = _readAll();
+        if (!values)
+            return;
+        for (const auto &[key, value] : changes) {
+            if (value)
+                (*values)[key.toStdString()] = value->toStdString();
+            else
+                values->erase(key.toStdString());
+        }
+        _writeAll(*values);
+    } catch (const std::exception &) {
+        // As in setString: the update is lost.
+    }
+}
+
 void SimpleStore::erase(const QString &key)
 {
     try {

@@ -25,6 +25,8 @@ public:
     static void setString(const QString &key, const QString &value);
     // Removes key, keeping every other member; the file is not rewritten when key is absent.
     static void erase(const QString &key);
+    // Sets (a value) or removes (none) each key of changes, from one read and with one write.
+    static void update(const std::vector<std::pair<QString, std::optional<QString>>> &changes);
 
     // A preference file is a few KiB; a larger one is not ours and reads as empty.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;

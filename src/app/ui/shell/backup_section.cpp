@@ -2,6 +2,7 @@
 
 #include "backup/backup_store.h"
 #include "services/localization.h"
+#include "services/prefs.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/icon_font.h"
@@ -25,10 +26,25 @@ namespace {
 constexpr int kIconSize = theme::kGlyphPx;
 constexpr int kReplace = 1;
 
-QString documentsFolder()
+// Where the user last exported to or imported from; not carried in backups (a folder of
+// this machine).
+const QString kLastFolderKey = QStringLiteral("backup_last_folder");
+
+// A dialog given a folder that does not exist opens in the working directory instead.
+QString startFolder()
 {
+    const std::optional<QString> last = prefs::readString(kLastFolderKey, prefs::FileRead::OnFailureOrMissing);
+    if (last && !last->isEmpty() && QFileInfo(*last).isDir())
+        return *last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void rememberFolderOf(const QString &path)
+{
+    prefs::writeString(kLastFolderKey, QFileInfo(path).absolutePath(), prefs::Write::PlatformElseFile);
 }
 
 QString chooseWithDialog(QWidget *parent, BackupSection::PathPurpose purpose, const QString &suggested)
@@ -45,8 +61,8 @@ QString problemText(const AppLocalizations &l10n, const backup::Problem &problem
     return l10n.t(problem.textKey).replace(QStringLiteral("{id}"), problem.detail);
 }
 
-// "12 presets, 4 slots, …" for what a backup holds.
-QString summaryText(const AppLocalizations &l10n, const backup::Summary &summary)
+// "12 presets, 4 slots, …" for what a set of values holds; empty when it holds nothing.
+QStringList summaryParts(const AppLocalizations &l10n, const backup::Summary &summary)
 {
     QStringList parts;
     const auto count = [&](const char *key, int n) {
@@ -65,9 +81,23 @@ QString summaryText(const AppLocalizations &l10n, const backup::Summary &summary
     count("backup.count.channel_colors", summary.channelColors);
     flag("backup.count.language", summary.language);
     flag("backup.count.endpoint", summary.endpoint);
-    if (parts.isEmpty())
-        return l10n.t(QStringLiteral("backup.count.nothing"));
-    return parts.join(l10n.t(QStringLiteral("backup.count.separator")));
+    flag("backup.count.log_filters", summary.logFilters);
+    return parts;
+}
+
+// What replacing the stored state with incoming replaces, and what it clears because the
+// backup lacks it.
+QString confirmationText(const AppLocalizations &l10n, const backup::Values &incoming)
+{
+    const QString separator = l10n.t(QStringLiteral("backup.count.separator"));
+    const QStringList replaced = summaryParts(l10n, backup::summarize(incoming));
+    QString text = l10n.t(QStringLiteral("backup.confirm.message"))
+                       .replace(QStringLiteral("{id}"), replaced.isEmpty() ? l10n.t(QStringLiteral("backup.count.nothing"))
+                                                                           : replaced.join(separator));
+    const QStringList cleared = summaryParts(l10n, backup::summarize(backup::clearedBy(backup::collect(), incoming)));
+    if (!cleared.isEmpty())
+        text += u'\n' + l10n.t(QStringLiteral("backup.confirm.clears")).replace(QStringLiteral("{id}"), cleared.join(separator));
+    return text;
 }
 
 } // namespace
@@ -120,10 +150,11 @@ QCoro::Task<> BackupSection::exportNow()
     if (_busy)
         co_return;
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const QString suggested = documentsFolder() + u'/' + backup::suggestedFileName(QDate::currentDate());
+    const QString suggested = startFolder() + u'/' + backup::suggestedFileName(QDate::currentDate());
     const QString path = _choosePath(this, PathPurpose::Export, suggested);
     if (path.isEmpty())
         co_return;
+    rememberFolderOf(path);
     const QByteArray bytes = backup::encode(backup::collect(), QDateTime::currentDateTimeUtc());
     if (backup::writeFile(path, bytes))
         _showStatus(l10n.t(QStringLiteral("backup.done.export")).replace(QStringLiteral("{id}"), QFileInfo(path).fileName()), false);
@@ -135,9 +166,11 @@ QCoro::Task<> BackupSection::importNow()
 {
     if (_busy)
         co_return;
-    const QString path = _choosePath(this, PathPurpose::Import, documentsFolder());
-    if (!path.isEmpty())
-        co_await _replaceWithFile(path, false);
+    const QString path = _choosePath(this, PathPurpose::Import, startFolder());
+    if (path.isEmpty())
+        co_return;
+    rememberFolderOf(path);
+    co_await _replaceWithFile(path, false);
 }
 
 QCoro::Task<> BackupSection::restoreNow()
@@ -175,8 +208,7 @@ QCoro::Task<> BackupSection::_replaceWithFile(QString path, bool undoingImport)
     auto *confirm = new DialogFrame(this);
     confirm->setObjectName(QStringLiteral("backupConfirmDialog"));
     confirm->setTitle(l10n.t(undoingImport ? QStringLiteral("backup.restore.title") : QStringLiteral("backup.confirm.title")));
-    confirm->setMessage(l10n.t(QStringLiteral("backup.confirm.message"))
-                            .replace(QStringLiteral("{id}"), summaryText(l10n, backup::summarize(values))));
+    confirm->setMessage(confirmationText(l10n, values));
     confirm->addButton(l10n.t(QStringLiteral("common.cancel")), 0);
     confirm->addButton(l10n.t(QStringLiteral("backup.confirm.replace")), kReplace, DialogFrame::ButtonRole::Primary);
     const int answer = co_await confirm->exec();
@@ -186,17 +218,14 @@ QCoro::Task<> BackupSection::_replaceWithFile(QString path, bool undoingImport)
     if (answer != kReplace)
         co_return;
 
-    // The state being replaced is kept first; when it cannot be kept, nothing is replaced.
-    if (!undoingImport) {
-        const QByteArray current = backup::encode(backup::collect(), QDateTime::currentDateTimeUtc());
-        if (!backup::writeFile(backup::automaticBackupPath(), current)) {
-            _showStatus(l10n.t(QStringLiteral("backup.error.write"))
-                            .replace(QStringLiteral("{id}"), QFileInfo(backup::automaticBackupPath()).fileName()),
-                        true);
-            co_return;
-        }
+    // The state being replaced is kept first, by a restore too (so a restore can be undone);
+    // when it cannot be kept, nothing is replaced.
+    if (!backup::replaceKeepingCurrent(values)) {
+        _showStatus(l10n.t(QStringLiteral("backup.error.write"))
+                        .replace(QStringLiteral("{id}"), QFileInfo(backup::automaticBackupPath()).fileName()),
+                    true);
+        co_return;
     }
-    backup::apply(values);
     _showStatus(l10n.t(undoingImport ? QStringLiteral("backup.done.restore") : QStringLiteral("backup.done.import")), false);
     _updateRestoreButton();
     emit stateReplaced();

@@ -16,8 +16,8 @@ class BackupSection : public QWidget {
     Q_OBJECT
 public:
     enum class PathPurpose { Export, Import };
-    // Asks the user for a file; an empty answer cancels. The default opens a file dialog in
-    // the documents folder.
+    // Asks the user for a file; an empty answer cancels. The default opens a file dialog at
+    // suggested: in the folder last used for either, else the documents folder, else home.
     using PathChooser = std::function<QString(QWidget *parent, PathPurpose purpose, const QString &suggested)>;
 
     explicit BackupSection(QWidget *parent = nullptr);
