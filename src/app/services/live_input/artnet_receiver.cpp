@@ -1,10 +1,13 @@
 #include "services/live_input/artnet_receiver.h"
 
+#include "services/clock.h"
 #include "services/live_input/artnet_parser.h"
 
 #include <QNetworkInterface>
 
 namespace live_input {
+
+ArtNetReceiver::ArtNetReceiver(Clock &clock, QObject *parent) : DatagramReceiver(parent), _clock(clock) {}
 
 bool ArtNetReceiver::start(const QHostAddress &address, quint16 port, int portAddress)
 {
@@ -35,6 +38,10 @@ void ArtNetReceiver::onDatagram(const char *data, qsizetype size, const QHostAdd
         return;
     if (const ArtDmx *dmx = std::get_if<ArtDmx>(&*message)) {
         emit packetReceived(artNetPacket(*dmx, senderLabel));
+        return;
+    }
+    if (!_replies.take(_clock.nowUs())) {
+        ++_pollsRefused;
         return;
     }
     ArtNodeInfo node;
