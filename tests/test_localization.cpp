@@ -99,6 +99,7 @@ const char *const kAllKeys[] = {
     "live.address", "live.personality", "live.personality.colour", "live.personality.channels",
     "live.personality.effect", "live.interface", "live.interface.all", "live.banner.following",
     "live.banner.lost", "live.banner.paused", "live.pause", "live.resume", "live.bind_error",
+    "live.artnet_address", "live.universe.refused",
     "monitor.filter_live", "monitor.live_row",
     "backup.heading", "backup.export", "backup.import", "backup.restore", "backup.file_filter",
     "backup.confirm.title", "backup.restore.title", "backup.confirm.message",
@@ -224,8 +225,8 @@ void TestLocalization::lookup()
 void TestLocalization::tableHasEveryKeyOnce()
 {
     const auto &table = localization_internal::textTable();
-    QCOMPARE(table.size(), 215);
-    QCOMPARE(std::size(kAllKeys), std::size_t(215));
+    QCOMPARE(table.size(), 217);
+    QCOMPARE(std::size(kAllKeys), std::size_t(217));
     for (const char *key : kAllKeys)
         QVERIFY2(table.contains(QString::fromLatin1(key)), key);
 }

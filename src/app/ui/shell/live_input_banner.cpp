@@ -72,7 +72,7 @@ QString LiveInputBanner::text(const LiveInput &input, const AppLocalizations &te
         const auto leader = input.leader();
         return texts.t(QStringLiteral("live.banner.following"))
             .replace(QLatin1String("{protocol}"), protocolLabel(input.settings().protocol))
-            .replace(QLatin1String("{universe}"), QString::number(input.settings().universe))
+            .replace(QLatin1String("{universe}"), live_input::universeText(input.settings().protocol, input.settings().universe))
             .replace(QLatin1String("{source}"), leader ? leader->label : QString())
             .replace(QLatin1String("{rate}"), QString::number(leader ? std::lround(leader->rateHz) : 0));
     }
