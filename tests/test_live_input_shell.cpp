@@ -290,11 +290,21 @@ private slots:
         if (!address.isEmpty())
             QCOMPARE(section->artNetAddressLabel()->text(), address);
         QCOMPARE(section->problemLabel()->isVisibleTo(section), refused);
-        if (refused)
-            QVERIFY2(section->problemLabel()->text().contains(QLatin1Char('"') + typed + QLatin1Char('"')),
-                     qPrintable(section->problemLabel()->text()));
-        else
+        if (!refused) {
             QCOMPARE(LiveInputPrefs::load().universe, universe);
+            return;
+        }
+        QVERIFY2(section->problemLabel()->text().contains(QLatin1Char('"') + typed + QLatin1Char('"')),
+                 qPrintable(section->problemLabel()->text()));
+        // Leaving the field untouched keeps the message; a universe it takes (even the same
+        // one) clears it.
+        field->clearFocus();
+        QVERIFY(section->problemLabel()->isVisibleTo(section));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(universe));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!section->problemLabel()->isVisibleTo(section));
     }
 
     // Following Art-Net, the banner names the universe's Net:Sub-Net:Universe too.

@@ -97,7 +97,7 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
     connect(_personality, &QComboBox::activated, this, &LiveInputSection::_apply);
     connect(_interface, &QComboBox::activated, this, &LiveInputSection::_apply);
     connect(_universe, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
-    connect(_universe, &UniverseSpinBox::refused, this, &LiveInputSection::_onUniverseRefused);
+    _universe->setOnTyped([this](const QString &text, bool taken) { _onUniverseTyped(text, taken); });
     connect(_address, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
     connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showProblem);
     _retranslate();
@@ -145,9 +145,9 @@ void LiveInputSection::_apply()
     _show(_input->settings());
 }
 
-void LiveInputSection::_onUniverseRefused(const QString &text)
+void LiveInputSection::_onUniverseTyped(const QString &text, bool taken)
 {
-    _refusedUniverse = text;
+    _refusedUniverse = taken ? std::nullopt : std::optional<QString>(text);
     _showProblem();
 }
 

@@ -45,7 +45,7 @@ private:
     void _apply();
     void _retranslate();
     void _showProblem();
-    void _onUniverseRefused(const QString &text);
+    void _onUniverseTyped(const QString &text, bool taken);
     // The universe field's tool tip: the forms it takes for the protocol.
     void _describeUniverse();
 
@@ -59,7 +59,7 @@ private:
     QComboBox *_personality = nullptr;
     QComboBox *_interface = nullptr;
     QLabel *_problem = nullptr;
-    // The universe text last refused; shown until a choice is applied.
+    // The universe text last refused; shown until a universe is taken or a choice applied.
     std::optional<QString> _refusedUniverse;
     bool _showing = false;
 };

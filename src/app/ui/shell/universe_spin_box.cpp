@@ -43,23 +43,25 @@ int UniverseSpinBox::valueFromText(const QString &text) const { return parseUniv
 
 QString UniverseSpinBox::textFromValue(int value) const { return QString::number(value); }
 
-void UniverseSpinBox::_checkBeforeTaking()
+void UniverseSpinBox::_reportTyped()
 {
+    // Text the field set itself (its value shown again) was not typed.
+    if (!_onTyped || !lineEdit()->isModified())
+        return;
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
-    if (validate(text, pos) != QValidator::Acceptable)
-        emit refused(text.trimmed());
+    _onTyped(text.trimmed(), validate(text, pos) == QValidator::Acceptable);
 }
 
 void UniverseSpinBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        _checkBeforeTaking();
+        _reportTyped();
     QSpinBox::keyPressEvent(event);
 }
 
 void UniverseSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    _checkBeforeTaking();
+    _reportTyped();
     QSpinBox::focusOutEvent(event);
 }

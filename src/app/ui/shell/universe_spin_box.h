@@ -3,13 +3,16 @@
 #include "services/live_input/dmx_packet.h"
 
 #include <QSpinBox>
+#include <functional>
 
 // The live input's universe: a number from 1 with arrows, and for Art-Net also the address
 // a desk shows, typed as Net:Sub-Net:Universe ("0:0:1") or as a port address ("0x0001"),
 // both read as the universe counted from 1. Text that is none of these is not taken: the
 // field goes back to its value and says which text it refused.
+//
+// No Q_OBJECT on purpose: the class name stays QSpinBox, so the theme's ".QSpinBox" rules
+// (which match that class exactly) style it like every other number field.
 class UniverseSpinBox : public QSpinBox {
-    Q_OBJECT
 public:
     explicit UniverseSpinBox(QWidget *parent = nullptr);
 
@@ -17,9 +20,10 @@ public:
     void setProtocol(live_input::InputProtocol protocol);
     live_input::InputProtocol protocol() const { return _protocol; }
 
-signals:
-    // The user finished typing text that is no universe (the field shows its value again).
-    void refused(const QString &text);
+    // Called when the user finished typing (Enter or leaving the field after an edit), with
+    // the text and whether it was taken; refused text leaves the field at its value.
+    using OnTyped = std::function<void(const QString &text, bool taken)>;
+    void setOnTyped(OnTyped onTyped) { _onTyped = std::move(onTyped); }
 
 protected:
     QValidator::State validate(QString &text, int &pos) const override;
@@ -29,8 +33,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // Before the spin box takes the text in: reports text it would throw away.
-    void _checkBeforeTaking();
+    // Before the spin box takes the text in: reports what the user typed, if anything.
+    void _reportTyped();
 
     live_input::InputProtocol _protocol = live_input::InputProtocol::Sacn;
+    OnTyped _onTyped;
 };
