@@ -6,10 +6,13 @@
 //  3. after input that changes faster than the pacing stops, every slot's final value at
 //     the module within 50 ms, per personality;
 //  4. a flood of 100 000 datagrams/s, valid and not, for 10 s: every one read, the event
-//     loop never held up for more than 100 ms, resident memory within 2 MB.
+//     loop never held up for more than 100 ms, resident memory within 2 MB;
+//  5. a flood of 50 000 Art-Net polls/s for 5 s: the replies that come back per second
+//     (goal: at most the receiver's ration of 4/s after a burst of 4).
 // The CPU rows run the real program under X (a virtual X server when there is no display):
 // painting to an X server is what a user's machine pays, and offscreen painting is not.
 // Usage: bench_live_input [--follow-seconds N] [--only TEXT]   (default 10 s; TEXT picks rows by name)
+#include "live_input/artnet_receiver.h"
 #include "live_input/live_input.h"
 #include "process_memory.h"
 
@@ -405,6 +408,42 @@ void flood()
         settledKiB && growthKiB <= kMaxGrowthKiB);
 }
 
+void pollFlood()
+{
+    constexpr int kPollsPerSecond = 50'000;
+    constexpr int kSeconds = 5;
+    const char *what = "ArtPoll flood: replies per second";
+    ArtNetReceiver receiver(Clock::monotonic());
+    if (!receiver.start(QHostAddress::LocalHost, 0, 0)) {
+        row(what, QStringLiteral("not run: %1").arg(receiver.errorString()), "<= 4/s", false);
+        return;
+    }
+    dmx_packets::Flood flood(receiver.localPort(), kPollsPerSecond, kSeconds, dmx_packets::Flood::Content::ArtPolls);
+    QEventLoop loop;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (flood.done.load())
+            loop.quit();
+    });
+    std::thread sender([&flood] { flood.run(); });
+    watch.start();
+    loop.exec();
+    sender.join();
+    const double seconds = double(flood.elapsedUs.load()) / 1e6;
+    const qint64 replies = flood.answered.load();
+    // The ration over the whole run, the grace time after it included.
+    const double allowed = ArtNetReceiver::kPollReplyBurst
+                           + (seconds + dmx_packets::Flood::kAnswerGraceMs / 1000.0) * 1000.0
+                                 / ArtNetReceiver::kPollReplyEveryMs;
+    row("ArtPoll flood: polls sent", QString::asprintf("%.0f/s for %.1f s", double(flood.sent) / seconds, seconds),
+        "50 000/s", double(flood.sent) / seconds >= 0.99 * kPollsPerSecond);
+    row(what,
+        QString::asprintf("%.1f/s (%lld replies, %lld polls read, %lld refused)", double(replies) / seconds, replies,
+                          receiver.datagramsRead(), receiver.pollsRefused()),
+        QString::asprintf("<= 4/s (%.0f in all)", allowed), replies >= 1 && double(replies) <= allowed);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -432,6 +471,8 @@ int main(int argc, char *argv[])
             finalValues(personality, what);
     if (wanted("flood"))
         flood();
+    if (wanted("ArtPoll flood"))
+        pollFlood();
     const std::pair<Personality, const char *> follows[] = {{Personality::Colour, "Tindra CPU following 44 Hz, colour"},
                                                             {Personality::Channels, "Tindra CPU following 44 Hz, channels"},
                                                             {Personality::Effect, "Tindra CPU following 44 Hz, effect"}};

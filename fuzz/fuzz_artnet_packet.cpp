@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(size >= 14);
     if (const auto *dmx = std::get_if<live_input::ArtDmx>(&*message)) {
         FUZZ_CHECK(dmx->portAddress >= 0 && dmx->portAddress <= live_input::kArtNetMaxPortAddress);
+        // Net's top bit is no part of a port address: such a packet is refused, never folded.
+        FUZZ_CHECK((data[15] & 0x80) == 0);
+        FUZZ_CHECK(dmx->portAddress == ((data[15] << 8) | data[14]));
         FUZZ_CHECK(dmx->levels.size() >= 2 && dmx->levels.size() <= 512 && dmx->levels.size() % 2 == 0);
         FUZZ_CHECK(18 + size_t(dmx->levels.size()) <= size);
         const live_input::DmxPacket packet = live_input::artNetPacket(*dmx, QStringLiteral("127.0.0.1"));

@@ -202,6 +202,9 @@ private slots:
         QTest::newRow("length 0") << withByte(good, 17, 0);
         QTest::newRow("length 514") << withByte(withByte(good, 16, 2), 17, 2);
         QTest::newRow("data cut short") << good.left(good.size() - 2);
+        // Port addresses are 15 bits: a set top bit in Net is no address of ours, not Net 0.
+        QTest::newRow("net top bit") << withByte(good, 15, 0x80);
+        QTest::newRow("net top bit with net 1") << withByte(good, 15, 0x81);
         QTest::newRow("poll too short") << dmx_packets::artPoll().left(13);
         QTest::newRow("poll reply is not ours") << withByte(dmx_packets::artPoll(), 9, 0x21);
     }

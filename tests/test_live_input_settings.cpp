@@ -60,6 +60,13 @@ private slots:
         QTest::newRow("listen without port") << QStringList{"--listen=127.0.0.1"} << "-/-/-/-/127.0.0.1:-";
         QTest::newRow("listen with port") << QStringList{"--listen=127.0.0.1:6000"} << "-/-/-/-/127.0.0.1:6000";
         QTest::newRow("listen IPv6 with port") << QStringList{"--listen=[::1]:7000"} << "-/-/-/-/::1:7000";
+        QTest::newRow("Art-Net Net:Sub-Net:Universe 0:0:1 is universe 2")
+            << QStringList{"--input=artnet", "--universe=0:0:1"} << "artnet/2/-/-/-";
+        QTest::newRow("Art-Net 1:2:3") << QStringList{"--input=artnet", "--universe=1:2:3"} << "artnet/292/-/-/-";
+        QTest::newRow("Art-Net highest Net:Sub-Net:Universe")
+            << QStringList{"--input=artnet", "--universe=127:15:15"} << "artnet/32768/-/-/-";
+        QTest::newRow("Art-Net port address 0x0001") << QStringList{"--input=artnet", "--universe=0x0001"} << "artnet/2/-/-/-";
+        QTest::newRow("Art-Net port address 0X7fff") << QStringList{"--input=artnet", "--universe=0X7fff"} << "artnet/32768/-/-/-";
         if (olaAvailable())
             QTest::newRow("highest OLA universe, olad's port")
                 << QStringList{"--input=ola", "--universe=65535", "--listen=127.0.0.1:9011"} << "ola/65535/-/-/127.0.0.1:9011";
@@ -94,6 +101,16 @@ private slots:
         QTest::newRow("Art-Net universe 32769") << QStringList{"--input=artnet", "--universe=32769"} << "--universe";
         QTest::newRow("universe with sign") << QStringList{"--universe=+5"} << "--universe";
         QTest::newRow("universe hex") << QStringList{"--universe=0x10"} << "--universe";
+        // A refused universe is named in the message.
+        QTest::newRow("Art-Net net 128") << QStringList{"--input=artnet", "--universe=128:0:0"} << "\"128:0:0\"";
+        QTest::newRow("Art-Net sub-net 16") << QStringList{"--input=artnet", "--universe=0:16:0"} << "\"0:16:0\"";
+        QTest::newRow("Art-Net universe nibble 16") << QStringList{"--input=artnet", "--universe=0:0:16"} << "\"0:0:16\"";
+        QTest::newRow("Art-Net two parts") << QStringList{"--input=artnet", "--universe=0:1"} << "\"0:1\"";
+        QTest::newRow("Art-Net port address 0x8000") << QStringList{"--input=artnet", "--universe=0x8000"} << "\"0x8000\"";
+        QTest::newRow("Art-Net port address 0x") << QStringList{"--input=artnet", "--universe=0x"} << "\"0x\"";
+        QTest::newRow("Art-Net universe 0") << QStringList{"--input=artnet", "--universe=0"} << "\"0\"";
+        QTest::newRow("Art-Net form without --input=artnet") << QStringList{"--universe=0:0:1"} << "--input=artnet";
+        QTest::newRow("Art-Net form with sACN") << QStringList{"--input=sacn", "--universe=0x0001"} << "--input=artnet";
         QTest::newRow("address 0") << QStringList{"--dmx-address=0"} << "--dmx-address";
         QTest::newRow("address 513") << QStringList{"--dmx-address=513"} << "--dmx-address";
         QTest::newRow("address empty") << QStringList{"--dmx-address="} << "--dmx-address";
@@ -150,6 +167,97 @@ private slots:
         QCOMPARE(effective.listenPort, quint16(6000));
         QVERIFY(!_store->contains(QStringLiteral("live_input_protocol")));
         QCOMPARE(LiveInputPrefs::load().protocol, InputProtocol::Off);
+    }
+
+    // What a user types for a universe: a number from 1 everywhere; for Art-Net also the
+    // address a desk shows, as Net:Sub-Net:Universe or a hexadecimal port address.
+    void universeTyped_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("universe"); // 0: refused
+        const int sacn = int(InputProtocol::Sacn);
+        const int artNet = int(InputProtocol::ArtNet);
+        QTest::newRow("sACN 1") << sacn << "1" << 1;
+        QTest::newRow("sACN 63999") << sacn << "63999" << 63999;
+        QTest::newRow("sACN 64000") << sacn << "64000" << 0;
+        QTest::newRow("sACN 0") << sacn << "0" << 0;
+        QTest::newRow("sACN takes no Net:Sub-Net:Universe") << sacn << "0:0:1" << 0;
+        QTest::newRow("sACN takes no port address") << sacn << "0x0001" << 0;
+        QTest::newRow("Art-Net 1 is port address 0") << artNet << "1" << 1;
+        QTest::newRow("Art-Net 32768") << artNet << "32768" << 32768;
+        QTest::newRow("Art-Net 32769") << artNet << "32769" << 0;
+        QTest::newRow("Art-Net 0:0:0") << artNet << "0:0:0" << 1;
+        QTest::newRow("Art-Net 0:0:1") << artNet << "0:0:1" << 2;
+        QTest::newRow("Art-Net 0:1:0") << artNet << "0:1:0" << 17;
+        QTest::newRow("Art-Net 1:0:0") << artNet << "1:0:0" << 257;
+        QTest::newRow("Art-Net 127:15:15") << artNet << "127:15:15" << 32768;
+        QTest::newRow("Art-Net padded 00:00:01") << artNet << "00:00:01" << 2;
+        QTest::newRow("Art-Net spaces around") << artNet << " 0:0:1 " << 2;
+        QTest::newRow("Art-Net net 128") << artNet << "128:0:0" << 0;
+        QTest::newRow("Art-Net sub-net 16") << artNet << "0:16:0" << 0;
+        QTest::newRow("Art-Net universe 16") << artNet << "0:0:16" << 0;
+        QTest::newRow("Art-Net four parts") << artNet << "0:0:0:1" << 0;
+        QTest::newRow("Art-Net empty part") << artNet << "0::1" << 0;
+        QTest::newRow("Art-Net negative part") << artNet << "-1:0:0" << 0;
+        QTest::newRow("Art-Net spaces inside") << artNet << "0 : 0 : 1" << 0;
+        QTest::newRow("Art-Net 0x0000") << artNet << "0x0000" << 1;
+        QTest::newRow("Art-Net 0x10") << artNet << "0x10" << 17;
+        QTest::newRow("Art-Net 0x7FFF") << artNet << "0x7FFF" << 32768;
+        QTest::newRow("Art-Net 0x8000") << artNet << "0x8000" << 0;
+        QTest::newRow("Art-Net 0x10000") << artNet << "0x10000" << 0;
+        QTest::newRow("Art-Net 0xg") << artNet << "0xg" << 0;
+        QTest::newRow("Art-Net hex without 0x") << artNet << "7f" << 0;
+        QTest::newRow("Art-Net empty") << artNet << "" << 0;
+        QTest::newRow("Art-Net sign") << artNet << "+2" << 0;
+    }
+    void universeTyped()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, text);
+        QFETCH(int, universe);
+        const std::optional<int> parsed = parseUniverse(InputProtocol(protocol), text);
+        QCOMPARE(parsed.value_or(0), universe);
+    }
+
+    // Art-Net's address shown beside the universe counted from 1, as both kinds of desk count.
+    void universeShown_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<int>("universe");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Art-Net 1") << int(InputProtocol::ArtNet) << 1 << "1 (0:0:0)";
+        QTest::newRow("Art-Net 2") << int(InputProtocol::ArtNet) << 2 << "2 (0:0:1)";
+        QTest::newRow("Art-Net 292") << int(InputProtocol::ArtNet) << 292 << "292 (1:2:3)";
+        QTest::newRow("Art-Net highest") << int(InputProtocol::ArtNet) << 32768 << "32768 (127:15:15)";
+        QTest::newRow("sACN has no Net") << int(InputProtocol::Sacn) << 7 << "7";
+    }
+    void universeShown()
+    {
+        QFETCH(int, protocol);
+        QFETCH(int, universe);
+        QFETCH(QString, text);
+        QCOMPARE(universeText(InputProtocol(protocol), universe), text);
+        // What is shown is read back as the same universe.
+        if (InputProtocol(protocol) == InputProtocol::ArtNet)
+            QCOMPARE(parseUniverse(InputProtocol::ArtNet, text.section(QLatin1Char('('), 1).chopped(1)), universe);
+    }
+
+    // Universes stored before addresses could be typed keep their meaning; one typed as an
+    // address is stored as the same universe counted from 1.
+    void storedUniverseKeepsItsMeaning()
+    {
+        _store->setString(QStringLiteral("live_input_protocol"), QStringLiteral("artnet"));
+        _store->setInt(QStringLiteral("live_input_universe"), 5);
+        const LiveInputSettings stored = LiveInputPrefs::load();
+        QCOMPARE(stored.universe, 5);
+        QCOMPARE(wireUniverse(stored.protocol, stored.universe), 4);
+
+        LiveInputSettings typed = stored;
+        typed.universe = *parseUniverse(InputProtocol::ArtNet, QStringLiteral("0:0:1"));
+        LiveInputPrefs::save(typed);
+        QCOMPARE(_store->getInt(QStringLiteral("live_input_universe")), std::optional<qint64>(2));
+        QCOMPARE(wireUniverse(InputProtocol::ArtNet, LiveInputPrefs::load().universe), 1);
     }
 
     void wireUniverses()

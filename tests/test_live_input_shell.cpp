@@ -27,6 +27,7 @@
 #include "ui/shell/page_scroller.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/top_bar_button.h"
+#include "ui/shell/universe_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,8 @@ struct Rig {
     // With a clock, the controller and the input run on it. With the module away the
     // controller starts connecting, as the application does, to a module not listening yet
     // (module.listen(modulePort) brings it).
-    bool start(const QString &language = QStringLiteral("en"), Clock *clock = nullptr, bool moduleAway = false)
+    bool start(const QString &language = QStringLiteral("en"), Clock *clock = nullptr, bool moduleAway = false,
+               InputProtocol protocol = InputProtocol::Sacn)
     {
         if (!module.listen())
             return false;
@@ -87,7 +89,7 @@ struct Rig {
         }
         input = clock ? std::make_unique<LiveInput>(*controller, *clock) : std::make_unique<LiveInput>(*controller);
         LiveInputSettings settings;
-        settings.protocol = InputProtocol::Sacn;
+        settings.protocol = protocol;
         settings.listenAddress = QHostAddress::LocalHost;
         settings.listenPort = dmx_packets::freeUdpPort();
         input->configure(settings);
@@ -471,6 +473,85 @@ private slots:
         emit section->protocolSelector()->activated(off);
         QVERIFY(!rig.input->isListening());
         QCOMPARE(LiveInputPrefs::load().protocol, InputProtocol::Off);
+    }
+
+    // The universe field takes what a desk shows: for Art-Net a Net:Sub-Net:Universe or a
+    // port address as well as the number from 1, and shows the Net:Sub-Net:Universe it is;
+    // typed text it cannot take is named under the fields and the universe stays.
+    void settingsUniverseForms_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("universe");  // the input's universe afterwards
+        QTest::addColumn<QString>("address"); // Net:Sub-Net:Universe shown; empty: no such row
+        QTest::addColumn<bool>("refused");
+        const int sacn = int(InputProtocol::Sacn);
+        const int artNet = int(InputProtocol::ArtNet);
+        QTest::newRow("Art-Net number 2") << artNet << "2" << 2 << "0:0:1" << false;
+        QTest::newRow("Art-Net 0:0:1") << artNet << "0:0:1" << 2 << "0:0:1" << false;
+        QTest::newRow("Art-Net 1:2:3") << artNet << "1:2:3" << 292 << "1:2:3" << false;
+        QTest::newRow("Art-Net 127:15:15") << artNet << "127:15:15" << 32768 << "127:15:15" << false;
+        QTest::newRow("Art-Net 0x0010") << artNet << "0x0010" << 17 << "0:1:0" << false;
+        QTest::newRow("Art-Net 0:16:0 refused") << artNet << "0:16:0" << 1 << "0:0:0" << true;
+        QTest::newRow("Art-Net 0x8000 refused") << artNet << "0x8000" << 1 << "0:0:0" << true;
+        QTest::newRow("Art-Net 32769 refused") << artNet << "32769" << 1 << "0:0:0" << true;
+        QTest::newRow("sACN 9") << sacn << "9" << 9 << "" << false;
+        QTest::newRow("sACN 0:0:1 refused") << sacn << "0:0:1" << 1 << "" << true;
+    }
+    void settingsUniverseForms()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, typed);
+        QFETCH(int, universe);
+        QFETCH(QString, address);
+        QFETCH(bool, refused);
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), nullptr, false, InputProtocol(protocol)));
+        QTest::mouseClick(rig.shell->settingsButton(), Qt::LeftButton);
+        auto *section = rig.shell->settingsSheet()->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        UniverseSpinBox *field = section->universeField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(rig.input->settings().universe, universe);
+        QCOMPARE(field->value(), universe);
+        QCOMPARE(section->artNetAddressLabel()->isVisibleTo(section), !address.isEmpty());
+        if (!address.isEmpty())
+            QCOMPARE(section->artNetAddressLabel()->text(), address);
+        QCOMPARE(section->problemLabel()->isVisibleTo(section), refused);
+        if (!refused) {
+            QCOMPARE(LiveInputPrefs::load().universe, universe);
+            return;
+        }
+        QVERIFY2(section->problemLabel()->text().contains(QLatin1Char('"') + typed + QLatin1Char('"')),
+                 qPrintable(section->problemLabel()->text()));
+        // Leaving the field untouched keeps the message; a universe it takes (even the same
+        // one) clears it.
+        field->clearFocus();
+        QVERIFY(section->problemLabel()->isVisibleTo(section));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(universe));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!section->problemLabel()->isVisibleTo(section));
+    }
+
+    // Following Art-Net, the banner names the universe's Net:Sub-Net:Universe too.
+    void bannerShowsArtNetAddress()
+    {
+        Rig rig;
+        QVERIFY(rig.start(QStringLiteral("en"), nullptr, false, InputProtocol::ArtNet));
+        LiveInputSettings settings = rig.input->settings();
+        settings.universe = 2;
+        rig.input->configure(settings);
+        DmxPacket packet = deskPacket(dmx_packets::at(1, {255, 1, 2, 3}));
+        packet.protocol = InputProtocol::ArtNet;
+        packet.universe = 1; // port address 0:0:1
+        rig.input->takePacket(packet);
+        QCOMPARE(rig.input->state(), LiveInput::State::Following);
+        QCOMPARE(rig.banner()->label()->text(), QStringLiteral("Following Art-Net universe 2 (0:0:1) from 127.0.0.5 · -- Hz"));
     }
 
     // The section speaks the window's language from its first paint.

@@ -301,6 +301,45 @@ private slots:
         QCOMPARE(int(reply[190]), 2);
     }
 
+    // Polls are answered in a burst of a few, then a few a second on the clock, however fast
+    // they come: a poll's sender can be made up and each reply is 17 times its size.
+    void artPollRepliesAreRationed()
+    {
+        ManualClock clock;
+        Rig rig;
+        QVERIFY(rig.start(InputProtocol::ArtNet, Personality::Colour, 1, 1, &clock));
+        const auto pollAndCountReplies = [&](int polls) -> int {
+            const qint64 readBefore = rig.input->datagramsRead();
+            for (int i = 0; i < polls; ++i)
+                if (!rig.sender->send(dmx_packets::artPoll()))
+                    return -1;
+            // A reply is written while its poll is read: once every poll is read, every
+            // reply there will be is waiting at the sender.
+            if (!QTest::qWaitFor([&] { return rig.input->datagramsRead() == readBefore + polls; }, kWaitMs))
+                return -1;
+            int replies = 0;
+            for (const QByteArray &reply : rig.sender->takeReceived())
+                replies += reply.size() == 239 && quint8(reply[9]) == 0x21 ? 1 : 0;
+            return replies;
+        };
+        QCOMPARE(pollAndCountReplies(40), 4);
+        QCOMPARE(pollAndCountReplies(5), 0);
+        clock.advanceMs(249);
+        QCOMPARE(pollAndCountReplies(5), 0);
+        clock.advanceMs(1);
+        QCOMPARE(pollAndCountReplies(5), 1);
+        // A second earns four, never more than the burst however long the quiet was.
+        clock.advanceMs(1000);
+        QCOMPARE(pollAndCountReplies(10), 4);
+        clock.advanceMs(60'000);
+        QCOMPARE(pollAndCountReplies(10), 4);
+        // A controller polling every 2.5 s is always answered.
+        for (int i = 0; i < 5; ++i) {
+            clock.advanceMs(2500);
+            QCOMPARE(pollAndCountReplies(1), 1);
+        }
+    }
+
     // Off binds nothing; turning it off again frees the port.
     void offBindsNothing()
     {

@@ -100,6 +100,7 @@ const char *const kAllKeys[] = {
     "live.personality.effect", "live.interface", "live.interface.all", "live.banner.following",
     "live.banner.lost", "live.banner.paused", "live.pause", "live.resume", "live.bind_error",
     "monitor.filter_live", "monitor.live_row", "live.banner.following_priority", "live.bound_override", "link.away",
+    "live.artnet_address", "live.universe.refused",
     "backup.heading", "backup.export", "backup.import", "backup.restore", "backup.file_filter",
     "backup.confirm.title", "backup.restore.title", "backup.confirm.message",
     "backup.confirm.replace", "backup.count.presets", "backup.count.playlist",

@@ -19,9 +19,13 @@ constexpr int kSlicesPerSecond = 100;
 constexpr int kPerCall = 64;
 } // namespace
 
-Flood::Flood(quint16 port, int packetsPerSecond, int seconds)
-    : _port(port), _packetsPerSecond(packetsPerSecond), _seconds(seconds)
+Flood::Flood(quint16 port, int packetsPerSecond, int seconds, Content content)
+    : _port(port), _content(content), _packetsPerSecond(packetsPerSecond), _seconds(seconds)
 {
+    if (content == Content::ArtPolls) {
+        _pool.assign(1, artPoll());
+        return;
+    }
     std::mt19937 random(19);
     std::uint8_t sequence = 0;
     for (int i = 0; i < kPoolSize; ++i) {
@@ -52,6 +56,13 @@ Flood::Flood(quint16 port, int packetsPerSecond, int seconds)
         }
         _pool.push_back(packet);
     }
+}
+
+void Flood::_countAnswers(int fd)
+{
+    char buffer[2048];
+    while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0)
+        ++answered;
 }
 
 void Flood::run()
@@ -86,9 +97,18 @@ void Flood::run()
             left -= count;
             sent += written > 0 ? written : 0;
         }
+        _countAnswers(fd);
         std::this_thread::sleep_until(start + std::chrono::milliseconds((slice + 1) * 1000 / kSlicesPerSecond));
     }
     elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    if (_content == Content::ArtPolls) {
+        // Polls still queued at the receiver are answered after the sending ends.
+        const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerGraceMs);
+        while (std::chrono::steady_clock::now() < graceEnd) {
+            _countAnswers(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     ::close(fd);
     done = true;
 }

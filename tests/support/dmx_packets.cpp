@@ -93,4 +93,15 @@ quint16 freeUdpPort()
     return probe.localPort();
 }
 
+QList<QByteArray> Sender::takeReceived()
+{
+    QList<QByteArray> out;
+    while (_socket.hasPendingDatagrams()) {
+        QByteArray datagram(int(_socket.pendingDatagramSize()), '\0');
+        datagram.resize(_socket.readDatagram(datagram.data(), datagram.size()));
+        out << datagram;
+    }
+    return out;
+}
+
 } // namespace dmx_packets

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QUdpSocket>
 #include <cstdint>
 
@@ -44,6 +45,8 @@ public:
         return _socket.writeDatagram(datagram, QHostAddress::LocalHost, _port) == datagram.size();
     }
     QUdpSocket &socket() { return _socket; }
+    // The datagrams that came back to the sender (answers) since the last call.
+    QList<QByteArray> takeReceived();
 
 private:
     QUdpSocket _socket;

@@ -77,10 +77,13 @@ std::optional<ArtNetMessage> parseArtNet(const char *data, qsizetype size)
     const int length = be16(data, kDmxLength);
     if (length < kDmxMinLength || length > kSlotCount || length % 2 != 0 || kDmxData + length > size)
         return std::nullopt;
+    // Port addresses are 15 bits: a packet with Net's top bit set is for none of them.
+    if (quint8(data[kDmxNet]) & 0x80)
+        return std::nullopt;
     ArtDmx dmx;
     dmx.sequence = quint8(data[kDmxSequence]);
     dmx.physical = quint8(data[kDmxPhysical]);
-    dmx.portAddress = ((quint8(data[kDmxNet]) & 0x7F) << 8) | quint8(data[kDmxSubUni]);
+    dmx.portAddress = (quint8(data[kDmxNet]) << 8) | quint8(data[kDmxSubUni]);
     dmx.levels = QByteArray(data + kDmxData, length);
     return dmx;
 }

@@ -29,7 +29,8 @@ struct ArtPoll {
 using ArtNetMessage = std::variant<ArtDmx, ArtPoll>;
 
 // Reads an Art-Net datagram: the identifier, the opcode and the protocol version (14 or
-// later) checked; ArtDmx with an even length of 2..512 that the datagram holds. None for
+// later) checked; ArtDmx with an even length of 2..512 that the datagram holds and a 15-bit
+// port address (Net's top bit clear). None for
 // anything else (other opcodes are not ours to answer).
 std::optional<ArtNetMessage> parseArtNet(const char *data, qsizetype size);
 

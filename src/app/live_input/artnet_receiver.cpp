@@ -1,10 +1,13 @@
 #include "live_input/artnet_receiver.h"
 
 #include "live_input/artnet_parser.h"
+#include "services/clock.h"
 
 #include <QNetworkInterface>
 
 namespace live_input {
+
+ArtNetReceiver::ArtNetReceiver(Clock &clock, QObject *parent) : DatagramReceiver(parent), _clock(clock) {}
 
 bool ArtNetReceiver::start(const QHostAddress &address, quint16 port, int portAddress)
 {
@@ -51,6 +54,10 @@ void ArtNetReceiver::onDatagram(const char *data, qsizetype size, const QHostAdd
             socket().writeDatagram(buildArtPoll(), sender, senderPort);
         }
         emit packetReceived(packet);
+        return;
+    }
+    if (!_replies.take(_clock.nowUs())) {
+        ++_pollsRefused;
         return;
     }
     ArtNodeInfo node;

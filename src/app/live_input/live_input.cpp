@@ -110,7 +110,7 @@ void LiveInput::configure(const LiveInputSettings &wanted)
             _bindError = _sacn->errorString();
         break;
     case InputProtocol::ArtNet:
-        _artNet = std::make_unique<ArtNetReceiver>();
+        _artNet = std::make_unique<ArtNetReceiver>(_clock);
         connect(_artNet.get(), &ArtNetReceiver::packetReceived, this, &LiveInput::takePacket);
         bound = _artNet->start(settings.listenAddress, port, wire);
         if (!bound)

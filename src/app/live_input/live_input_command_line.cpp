@@ -34,9 +34,11 @@ void addCommandLineOptions(QCommandLineParser &parser)
     parser.addOption({kInput, QStringLiteral("Live DMX input for this run: %1.").arg(inputs),
                       ola ? QStringLiteral("off|sacn|artnet|ola") : QStringLiteral("off|sacn|artnet")});
     parser.addOption({kUniverse,
-                      QStringLiteral("Universe to follow, from 1 (sACN 1-63999; Art-Net 1-32768 is port address 0-32767%1).")
+                      QStringLiteral("Universe to follow, from 1 (sACN 1-63999; Art-Net 1-32768 is port address 0-32767%1). "
+                                     "With --input=artnet the address itself may be given instead: NET:SUB:UNI (0:0:1 is "
+                                     "port address 1, universe 2 here) or a port address in hexadecimal (0x0001).")
                           .arg(ola ? QStringLiteral("; OLA 1-65535") : QString()),
-                      QStringLiteral("N")});
+                      QStringLiteral("N|NET:SUB:UNI|0xADDR")});
     parser.addOption({kAddress, QStringLiteral("DMX start address of the fixture, 1-512."), QStringLiteral("N")});
     parser.addOption({kPersonality,
                       QStringLiteral("Slots from the start address: colour (dimmer, red, green, blue), channels (20 levels) "
@@ -69,12 +71,13 @@ CommandLineResult readCommandLineOptions(const QCommandLineParser &parser)
     }
     if (parser.isSet(kUniverse)) {
         const InputProtocol protocol = out.protocol.value_or(InputProtocol::Sacn);
-        const int high = maxUniverse(protocol);
-        out.universe = wholeNumber(parser.value(kUniverse), 1, high);
+        const QString value = parser.value(kUniverse);
+        out.universe = parseUniverse(protocol, value);
         if (!out.universe) {
-            result.error = QStringLiteral("--universe: \"%1\" is not a universe from 1 to %2")
-                               .arg(parser.value(kUniverse))
-                               .arg(high);
+            if (protocol != InputProtocol::ArtNet && hasArtNetAddressForm(value))
+                result.error = QStringLiteral("--universe: \"%1\" is an Art-Net address; give --input=artnet with it").arg(value);
+            else
+                result.error = QStringLiteral("--universe: \"%1\" is not a universe (%2)").arg(value, acceptedUniverses(protocol));
             return result;
         }
     }

@@ -3,12 +3,17 @@
 #include "live_input/artnet_parser.h"
 #include "live_input/sacn_parser.h"
 
+#include <QRegularExpression>
+
 namespace live_input {
 
 namespace {
 constexpr int kOlaMaxUniverse = 65535;
 // The port olad takes its clients' connections on, unless told otherwise.
 constexpr quint16 kOlaClientPort = 9010;
+// Art-Net's port address: Net (7 bits), Sub-Net (4), Universe (4).
+constexpr int kArtNetMaxNet = 0x7F;
+constexpr int kArtNetMaxNibble = 0x0F;
 } // namespace
 
 LiveInputSettings LiveInputOverrides::appliedTo(LiveInputSettings settings) const
@@ -92,6 +97,69 @@ int maxUniverse(InputProtocol protocol)
 int wireUniverse(InputProtocol protocol, int universe)
 {
     return protocol == InputProtocol::ArtNet ? universe - 1 : universe;
+}
+
+QString artNetAddressText(int portAddress)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg((portAddress >> 8) & kArtNetMaxNet)
+        .arg((portAddress >> 4) & kArtNetMaxNibble)
+        .arg(portAddress & kArtNetMaxNibble);
+}
+
+QString universeText(InputProtocol protocol, int universe)
+{
+    if (protocol != InputProtocol::ArtNet)
+        return QString::number(universe);
+    return QStringLiteral("%1 (%2)").arg(universe).arg(artNetAddressText(wireUniverse(protocol, universe)));
+}
+
+bool hasArtNetAddressForm(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.contains(QLatin1Char(':')) || trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+}
+
+std::optional<int> parseUniverse(InputProtocol protocol, const QString &text)
+{
+    // Digits only: no signs, spaces inside or other bases; at most 9 so toInt cannot overflow.
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression triple(QStringLiteral("^([0-9]{1,3}):([0-9]{1,2}):([0-9]{1,2})$"));
+    static const QRegularExpression hex(QStringLiteral("^0[xX]([0-9a-fA-F]{1,4})$"));
+    const QString trimmed = text.trimmed();
+    if (number.match(trimmed).hasMatch()) {
+        const int universe = trimmed.toInt();
+        if (universe < 1 || universe > maxUniverse(protocol))
+            return std::nullopt;
+        return universe;
+    }
+    if (protocol != InputProtocol::ArtNet)
+        return std::nullopt;
+    if (const QRegularExpressionMatch parts = triple.match(trimmed); parts.hasMatch()) {
+        const int net = parts.captured(1).toInt();
+        const int subNet = parts.captured(2).toInt();
+        const int universe = parts.captured(3).toInt();
+        if (net > kArtNetMaxNet || subNet > kArtNetMaxNibble || universe > kArtNetMaxNibble)
+            return std::nullopt;
+        return ((net << 8) | (subNet << 4) | universe) + 1;
+    }
+    if (const QRegularExpressionMatch digits = hex.match(trimmed); digits.hasMatch()) {
+        const int portAddress = digits.captured(1).toInt(nullptr, 16);
+        if (portAddress > kArtNetMaxPortAddress)
+            return std::nullopt;
+        return portAddress + 1;
+    }
+    return std::nullopt;
+}
+
+QString acceptedUniverses(InputProtocol protocol)
+{
+    const QString numbers = QStringLiteral("1-%1").arg(maxUniverse(protocol));
+    if (protocol != InputProtocol::ArtNet)
+        return numbers;
+    return QStringLiteral("%1, 0:0:0-%2, 0x0000-0x%3")
+        .arg(numbers, artNetAddressText(kArtNetMaxPortAddress),
+             QString::number(kArtNetMaxPortAddress, 16).toUpper());
 }
 
 quint16 defaultPort(InputProtocol protocol)

@@ -49,6 +49,22 @@ std::optional<Personality> personalityFromName(const QString &name);
 int maxUniverse(InputProtocol protocol);
 // The number the protocol puts on the wire for a universe counted from 1.
 int wireUniverse(InputProtocol protocol, int universe);
+
+// An Art-Net port address as Net:Sub-Net:Universe: 1 is "0:0:1", 0x7FFF is "127:15:15".
+QString artNetAddressText(int portAddress);
+// A universe for people: the number counted from 1, and for Art-Net the Net:Sub-Net:Universe
+// it is on the wire: "1 (0:0:0)". Desks count Art-Net universes either way; this shows both.
+QString universeText(InputProtocol protocol, int universe);
+// A universe as typed: a number from 1 for every protocol, or for Art-Net the address itself,
+// as Net:Sub-Net:Universe ("0:0:1": Net 0-127, Sub-Net and Universe 0-15) or as a port
+// address in hexadecimal ("0x0001", up to 0x7FFF). Gives the universe counted from 1; none
+// for anything else.
+std::optional<int> parseUniverse(InputProtocol protocol, const QString &text);
+// Whether text has one of the forms only Art-Net reads (a colon or a leading 0x).
+bool hasArtNetAddressForm(const QString &text);
+// What parseUniverse accepts for a protocol, in figures: "1-63999", or for Art-Net
+// "1-32768, 0:0:0-127:15:15, 0x0000-0x7FFF".
+QString acceptedUniverses(InputProtocol protocol);
 // The port listened on; for OLA the daemon's client port connected to.
 quint16 defaultPort(InputProtocol protocol);
 

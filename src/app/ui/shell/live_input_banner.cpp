@@ -89,7 +89,7 @@ QString LiveInputBanner::text(const LiveInput &input, const AppLocalizations &te
         return texts.t(withPriority ? QStringLiteral("live.banner.following_priority")
                                     : QStringLiteral("live.banner.following"))
             .replace(QLatin1String("{protocol}"), protocolLabel(protocol))
-            .replace(QLatin1String("{universe}"), QString::number(input.settings().universe))
+            .replace(QLatin1String("{universe}"), live_input::universeText(protocol, input.settings().universe))
             .replace(QLatin1String("{source}"), leader ? sourceWords(*leader) : QString())
             .replace(QLatin1String("{priority}"), leader ? QString::number(leader->priority) : QString())
             .replace(QLatin1String("{rate}"), leader && leader->rateHz > 0 ? QString::number(std::lround(leader->rateHz))

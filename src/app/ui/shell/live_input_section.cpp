@@ -3,6 +3,7 @@
 #include "live_input/live_input.h"
 #include "services/live_input_prefs.h"
 #include "services/localization.h"
+#include "ui/shell/universe_spin_box.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/in_window_combo_box.h"
 
@@ -65,7 +66,10 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
     _protocol = new InWindowComboBox(this);
     for (InputProtocol protocol : offeredProtocols())
         _protocol->addItem(QString(), int(protocol));
-    _universe = new QSpinBox(this);
+    _universe = new UniverseSpinBox(this);
+    _artNetAddress = new QLabel(this);
+    _artNetAddress->setObjectName(QStringLiteral("liveArtNetAddress"));
+    _artNetAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _address = new QSpinBox(this);
     _address->setRange(1, LiveMapping::kMaxAddress);
     _personality = new InWindowComboBox(this);
@@ -75,9 +79,9 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
     _interface->addItem(QString(), QString());
     for (const QNetworkInterface &candidate : QNetworkInterface::allInterfaces())
         _interface->addItem(candidate.humanReadableName(), candidate.name());
-    for (QSpinBox *field : {_universe, _address})
-        field->setKeyboardTracking(false); // applied on Enter, arrows or leaving the field
-    for (QWidget *field : std::initializer_list<QWidget *>{_protocol, _universe, _address, _personality, _interface})
+    _address->setKeyboardTracking(false); // applied on Enter, arrows or leaving the field
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{_protocol, _universe, _artNetAddress, _address, _personality, _interface})
         _form->addRow(new QLabel(this), field); // named in _retranslate
     layout->addLayout(_form);
 
@@ -98,6 +102,7 @@ LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(
     connect(_personality, &QComboBox::activated, this, &LiveInputSection::_apply);
     connect(_interface, &QComboBox::activated, this, &LiveInputSection::_apply);
     connect(_universe, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
+    _universe->setOnTyped([this](const QString &text, bool taken) { _onUniverseTyped(text, taken); });
     connect(_address, &QSpinBox::valueChanged, this, &LiveInputSection::_apply);
     connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showProblem);
     connect(&input, &LiveInput::stateChanged, this, &LiveInputSection::_showBound);
@@ -108,8 +113,12 @@ void LiveInputSection::_show(const LiveInputSettings &settings)
 {
     _showing = true;
     _protocol->setCurrentIndex(std::max(0, _protocol->findData(int(settings.protocol))));
-    _universe->setRange(1, maxUniverse(settings.protocol));
+    _universe->setProtocol(settings.protocol);
     _universe->setValue(settings.universe);
+    _describeUniverse();
+    const bool artNet = settings.protocol == InputProtocol::ArtNet;
+    _artNetAddress->setText(artNet ? artNetAddressText(wireUniverse(settings.protocol, settings.universe)) : QString());
+    _form->setRowVisible(_artNetAddress, artNet);
     _address->setValue(settings.startAddress);
     _personality->setCurrentIndex(std::max(0, _personality->findData(int(settings.personality))));
     const int interfaceIndex = _interface->findData(settings.interfaceName);
@@ -137,18 +146,37 @@ void LiveInputSection::_apply()
     if (_showing || !_input)
         return;
     const LiveInputSettings settings = chosen();
+    _refusedUniverse.reset();
     LiveInputPrefs::save(settings);
     _input->configure(settings);
     _show(_input->settings());
 }
 
+void LiveInputSection::_onUniverseTyped(const QString &text, bool taken)
+{
+    _refusedUniverse = taken ? std::nullopt : std::optional<QString>(text);
+    _showProblem();
+}
+
+void LiveInputSection::_describeUniverse()
+{
+    _universe->setToolTip(AppLocalizations::of(this).t(QStringLiteral("live.universe")) + QStringLiteral(": ")
+                          + acceptedUniverses(_universe->protocol()));
+}
+
 void LiveInputSection::_showProblem()
 {
+    const AppLocalizations texts = AppLocalizations::of(this);
     const QString error = _input ? _input->bindError() : QString();
-    _problem->setText(error.isEmpty() ? QString()
-                                      : AppLocalizations::of(this).t(QStringLiteral("live.bind_error"))
-                                            .replace(QLatin1String("{error}"), error));
-    _problem->setVisible(!error.isEmpty());
+    QString problem;
+    if (_refusedUniverse)
+        problem = texts.t(QStringLiteral("live.universe.refused"))
+                      .replace(QLatin1String("{value}"), *_refusedUniverse)
+                      .replace(QLatin1String("{accepted}"), acceptedUniverses(_universe->protocol()));
+    else if (!error.isEmpty())
+        problem = texts.t(QStringLiteral("live.bind_error")).replace(QLatin1String("{error}"), error);
+    _problem->setText(problem);
+    _problem->setVisible(!problem.isEmpty());
 }
 
 void LiveInputSection::_showBound()
@@ -178,6 +206,7 @@ void LiveInputSection::_retranslate()
     const auto label = [this](QWidget *field) { return qobject_cast<QLabel *>(_form->labelForField(field)); };
     const std::pair<QWidget *, const char *> rows[] = {{_protocol, "live.source"},
                                                        {_universe, "live.universe"},
+                                                       {_artNetAddress, "live.artnet_address"},
                                                        {_address, "live.address"},
                                                        {_personality, "live.personality"},
                                                        {_interface, "live.interface"}};
@@ -192,6 +221,7 @@ void LiveInputSection::_retranslate()
     for (int i = 0; i < _personality->count(); ++i)
         _personality->setItemText(i, texts.t(QLatin1String(kPersonalityKeys[i])));
     _interface->setItemText(0, texts.t(QStringLiteral("live.interface.all")));
+    _describeUniverse();
     _showProblem();
     _showBound();
 }

@@ -4,11 +4,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QFormLayout;
 class QLabel;
 class QSpinBox;
+class UniverseSpinBox;
 
 namespace live_input {
 class LiveInput;
@@ -16,14 +18,17 @@ class LiveInput;
 
 // The settings sheet's "Live input" section: off / sACN / Art-Net / OLA (when built),
 // universe, start address, personality and interface. A choice is stored and applied at
-// once; an address given on the command line for this run stays in force.
+// once; an address given on the command line for this run stays in force. For Art-Net the
+// universe's Net:Sub-Net:Universe is shown under it, and may be typed in its place.
 class LiveInputSection : public QWidget {
     Q_OBJECT
 public:
     explicit LiveInputSection(live_input::LiveInput &input, QWidget *parent = nullptr);
 
     QComboBox *protocolSelector() const { return _protocol; }
-    QSpinBox *universeField() const { return _universe; }
+    UniverseSpinBox *universeField() const { return _universe; }
+    // Net:Sub-Net:Universe of the Art-Net universe (its row is hidden for other protocols).
+    QLabel *artNetAddressLabel() const { return _artNetAddress; }
     QSpinBox *addressField() const { return _address; }
     QComboBox *personalitySelector() const { return _personality; }
     QComboBox *interfaceSelector() const { return _interface; }
@@ -43,16 +48,22 @@ private:
     void _retranslate();
     void _showProblem();
     void _showBound();
+    void _onUniverseTyped(const QString &text, bool taken);
+    // The universe field's tool tip: the forms it takes for the protocol.
+    void _describeUniverse();
 
     QPointer<live_input::LiveInput> _input;
     QLabel *_heading = nullptr;
     QFormLayout *_form = nullptr;
     QComboBox *_protocol = nullptr;
-    QSpinBox *_universe = nullptr;
+    UniverseSpinBox *_universe = nullptr;
+    QLabel *_artNetAddress = nullptr;
     QSpinBox *_address = nullptr;
     QComboBox *_personality = nullptr;
     QComboBox *_interface = nullptr;
     QLabel *_bound = nullptr;
     QLabel *_problem = nullptr;
+    // The universe text last refused; shown until a universe is taken or a choice applied.
+    std::optional<QString> _refusedUniverse;
     bool _showing = false;
 };
