@@ -44,9 +44,18 @@ SingleInstance::~SingleInstance()
         _server->close();
 }
 
-QString SingleInstance::serverPath() { return basePath() + QStringLiteral(".socket"); }
+// Worked out once: the folders do not change during a run.
+QString SingleInstance::serverPath()
+{
+    static const QString path = basePath() + QStringLiteral(".socket");
+    return path;
+}
 
-QString SingleInstance::lockPath() { return basePath() + QStringLiteral(".lock"); }
+QString SingleInstance::lockPath()
+{
+    static const QString path = basePath() + QStringLiteral(".lock");
+    return path;
+}
 
 bool SingleInstance::tryBecomeFirst()
 {

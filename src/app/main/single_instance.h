@@ -22,7 +22,8 @@ public:
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket's path and the lock's path, derived from the configuration folder.
+    // The socket's path and the lock's path, derived from the configuration folder (worked out
+    // at the first call).
     static QString serverPath();
     static QString lockPath();
 
