@@ -16,7 +16,7 @@ foreach(path
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
-file(GLOB app_library ${STAGE}/lib*/libtindra_app.so*)
+file(GLOB app_library ${STAGE}/lib*/tindra/libtindra_app.so*)
 if(NOT app_library)
   message(FATAL_ERROR "missing after install: libtindra_app")
 endif()

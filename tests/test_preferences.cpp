@@ -143,6 +143,7 @@ private:
     std::unique_ptr<QTemporaryDir> _home;
     QByteArray _savedHome;
     bool _homeWasSet = false;
+    QByteArray _savedDataHome;
     std::shared_ptr<MemoryKeyValueStore> _store;
 };
 
@@ -153,6 +154,9 @@ void TestPreferences::init()
     _homeWasSet = qEnvironmentVariableIsSet(kHome);
     _savedHome = qgetenv(kHome);
     qputenv(kHome, QFile::encodeName(_home->path()));
+    // The fallback file's folder follows HOME only while XDG_DATA_HOME names none.
+    _savedDataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
     _store = std::make_shared<MemoryKeyValueStore>();
     KeyValueStore::registerStore(_store);
 }
@@ -165,6 +169,8 @@ void TestPreferences::cleanup()
         qputenv(kHome, _savedHome);
     else
         qunsetenv(kHome);
+    if (!_savedDataHome.isNull())
+        qputenv("XDG_DATA_HOME", _savedDataHome);
     _home.reset();
 }
 

@@ -15,7 +15,11 @@ namespace {
 const QByteArray kHome = "HOME";
 const QByteArray kTmpDir = "TMPDIR";
 const QString kFileName = QStringLiteral("kelo_prefs.json");
-const QString kAppSubPath = QStringLiteral("Library/Application Support/kelo");
+const QByteArray kDataHome = "XDG_DATA_HOME";
+// The application's data folder under HOME for the program's names (set in initTestCase).
+const QString kAppSubPath = QStringLiteral(".local/share/Tindra/Tindra");
+// Where earlier versions kept the file.
+const QString kOldSubPath = QStringLiteral("Library/Application Support/kelo");
 
 // Remembers an environment variable and puts it back, set or unset, when destroyed.
 class EnvGuard {
@@ -71,6 +75,7 @@ class TestSimpleStore : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,6 +83,9 @@ private slots:
     void filePathFollowsHome();
     void filePathFallsBackToTempDir_data();
     void filePathFallsBackToTempDir();
+    void filePathFollowsXdgDataHome();
+    void oldFileMovesOnce_data();
+    void oldFileMovesOnce();
 
     void readsOnlyStringMembersOfAnObject_data();
     void readsOnlyStringMembersOfAnObject();
@@ -102,7 +110,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> _home;
     std::unique_ptr<EnvGuard> _homeGuard;
+    std::unique_ptr<EnvGuard> _dataHomeGuard;
 };
+
+void TestSimpleStore::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tindra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tindra"));
+}
 
 void TestSimpleStore::init()
 {
@@ -110,10 +125,14 @@ void TestSimpleStore::init()
     QVERIFY(_home->isValid());
     _homeGuard = std::make_unique<EnvGuard>(kHome);
     qputenv(kHome, QFile::encodeName(homeDir()));
+    // The folder follows HOME unless XDG_DATA_HOME names another.
+    _dataHomeGuard = std::make_unique<EnvGuard>(kDataHome);
+    qunsetenv(kDataHome);
 }
 
 void TestSimpleStore::cleanup()
 {
+    _dataHomeGuard.reset();
     _homeGuard.reset();
     _home.reset();
 }
@@ -137,7 +156,7 @@ void TestSimpleStore::filePathFollowsHome()
     QVERIFY2(QFileInfo(path).dir().exists(), qPrintable(path));
 
     // The folder is made again whenever the location is worked out.
-    QVERIFY(QDir(homeDir() + QLatin1String("/Library")).removeRecursively());
+    QVERIFY(QDir(homeDir() + QLatin1String("/.local")).removeRecursively());
     SimpleStore::setString(QStringLiteral("locale_mode"), QStringLiteral("zh"));
     QCOMPARE(SimpleStore::getString(QStringLiteral("locale_mode")), QStringLiteral("zh"));
     QVERIFY2(QFile::exists(expectedFile()), qPrintable(expectedFile()));
@@ -178,6 +197,75 @@ void TestSimpleStore::filePathFallsBackToTempDir()
     QCOMPARE(QFileInfo(SimpleStore::filePath()).canonicalFilePath(),
              QFileInfo(expected).canonicalFilePath());
     QCOMPARE(SimpleStore::getString(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+void TestSimpleStore::filePathFollowsXdgDataHome()
+{
+    const QString dataHome = homeDir() + QStringLiteral("/data");
+    qputenv(kDataHome, QFile::encodeName(dataHome));
+    const QString expected = dataHome + QStringLiteral("/Tindra/Tindra/") + kFileName;
+    SimpleStore::setString(QStringLiteral("locale_mode"), QStringLiteral("es"));
+    QCOMPARE(SimpleStore::filePath(), expected);
+    QCOMPARE(readFile(expected), QByteArray(R"({"locale_mode":"es"})"));
+}
+
+// A file in the old place moves to the data folder at the first access, and the one beside
+// it that keeps the state before an import goes with it. The old file goes only once the new
+// one is complete: a move cut short before that leaves it (and a half-written copy under
+// another name), and the next start moves it again; one cut short after that leaves both,
+// equal, and the next start removes the old. A file already in the new place is never
+// replaced.
+void TestSimpleStore::oldFileMovesOnce_data()
+{
+    QTest::addColumn<QByteArray>("oldContent");
+    QTest::addColumn<QByteArray>("newContent"); // null: no file in the new place
+    QTest::addColumn<bool>("halfWrittenCopy");
+    QTest::addColumn<QByteArray>("expectedNew");
+    QTest::addColumn<bool>("oldRemains");
+
+    const QByteArray old = R"({"locale_mode":"ja","preferred_port":"5000"})";
+    const QByteArray other = R"({"locale_mode":"zh"})";
+    QTest::newRow("old file only") << old << QByteArray() << false << old << false;
+    QTest::newRow("move cut short before the copy was complete") << old << QByteArray() << true << old << false;
+    QTest::newRow("move cut short after the copy was complete") << old << old << false << old << false;
+    QTest::newRow("a different file already in the new place") << old << other << false << other << true;
+}
+
+void TestSimpleStore::oldFileMovesOnce()
+{
+    QFETCH(QByteArray, oldContent);
+    QFETCH(QByteArray, newContent);
+    QFETCH(bool, halfWrittenCopy);
+    QFETCH(QByteArray, expectedNew);
+    QFETCH(bool, oldRemains);
+
+    const QString oldDir = homeDir() + '/' + kOldSubPath;
+    const QString newDir = homeDir() + '/' + kAppSubPath;
+    QVERIFY(QDir().mkpath(oldDir));
+    QVERIFY(QDir().mkpath(newDir));
+    writeFile(oldDir + '/' + kFileName, oldContent);
+    const QByteArray backup = R"({"format":"tindra-backup"})";
+    writeFile(oldDir + QStringLiteral("/tindra_before_import.json"), backup);
+    if (!newContent.isNull())
+        writeFile(newDir + '/' + kFileName, newContent);
+    if (halfWrittenCopy)
+        writeFile(newDir + '/' + kFileName + QStringLiteral(".Xa1b2c"), oldContent.left(7));
+
+    QCOMPARE(SimpleStore::getString(QStringLiteral("locale_mode")),
+             QString::fromStdString(SimpleStore::decode(expectedNew).value("locale_mode", std::string())));
+    QCOMPARE(readFile(expectedFile()), expectedNew);
+    QCOMPARE(readFile(newDir + QStringLiteral("/tindra_before_import.json")), backup);
+    QVERIFY(!QFile::exists(oldDir + QStringLiteral("/tindra_before_import.json")));
+    QCOMPARE(QFile::exists(oldDir + '/' + kFileName), oldRemains);
+    if (oldRemains)
+        QCOMPARE(readFile(oldDir + '/' + kFileName), oldContent);
+    else
+        QVERIFY2(!QFileInfo::exists(homeDir() + QStringLiteral("/Library")), "the emptied old folders stay");
+
+    // Later writes go to the new place only.
+    SimpleStore::setString(QStringLiteral("k"), QStringLiteral("v"));
+    QCOMPARE(SimpleStore::getString(QStringLiteral("k")), QStringLiteral("v"));
+    QCOMPARE(QFile::exists(oldDir + '/' + kFileName), oldRemains);
 }
 
 void TestSimpleStore::readsOnlyStringMembersOfAnObject_data()

@@ -237,6 +237,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The writer child and the test look for the fallback file in the same data folder,
+    // which the application's name is part of.
+    QCoreApplication::setApplicationName(QStringLiteral("test_store_hardening"));
     if (const QByteArray first = qgetenv(kWriterVariable); !first.isEmpty())
         runWriter(first.toLongLong());
     QCoreApplication app(argc, argv);

@@ -1,12 +1,13 @@
 // tindra-sim: a stand-in for the pass-through module and its fixture, for demos, tests and
 // benchmarks without hardware.
 #include "fixture_simulator.h"
-#include "quit_on_signal.h"
+#include "services/unix_signal_watcher.h"
 #include "sim_event_printer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -136,7 +137,10 @@ int main(int argc, char *argv[])
                  .arg(simulator.errorString()));
         return 1;
     }
-    QuitOnSignal quitOnSignal;
+    // SIGINT and SIGTERM quit through the event loop, so the sockets close and the output is
+    // flushed instead of dying mid-line.
+    UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &app, &QCoreApplication::quit);
     printer.printListening();
 
     const int result = QCoreApplication::exec();

@@ -6,30 +6,94 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 const QString kHomeVariable = QStringLiteral("HOME");
-const QString kAppSupportDir = QStringLiteral("Library/Application Support");
-const QString kAppDir = QStringLiteral("kelo");
 const QString kFileName = QStringLiteral("kelo_prefs.json");
+// Where earlier versions kept the file, under HOME; its files move to the data folder.
+const QString kOldDir = QStringLiteral("Library/Application Support/kelo");
+const QString kOldParents[] = {QStringLiteral("Library/Application Support"), QStringLiteral("Library")};
+// Files that live beside the preference file and move with it.
+const QString kMovedFiles[] = {kFileName, QStringLiteral("tindra_before_import.json")};
 constexpr qint64 kSequentialPieceBytes = 64 * 1024;
+
+QString joinPath(const QString &left, const QString &right)
+{
+    return left.endsWith(QLatin1Char('/')) ? left + right : left + QLatin1Char('/') + right;
+}
+
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > SimpleStore::kMaxFileBytes)
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Moves one file from the old folder. The copy is written under a temporary name and renamed
+// into place whole, and only then is the old file removed: an interrupted move leaves the old
+// file as it was, and the next start moves it again. A file already in the new place wins;
+// the old one goes only when it holds the same bytes (the end of an interrupted move).
+void moveOldFile(const QString &oldPath, const QString &newPath)
+{
+    if (!QFileInfo(oldPath).isFile())
+        return;
+    const std::optional<QByteArray> old = readWhole(oldPath);
+    if (!old)
+        return;
+    if (QFileInfo::exists(newPath)) {
+        if (readWhole(newPath) == old)
+            QFile::remove(oldPath);
+        return;
+    }
+    QSaveFile copy(newPath);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(*old) != old->size()) {
+        copy.cancelWriting();
+        return;
+    }
+    if (copy.commit())
+        QFile::remove(oldPath);
+}
+
+// Once per data folder and run: what the old folder holds moves into dir, and the old
+// folders go when nothing else is left in them.
+void moveFromOldPlace(const QString &home, const QString &dir)
+{
+    static QString movedInto;
+    if (movedInto == dir)
+        return;
+    movedInto = dir;
+    const QString oldDir = joinPath(home, kOldDir);
+    if (!QFileInfo(oldDir).isDir())
+        return;
+    for (const QString &name : kMovedFiles)
+        moveOldFile(joinPath(oldDir, name), joinPath(dir, name));
+    QDir().rmdir(oldDir);
+    for (const QString &parent : kOldParents)
+        QDir().rmdir(joinPath(home, parent));
+}
 
 } // namespace
 
 QString SimpleStore::_join(const QString &left, const QString &right)
 {
-    return left.endsWith(QLatin1Char('/')) ? left + right : left + QLatin1Char('/') + right;
+    return joinPath(left, right);
 }
 
-// An empty HOME counts as unset: it would put the folder at the file-system root.
+// The application's data folder (XDG_DATA_HOME, else ~/.local/share, then the organisation
+// and application names). An empty HOME counts as unset: it would put the folder at the
+// file-system root.
 QString SimpleStore::_appSupportOrTemp()
 {
     const QString home = qEnvironmentVariable(qPrintable(kHomeVariable));
     if (!home.isEmpty()) {
-        const QString dir = _join(_join(home, kAppSupportDir), kAppDir);
-        if (QDir().mkpath(dir) && QFileInfo(dir).isDir())
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!dir.isEmpty() && QDir().mkpath(dir) && QFileInfo(dir).isDir()) {
+            moveFromOldPlace(home, dir);
             return dir;
+        }
     }
     return QDir::tempPath();
 }

@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
-// The fallback preference file: one compact JSON object of string values in
-// $HOME/Library/Application Support/kelo/kelo_prefs.json (or the temporary directory).
+// The fallback preference file: one compact JSON object of string values in kelo_prefs.json
+// in the application's data folder ($XDG_DATA_HOME or ~/.local/share, then Tindra/Tindra),
+// or in the temporary directory when HOME is unset or the folder cannot be made. A file left
+// in $HOME/Library/Application Support/kelo by earlier versions is moved there once.
 // No cache: every read parses the file, every write rewrites it whole. Runs on the
 // calling thread, so writes never overlap and each starts from the latest content.
 // Nothing here throws or reports a failure; a failed read is "no value", a failed
