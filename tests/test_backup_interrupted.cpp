@@ -219,6 +219,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The importer child and the test look for the fallback file and the journal in the same
+    // data folder, which the application's name is part of.
+    QCoreApplication::setApplicationName(QStringLiteral("test_backup_interrupted"));
     if (!qEnvironmentVariableIsEmpty(kImporterVariable))
         runImporter();
     QCoreApplication app(argc, argv);
