@@ -148,7 +148,6 @@ int main(int argc, char *argv[])
     if (!link)
         return 1;
     PassThroughController &controller = *link;
-    controller.setActivePageIndex(ModePageState::kPageIndex);
 
     // The window without the page first, for the memory figure: a label of text so the
     // fonts and the paint engine are in use before.

@@ -1,3 +1,4 @@
+#include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/shell/app_shell.h"
 #include "ui/theme/theme.h"
 
@@ -95,34 +96,20 @@ class TestAppShell : public QObject {
         return QTest::qWaitForWindowExposed(&root);
     }
 
-    // Records the page operations of a switch as "<call>@<page shown at that moment>" and
-    // the controller's page index changes as "active <i>@<page shown>"; the real
-    // operations still run.
-    static void watchPageCalls(AppShell &shell, PassThroughController &controller, QStringList &log)
+    // Records the page operations of a switch as "<call> <page>@<page shown at that moment>";
+    // the real operations still run.
+    static void watchPageCalls(AppShell &shell, QStringList &log)
     {
         shell_internal::PageCalls &calls = shell._pageCalls;
         const auto shown = [&shell] { return QString::number(shell.pageStack()->currentIndex()); };
-        const auto wrap = [&log, shown](const QString &name, std::function<QCoro::Task<>()> real) {
-            return [&log, shown, name, real]() -> QCoro::Task<> {
-                log << name + QLatin1Char('@') + shown();
-                return real();
-            };
+        calls.setShown = [&log, shown, real = calls.setShown](int index, bool visible) {
+            log << QStringLiteral("%1 %2@").arg(visible ? "shown" : "hidden").arg(index) + shown();
+            real(index, visible);
         };
-        calls.stopPlaylist = [&log, shown, real = calls.stopPlaylist] {
-            log << QStringLiteral("stopPlaylist@") + shown();
-            real();
+        calls.send = [&log, shown, real = calls.send](int index) -> QCoro::Task<> {
+            log << QStringLiteral("send %1@").arg(index) + shown();
+            return real(index);
         };
-        calls.sendColor = wrap(QStringLiteral("sendColor"), calls.sendColor);
-        calls.sendMode = wrap(QStringLiteral("sendMode"), calls.sendMode);
-        calls.sendCustom = wrap(QStringLiteral("sendCustom"), calls.sendCustom);
-        calls.sendChannels = wrap(QStringLiteral("sendChannels"), calls.sendChannels);
-        auto lastActive = std::make_shared<int>(controller.activePageIndex());
-        QObject::connect(&controller, &PassThroughController::changed, &shell, [&controller, &log, shown, lastActive] {
-            if (controller.activePageIndex() != *lastActive) {
-                *lastActive = controller.activePageIndex();
-                log << QStringLiteral("active %1@").arg(*lastActive) + shown();
-            }
-        });
     }
 
 private slots:
@@ -256,18 +243,17 @@ private slots:
         QVERIFY(widgetShowsColour(strip->linkIcon(), shell_style::kLinkConnecting));
     }
 
-    void firstShowActivatesTheColorPageAndSendsNothing()
+    void firstShowShowsTheColorPageAndSendsNothing()
     {
         auto controller = unreachableController();
-        controller->setActivePageIndex(AppShell::kChannelsPage);
         auto root = makeRoot(*controller);
         AppShell *shell = shellOf(*root);
         QStringList log;
-        watchPageCalls(*shell, *controller, log);
+        watchPageCalls(*shell, log);
         QVERIFY(show(*root));
-        QCOMPARE(controller->activePageIndex(), int(AppShell::kColorPage));
         QCOMPARE(shell->currentIndex(), int(AppShell::kColorPage));
-        QCOMPARE(log, QStringList{QStringLiteral("active 0@0")});
+        QCOMPARE(shell->pageStack()->currentWidget(), shell->colorPage());
+        QVERIFY(log.isEmpty());
     }
 
     // The window waits for the Color page alone: the other pages are made right after its
@@ -308,10 +294,10 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("color to color: nothing") << 0 << 0 << QStringList{};
-        QTest::newRow("color to mode keeps the playlist") << 0 << 1 << QStringList{"active 1@0", "sendMode@1"};
-        QTest::newRow("color to custom") << 0 << 2 << QStringList{"stopPlaylist@0", "active 2@0", "sendCustom@2"};
-        QTest::newRow("color to channels") << 0 << 3 << QStringList{"stopPlaylist@0", "active 3@0", "sendChannels@3"};
-        QTest::newRow("mode to color") << 1 << 0 << QStringList{"stopPlaylist@1", "active 0@1", "sendColor@0"};
+        QTest::newRow("color to mode") << 0 << 1 << QStringList{"hidden 0@0", "shown 1@1", "send 1@1"};
+        QTest::newRow("color to custom") << 0 << 2 << QStringList{"hidden 0@0", "shown 2@2", "send 2@2"};
+        QTest::newRow("color to channels") << 0 << 3 << QStringList{"hidden 0@0", "shown 3@3", "send 3@3"};
+        QTest::newRow("mode to color") << 1 << 0 << QStringList{"hidden 1@1", "shown 0@0", "send 0@0"};
         QTest::newRow("channels to channels: nothing") << 3 << 3 << QStringList{};
         QTest::newRow("out of range: nothing") << 0 << 4 << QStringList{};
     }
@@ -329,7 +315,7 @@ private slots:
         AppShell *shell = shellOf(*root);
         shell->selectPage(from);
         QStringList log;
-        watchPageCalls(*shell, *controller, log);
+        watchPageCalls(*shell, log);
 
         shell->selectPage(to);
         QCOMPARE(log, expected);
@@ -337,7 +323,6 @@ private slots:
         QCOMPARE(shell->currentIndex(), shownIndex);
         QCOMPARE(shell->pageStack()->currentIndex(), shownIndex);
         QCOMPARE(shell->navigation()->currentIndex(), shownIndex);
-        QCOMPARE(controller->activePageIndex(), shownIndex);
     }
 
     // With the module away a switch sends nothing: kept for later, the page's state would
@@ -349,10 +334,27 @@ private slots:
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);
         QStringList log;
-        watchPageCalls(*shell, *controller, log);
+        watchPageCalls(*shell, log);
         shell->selectPage(AppShell::kCustomPage);
-        QCOMPARE(log, (QStringList{"stopPlaylist@0", "active 2@0"}));
+        QCOMPARE(log, (QStringList{"hidden 0@0", "shown 2@2"}));
         QCOMPARE(shell->currentIndex(), int(AppShell::kCustomPage));
+    }
+
+    // Leaving the Mode page stops its playlist; a play asked for on another page waits.
+    void playlistRunsOnlyWhileTheModePageIsShown()
+    {
+        auto controller = unreachableController();
+        auto root = makeRoot(*controller);
+        QVERIFY(show(*root));
+        AppShell *shell = shellOf(*root);
+        mode_page::ModePageState &mode = shell->modePage()->state();
+        mode.togglePlay();
+        QVERIFY(!mode.running());
+        shell->selectPage(AppShell::kModePage);
+        mode.togglePlay();
+        QVERIFY(mode.running());
+        shell->selectPage(AppShell::kCustomPage);
+        QVERIFY(!mode.running());
     }
 
     void channelsResentOnEverySwitch()
@@ -365,10 +367,10 @@ private slots:
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);
         QStringList log;
-        watchPageCalls(*shell, *controller, log);
+        watchPageCalls(*shell, log);
         for (int index : {AppShell::kChannelsPage, AppShell::kColorPage, AppShell::kChannelsPage})
             shell->selectPage(index);
-        QCOMPARE(log.filter(QStringLiteral("sendChannels")).size(), 2);
+        QCOMPARE(log.filter(QStringLiteral("send 3@3")).size(), 2);
     }
 
     void failingPageOperationIsIgnored()
@@ -377,15 +379,15 @@ private slots:
         auto root = makeRoot(*controller);
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);
-        shell->_pageCalls.stopPlaylist = [] { throw std::runtime_error("playlist"); };
-        shell->_pageCalls.sendCustom = []() -> QCoro::Task<> {
+        shell->_pageCalls.setShown = [](int, bool) { throw std::runtime_error("shown"); };
+        shell->_pageCalls.send = [](int) -> QCoro::Task<> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             throw std::runtime_error("custom");
         };
         shell->selectPage(AppShell::kCustomPage);
         QTest::qWait(50);
         QCOMPARE(shell->currentIndex(), int(AppShell::kCustomPage));
-        QCOMPARE(controller->activePageIndex(), int(AppShell::kCustomPage));
+        QCOMPARE(shell->pageStack()->currentWidget(), shell->customPage());
     }
 
     void tappingTheShownItemSendsNothing()
@@ -399,7 +401,7 @@ private slots:
         AppShell *shell = shellOf(*root);
         BottomNavigation *navigation = shell->navigation();
         QStringList log;
-        watchPageCalls(*shell, *controller, log);
+        watchPageCalls(*shell, log);
         QTest::qWait(100);
         module.clear();
 
@@ -411,7 +413,7 @@ private slots:
         // The same kind of tap on another item does switch.
         QTest::mouseClick(navigation, Qt::LeftButton, {}, navigation->itemRect(AppShell::kModePage).center());
         QCOMPARE(shell->currentIndex(), int(AppShell::kModePage));
-        QCOMPARE(log, (QStringList{"active 1@0", "sendMode@1"}));
+        QCOMPARE(log, (QStringList{"hidden 0@0", "shown 1@1", "send 1@1"}));
     }
 
     void switchingToCustomDropsThePendingPaletteFrame()
@@ -518,7 +520,6 @@ private slots:
         AppLocalizations::setScope(root.get(), QStringLiteral("ja"));
         QCOMPARE(navigation->labelAt(AppShell::kColorPage), QStringLiteral("カラー"));
         QCOMPARE(shellOf(*root)->settingsButton()->toolTip(), QStringLiteral("言語"));
-        QCOMPARE(AppShell::_titleForIndex(4), QString());
     }
 
     void layoutRendersAt380x800()

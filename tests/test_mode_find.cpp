@@ -87,7 +87,6 @@ private slots:
         QVERIFY(_module->listen());
         _controller = test_link::linkedController(*_module);
         QVERIFY(_controller);
-        _controller->setActivePageIndex(ModePageState::kPageIndex);
         _root = std::make_unique<QWidget>();
         AppLocalizations::setScope(_root.get(), QStringLiteral("en"));
         _page = new ModePage(*_controller, _root.get());

@@ -75,7 +75,6 @@ struct Rig {
         controller = test_link::linkedController(module);
         if (!controller)
             return false;
-        controller->setActivePageIndex(ModePageState::kPageIndex);
         page = clock ? std::make_unique<ModePage>(*controller, *clock) : std::make_unique<ModePage>(*controller);
         page->resize(size);
         page->show();

@@ -61,7 +61,6 @@ struct Rig {
         controller = test_link::linkedController(module);
         if (!controller)
             return false;
-        controller->setActivePageIndex(ModePageState::kPageIndex);
         build(begin);
         return true;
     }
@@ -741,7 +740,7 @@ private slots:
         QTest::newRow("stopPlaylistPublic") << "public" << true;
         QTest::newRow("brightness slider") << "brightness" << false;
         QTest::newRow("speed slider") << "speed" << false;
-        QTest::newRow("controller notifies on the Mode page") << "notifyHere" << false;
+        QTest::newRow("told again it is shown") << "shownAgain" << false;
         QTest::newRow("order toggle restarts") << "shuffle" << false;
         QTest::newRow("weight edit") << "weight" << false;
         QTest::newRow("own step moves the carousel") << "step" << false;
@@ -767,16 +766,32 @@ private slots:
         else if (action == "slotTap") st.tapSlot(1);
         else if (action == "emptySlotTap") st.tapSlot(9);
         else if (action == "clearAll") st.clearAllPresets();
-        else if (action == "otherPage") rig.controller->setActivePageIndex(2);
+        else if (action == "otherPage") st.setShown(false);
         else if (action == "public") st.stopPlaylistPublic();
         else if (action == "brightness") st.onBrightnessSlider(20);
         else if (action == "speed") st.onSpeedSlider(20);
-        else if (action == "notifyHere") rig.controller->setActivePageIndex(1);
+        else if (action == "shownAgain") st.setShown(true);
         else if (action == "shuffle") st.toggleShuffle();
         else if (action == "weight") st.setPresetWeight(0, 3);
         else if (action == "step") rig.clock.advanceMs(5000);
         QCOMPARE(st.running(), !stops);
         QCOMPARE(rig.clock.activeTimers() > 0, !stops || st.pendingModeId().has_value());
+    }
+
+    // The playlist runs only while its page is shown: a play asked for while another page is
+    // shown (a start option, a shortcut) does not start it, and one asked for once the page
+    // is shown again does.
+    void playWaitsForThePageToBeShown()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        fill(rig, {{0, preset(128, 5)}, {1, preset(141, 5)}});
+        rig.state->setShown(false);
+        rig.state->togglePlay();
+        QVERIFY(!rig.state->running());
+        rig.state->setShown(true);
+        rig.state->togglePlay();
+        QVERIFY(rig.state->running());
     }
 
     // The play button pressed while the carousel still settles from the user's move: that

@@ -121,12 +121,6 @@ bool PassThroughController::isConnectingUi() const
     return _connecting || _reconnecting;
 }
 
-void PassThroughController::setActivePageIndex(int index)
-{
-    _activePageIndex = index;
-    _notify();
-}
-
 std::optional<Endpoint> PassThroughController::_loadPreferredEndpoint() const
 {
     // Read once, then kept: this controller is what stores it, and a change from outside

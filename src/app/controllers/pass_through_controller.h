@@ -57,8 +57,6 @@ public:
     QCoro::Task<ConnectResult> connect();
     bool isConnected() const;
     bool isConnectingUi() const;
-    void setActivePageIndex(int index);
-    int activePageIndex() const { return _activePageIndex; }
     std::optional<int> address() const { return _address; }
     std::optional<int> temperature() const { return _temperature; }
     std::optional<int> battery() const { return _battery; }
@@ -226,7 +224,6 @@ private:
     std::unique_ptr<OneShotTimer> _replyTimer;
     qint64 _lastRecvNotifyMs = 0;
     std::unique_ptr<OneShotTimer> _recvNotifyTimer;
-    int _activePageIndex = 0;
     // Set by the destructor: coroutines resumed from there end without touching members.
     bool _ending = false;
 

@@ -2,7 +2,6 @@
 
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
-#include "live_input/live_input.h"
 #include "services/locale_prefs.h"
 #include "services/localization.h"
 #include "ui/pages/channels_page/channels_page.h"
@@ -13,7 +12,9 @@
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/pages/app_page.h"
 #include "ui/shell/address_dialog.h"
+#include "ui/shell/after_first_paint.h"
 #include "ui/shell/app_shell_style.h"
 #include "ui/shell/bottom_navigation.h"
 #include "ui/shell/link_away_line.h"
@@ -22,6 +23,7 @@
 #include "ui/shell/live_input_section.h"
 #include "ui/shell/live_page_follower.h"
 #include "ui/shell/page_scroller.h"
+#include "ui/shell/page_touch_watcher.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/status_strip.h"
 #include "ui/shell/top_bar_button.h"
@@ -68,6 +70,28 @@ void callIgnoringFailure(const std::function<void()> &call)
     }
 }
 
+// The pages in navigation order: the label of each, its icon, and how it is made.
+struct PageSpec {
+    const char *titleKey;
+    char16_t icon;
+    QWidget *(*make)(PassThroughController &controller);
+};
+
+template <typename Page>
+QWidget *makePage(PassThroughController &controller)
+{
+    return new Page(controller);
+}
+
+const std::array<PageSpec, AppShell::kPageCount> kPages{{
+    {"tab.color", IconFont::kPalette, &makePage<ColorTabsPage>},
+    {"tab.mode", IconFont::kAcUnit, &makePage<ModePage>},
+    {"tab.custom", IconFont::kEdit, &makePage<CustomPage>},
+    {"tab.channels", IconFont::kTune, &makePage<ChannelsPage>},
+}};
+
+AppPage *appPage(QWidget *page) { return dynamic_cast<AppPage *>(page); }
+
 } // namespace
 
 AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
@@ -103,26 +127,25 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     _stack = new QStackedWidget;
     for (int index = 0; index < kPageCount; ++index)
         _stack->addWidget(new QWidget);
-    colorPage();
+    _page(_index);
     _stack->setCurrentIndex(_index);
     _body = new PageScroller(_stack, this);
-    // The other pages come after the Color page's first frame.
-    _colorPage->installEventFilter(this);
+    // The other pages come after the first page's first frame.
+    new AfterFirstPaint(*_pages[size_t(_index)], [this] { _makeNextPage(); });
 
-    // A playlist runs only on a Mode page that was made.
-    _pageCalls.stopPlaylist = [this] {
-        if (_modePage)
-            _modePage->stopPlaylistPublic();
+    // A page not made yet is neither shown nor has anything to send.
+    _pageCalls.setShown = [this](int index, bool shown) {
+        if (AppPage *page = appPage(_pages[size_t(index)]))
+            page->setShown(shown);
     };
-    _pageCalls.sendColor = [this] { return colorPage()->sendCurrentValuesPublic(); };
-    _pageCalls.sendMode = [this] { return modePage()->sendCurrentModePublic(); };
-    _pageCalls.sendCustom = [this] { return customPage()->sendAllCustomColorsPublic(); };
-    _pageCalls.sendChannels = [this] { return channelsPage()->sendAllChannelsPublic(); };
+    _pageCalls.send = [this](int index) -> QCoro::Task<> {
+        if (AppPage *page = appPage(_page(index)))
+            co_await page->sendShownState();
+    };
 
-    QList<BottomNavigation::Item> items{{IconFont::kPalette, _titleForIndex(kColorPage)},
-                                        {IconFont::kAcUnit, _titleForIndex(kModePage)},
-                                        {IconFont::kEdit, _titleForIndex(kCustomPage)},
-                                        {IconFont::kTune, _titleForIndex(kChannelsPage)}};
+    QList<BottomNavigation::Item> items;
+    for (const PageSpec &spec : kPages)
+        items.append({spec.icon, QString::fromLatin1(spec.titleKey)});
     _navigation = new BottomNavigation(std::move(items), this);
     _navigation->setCurrentIndex(_index);
     connect(_navigation, &BottomNavigation::itemTapped, this, &AppShell::selectPage);
@@ -143,11 +166,7 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     _redraw();
 }
 
-AppShell::~AppShell()
-{
-    if (_liveInput)
-        qApp->removeEventFilter(this);
-}
+AppShell::~AppShell() = default;
 
 // Ctrl+1…4 switch pages as the navigation does; Ctrl+Q closes the window, which ends the
 // application.
@@ -167,17 +186,19 @@ void AppShell::_addShortcuts()
 
 SettingsSheet *AppShell::settingsSheet() const { return _settingsSheet; }
 
-ColorTabsPage *AppShell::colorPage() { return _made(_colorPage, kColorPage); }
-ModePage *AppShell::modePage() { return _made(_modePage, kModePage); }
-CustomPage *AppShell::customPage() { return _made(_customPage, kCustomPage); }
-ChannelsPage *AppShell::channelsPage() { return _made(_channelsPage, kChannelsPage); }
+ColorTabsPage *AppShell::colorPage() { return static_cast<ColorTabsPage *>(_page(kColorPage)); }
+ModePage *AppShell::modePage() { return static_cast<ModePage *>(_page(kModePage)); }
+CustomPage *AppShell::customPage() { return static_cast<CustomPage *>(_page(kCustomPage)); }
+ChannelsPage *AppShell::channelsPage() { return static_cast<ChannelsPage *>(_page(kChannelsPage)); }
 
-template <typename Page>
-Page *AppShell::_made(Page *&page, int index)
+QWidget *AppShell::_page(int index)
 {
+    if (index < 0 || index >= kPageCount)
+        return nullptr;
+    QWidget *&page = _pages[size_t(index)];
     if (page)
         return page;
-    page = new Page(_controller);
+    page = kPages[size_t(index)].make(_controller);
     QWidget *placeholder = _stack->widget(index);
     const bool shown = _stack->currentIndex() == index;
     _stack->insertWidget(index, page);
@@ -185,25 +206,15 @@ Page *AppShell::_made(Page *&page, int index)
     delete placeholder;
     if (shown)
         _stack->setCurrentIndex(index);
+    else if (AppPage *made = appPage(page))
+        made->setShown(false);
     return page;
-}
-
-QWidget *AppShell::_page(int index)
-{
-    switch (index) {
-    case kColorPage: return colorPage();
-    case kModePage: return modePage();
-    case kCustomPage: return customPage();
-    case kChannelsPage: return channelsPage();
-    default: return nullptr;
-    }
 }
 
 void AppShell::_makeNextPage()
 {
-    const QWidget *made[kPageCount] = {_colorPage, _modePage, _customPage, _channelsPage};
     for (int index = 0; index < kPageCount; ++index)
-        if (!made[index]) {
+        if (!_pages[size_t(index)]) {
             _page(index);
             QTimer::singleShot(0, this, &AppShell::_makeNextPage);
             return;
@@ -217,29 +228,16 @@ void AppShell::setLocaleMode(LocaleMode mode)
         _settingsSheet->setLocaleMode(mode);
 }
 
-QString AppShell::_titleForIndex(int index)
-{
-    switch (index) {
-    case kColorPage: return QStringLiteral("tab.color");
-    case kModePage: return QStringLiteral("tab.mode");
-    case kCustomPage: return QStringLiteral("tab.custom");
-    case kChannelsPage: return QStringLiteral("tab.channels");
-    default: return QString();
-    }
-}
-
 void AppShell::selectPage(int index)
 {
     if (index == _index || index < 0 || index >= kPageCount)
         return;
-    // The Mode page keeps its playlist only while it is the page shown.
-    if (index != kModePage)
-        callIgnoringFailure(_pageCalls.stopPlaylist);
-    _controller.setActivePageIndex(index);
+    callIgnoringFailure([this, from = _index] { _pageCalls.setShown(from, false); });
     _index = index;
     _page(index);
     _stack->setCurrentIndex(index);
     _navigation->setCurrentIndex(index);
+    callIgnoringFailure([this, index] { _pageCalls.setShown(index, true); });
     _sendPage(index);
 }
 
@@ -255,27 +253,7 @@ void AppShell::_sendPage(int index)
     if (!_pageMaySend())
         return;
     // Started, not awaited: the page sends at its own pace while the switch is done.
-    switch (index) {
-    case kColorPage:
-        startIgnoringFailure(_pageCalls.sendColor);
-        break;
-    case kModePage:
-        startIgnoringFailure(_pageCalls.sendMode);
-        break;
-    case kCustomPage:
-        // A palette frame still waiting for its 4 ms slot would overwrite the sequence.
-        _controller.stopRgbBurst();
-        startIgnoringFailure(_pageCalls.sendCustom);
-        break;
-    case kChannelsPage:
-        _resendChannels();
-        break;
-    }
-}
-
-QCoro::Task<> AppShell::_resendChannels()
-{
-    co_await startIgnoringFailure(_pageCalls.sendChannels);
+    startIgnoringFailure([this, index] { return _pageCalls.send(index); });
 }
 
 void AppShell::showEvent(QShowEvent *event)
@@ -284,7 +262,6 @@ void AppShell::showEvent(QShowEvent *event)
     if (!_listening) {
         _listening = true;
         connect(&_controller, &PassThroughController::changed, this, &AppShell::_onUpdate);
-        _controller.setActivePageIndex(_index);
     }
     // Notifications that came while hidden were not looked at.
     _afterFrame();
@@ -362,12 +339,9 @@ void AppShell::_openConnectionSettings()
 void AppShell::_reloadStoredState()
 {
     // A page not made yet reads the stores when it is.
-    if (_modePage)
-        _modePage->state().reloadStored();
-    if (_customPage)
-        _customPage->state().reloadStored();
-    if (_channelsPage)
-        _channelsPage->state().reloadStored();
+    for (QWidget *page : _pages)
+        if (AppPage *made = appPage(page))
+            made->reloadStored();
     const LocaleMode mode = LocalePrefs::load().value_or(LocaleMode::Auto);
     if (mode != _localeMode && _onLocaleChanged)
         _onLocaleChanged(mode);
@@ -414,46 +388,5 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
     _liveBanner = new LiveInputBanner(*input, this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
     new LivePageFollower(*input, *this, _controller.clock(), this);
-    // A touch on a page's control takes the light back while the input follows or was lost.
-    qApp->installEventFilter(this);
-}
-
-bool AppShell::_movesNoControl(const QKeyEvent &event)
-{
-    // A modifier held for a page shortcut, or focus moving on: nothing changes yet.
-    switch (event.key()) {
-    case Qt::Key_Control:
-    case Qt::Key_Shift:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        return event.modifiers().testFlag(Qt::ControlModifier) && event.key() >= Qt::Key_1
-               && event.key() < int(Qt::Key_1) + int(kPageCount);
-    }
-}
-
-bool AppShell::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && watched == _colorPage && !_otherPagesDue) {
-        _otherPagesDue = true;
-        _colorPage->removeEventFilter(this);
-        // After the frame that shows the page.
-        QTimer::singleShot(0, this, &AppShell::_makeNextPage);
-    }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) && _liveInput
-        && (_liveInput->state() == live_input::LiveInput::State::Following
-            || _liveInput->state() == live_input::LiveInput::State::Lost)
-        && !(type == QEvent::KeyPress && _movesNoControl(*static_cast<QKeyEvent *>(event)))) {
-        // The pages' controls; the navigation only shows another page, and the banner and
-        // dialogs are not pages.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == _body || _body->isAncestorOf(widget)))
-            _liveInput->pageTouched();
-    }
-    return QWidget::eventFilter(watched, event);
+    new PageTouchWatcher(*input, *_body, kPageCount, this);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class BottomNavigation;
@@ -24,27 +25,23 @@ class TopBarButton;
 class LiveInputBanner;
 class LinkAwayLine;
 class QVBoxLayout;
-class QKeyEvent;
 
 namespace live_input {
 class LiveInput;
 }
 
 namespace shell_internal {
-// The page operations a page switch calls, bound to the shell's pages. A seam: tests
-// wrap them to watch the order of a switch.
+// How a page switch reaches the pages, by index. A seam: tests wrap it to watch the order of
+// a switch.
 struct PageCalls {
-    std::function<void()> stopPlaylist;
-    std::function<QCoro::Task<>()> sendColor;
-    std::function<QCoro::Task<>()> sendMode;
-    std::function<QCoro::Task<>()> sendCustom;
-    std::function<QCoro::Task<>()> sendChannels;
+    std::function<void(int index, bool shown)> setShown;
+    std::function<QCoro::Task<>(int index)> send;
 };
 } // namespace shell_internal
 
 // The frame around the four pages: a top bar with the status strip, the power switch and
 // the settings button; the pages, each made once and kept; the bottom navigation. Switching
-// pages tells the controller and re-sends the shown page's values.
+// pages tells the pages which one is shown and asks it to send its values.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
@@ -99,14 +96,10 @@ private:
     friend class TestAppShell;
     friend class TestShellDialogs;
 
-    // Label key of navigation item index; empty for any other index.
-    static QString _titleForIndex(int index);
     void _onUpdate();
     void _afterFrame();
     void _redraw();
     void _onPowerPressed();
-    // Every switch to the Channels page sends all its levels again.
-    QCoro::Task<> _resendChannels();
     void _openConnectionSettings();
     void _reloadStoredState();
     void _showSetAddressDialog();
@@ -117,16 +110,10 @@ private:
     // not asked for by a control, starts here.
     void _sendPage(int index);
     bool _pageMaySend() const;
-    // A key press that touches no control (a modifier, focus moving, a page shortcut).
-    static bool _movesNoControl(const QKeyEvent &event);
-    // The page at index, made now when it was not yet.
+    // The page at index, made now and put in its place in the stack when it was not yet.
     QWidget *_page(int index);
-    // `page`, made now and put in its place in the stack when it was not yet.
-    template <typename Page>
-    Page *_made(Page *&page, int index);
     // Makes the first page not made yet, then comes back on the next pass of the event loop.
     void _makeNextPage();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     PassThroughController &_controller;
     LocaleMode _localeMode;
@@ -137,7 +124,6 @@ private:
     qint64 _seenColorCommandMs = 0;
     quint64 _shownStatusVersion = 0;
     bool _listening = false;
-    bool _otherPagesDue = false;
     QTimer _frameTimer;
 
     StatusStrip *_strip = nullptr;
@@ -147,10 +133,7 @@ private:
     PageScroller *_body = nullptr;
     BottomNavigation *_navigation = nullptr;
     // Children of the stack for the shell's whole life, once made.
-    ColorTabsPage *_colorPage = nullptr;
-    ModePage *_modePage = nullptr;
-    CustomPage *_customPage = nullptr;
-    ChannelsPage *_channelsPage = nullptr;
+    std::array<QWidget *, kPageCount> _pages{};
     shell_internal::PageCalls _pageCalls;
     QPointer<SettingsSheet> _settingsSheet;
     QPointer<LinkMonitor> _linkMonitor;

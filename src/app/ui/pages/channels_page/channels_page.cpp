@@ -62,6 +62,8 @@ ChannelsPage::ChannelsPage(PassThroughController &controller, QWidget *parent)
 
 ChannelsPage::~ChannelsPage() = default;
 
+void ChannelsPage::reloadStored() { _state->reloadStored(); }
+
 QCoro::Task<> ChannelsPage::sendAllChannelsPublic()
 {
     co_await _state->sendAllChannelsPublic();

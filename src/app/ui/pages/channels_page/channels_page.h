@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/app_page.h"
+
 #include <QWidget>
 #include <QCoro/QCoroTask>
 #include <array>
@@ -14,7 +16,7 @@ class ChannelsPageState;
 
 // The Channels page: 20 PWM faders in a scrolling list, each with its display colour.
 // Its values live in ChannelsPageState; the faders report to it and it redraws them.
-class ChannelsPage : public QWidget {
+class ChannelsPage : public QWidget, public AppPage {
     Q_OBJECT
 public:
     static constexpr int kChannelCount = 20;
@@ -24,6 +26,8 @@ public:
 
     // Sends every channel level when the page is shown (nothing while the link is down).
     QCoro::Task<> sendAllChannelsPublic();
+    QCoro::Task<> sendShownState() override { return sendAllChannelsPublic(); }
+    void reloadStored() override;
 
     channels::ChannelsPageState &state() const { return *_state; }
     // Channels count from 1.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/app_page.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -20,7 +22,7 @@ class TabScrollArea;
 
 // The Color page: palette, white mix and single level, each with brightness, on three
 // tabs switched by tap or by a sideways swipe. Its values live in ColorTabsState.
-class ColorTabsPage : public QWidget {
+class ColorTabsPage : public QWidget, public AppPage {
     Q_OBJECT
 public:
     explicit ColorTabsPage(PassThroughController &controller, QWidget *parent = nullptr);
@@ -28,6 +30,7 @@ public:
 
     // Re-sends the selected tab's colour, then brightness and speed, each after the other.
     QCoro::Task<> sendCurrentValuesPublic();
+    QCoro::Task<> sendShownState() override { return sendCurrentValuesPublic(); }
 
     color_tabs::ColorTabsState &state() const { return *_state; }
 

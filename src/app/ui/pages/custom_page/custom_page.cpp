@@ -55,7 +55,7 @@ QGridLayout *twoColumns(QWidget *owner)
 } // namespace
 
 CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
-    : QWidget(parent), _state(new CustomPageState(controller, this))
+    : QWidget(parent), _controller(controller), _state(new CustomPageState(controller, this))
 {
     QPalette ground = palette();
     ground.setColor(QPalette::Window, QColor::fromRgba(theme::kBackground));
@@ -106,6 +106,14 @@ CustomPage::CustomPage(PassThroughController &controller, QWidget *parent)
 CustomPage::~CustomPage() = default;
 
 QCoro::Task<> CustomPage::sendAllCustomColorsPublic() { return _state->sendAllCustomColorsPublic(); }
+
+QCoro::Task<> CustomPage::sendShownState()
+{
+    _controller.stopRgbBurst();
+    return sendAllCustomColorsPublic();
+}
+
+void CustomPage::reloadStored() { _state->reloadStored(); }
 
 QWidget *CustomPage::_buildPresetGrid()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/app_page.h"
+
 #include <QList>
 #include <QRgb>
 #include <QWidget>
@@ -21,7 +23,7 @@ class SlotButton;
 // The Custom page: the user's colour program of up to 16 colours in a 4 x 4 grid, its four
 // modes, brightness and speed, and four saved slots, in one vertically scrolling column.
 // Its values live in CustomPageState; the widgets render them and forward input.
-class CustomPage : public QWidget {
+class CustomPage : public QWidget, public AppPage {
     Q_OBJECT
 public:
     explicit CustomPage(PassThroughController &controller, QWidget *parent = nullptr);
@@ -29,6 +31,10 @@ public:
 
     // Sends the whole program; the shell calls it when the page is shown.
     QCoro::Task<> sendAllCustomColorsPublic();
+    // A palette frame still waiting for its 4 ms slot would overwrite the sequence: it is
+    // dropped before the program goes out.
+    QCoro::Task<> sendShownState() override;
+    void reloadStored() override;
 
     custom_page::CustomPageState &state() const { return *_state; }
 
@@ -50,6 +56,7 @@ private:
     void _redraw();
     void _retranslate();
 
+    PassThroughController &_controller;
     custom_page::CustomPageState *_state;
     QScrollArea *_scroll = nullptr;
     QLabel *_title = nullptr;

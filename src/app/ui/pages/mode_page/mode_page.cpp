@@ -383,3 +383,7 @@ QCoro::Task<> ModePage::_editPreset(int slot)
 QCoro::Task<> ModePage::sendCurrentModePublic() { return _state->sendCurrentModePublic(); }
 
 void ModePage::stopPlaylistPublic() { _state->stopPlaylistPublic(); }
+
+void ModePage::setShown(bool shown) { _state->setShown(shown); }
+
+void ModePage::reloadStored() { _state->reloadStored(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/app_page.h"
+
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -24,7 +26,7 @@ class PresetGrid;
 // The Mode page: the effect carousel and selector, brightness and speed, the run time and
 // the preset grid with its playlist. All behaviour is in ModePageState; this renders it and
 // forwards input to it.
-class ModePage : public QWidget {
+class ModePage : public QWidget, public AppPage {
     Q_OBJECT
 public:
     // On the controller's clock.
@@ -50,8 +52,12 @@ public:
 
     // Re-sends the selected effect with speed and brightness when the page is shown.
     QCoro::Task<> sendCurrentModePublic();
-    // Stops the preset playlist when another page is shown.
+    // Stops the preset playlist.
     void stopPlaylistPublic();
+
+    QCoro::Task<> sendShownState() override { return sendCurrentModePublic(); }
+    void setShown(bool shown) override;
+    void reloadStored() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -46,7 +46,6 @@ ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QO
 ModePageState::~ModePageState()
 {
     _playlist.stop();
-    QObject::disconnect(_controllerSubscription);
 }
 
 const std::vector<model::ModeEffect> &ModePageState::effects() const { return model::catalogue(); }
@@ -94,8 +93,6 @@ void ModePageState::begin()
     _playlist.restore();
     _favorites = model::favorite_effects::load();
     _durationText = QString::number(_playlist.durationSec());
-    _controllerSubscription =
-        connect(&_controller, &PassThroughController::changed, this, &ModePageState::_onControllerUpdate);
     _redraw();
 }
 
@@ -147,9 +144,10 @@ QCoro::Task<> ModePageState::sendCurrentModePublic()
     co_return;
 }
 
-void ModePageState::_onControllerUpdate()
+void ModePageState::setShown(bool shown)
 {
-    if (_playlist.running() && _controller.activePageIndex() != kPageIndex)
+    _pageShown = shown;
+    if (!shown)
         _playlist.stop();
 }
 
@@ -376,7 +374,7 @@ void ModePageState::togglePlay()
 {
     if (_playlist.running())
         _playlist.stop();
-    else
+    else if (_pageShown)
         _playlist.start();
 }
 

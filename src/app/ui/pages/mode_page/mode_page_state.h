@@ -27,7 +27,6 @@ namespace mode_page {
 class ModePageState : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPageIndex = 1;
     static constexpr int kDebounceMs = 120;
     static constexpr int kMinSendSpacingMs = 180;
     static constexpr int kTapMoveMs = 50;
@@ -122,6 +121,9 @@ public:
     // Called by the shell.
     QCoro::Task<> sendCurrentModePublic();
     void stopPlaylistPublic() { _playlist.stop(); }
+    // The page became the one shown, or another did: the playlist runs only while it is
+    // shown, so hiding stops it and a play asked for meanwhile does not start it.
+    void setShown(bool shown);
 
     // Seeds the playlist's weighted pick (tests; the page seeds it unpredictably).
     void seedRandom(quint64 seed) { _playlist.seedRandom(seed); }
@@ -135,8 +137,6 @@ private:
     void _redraw() { emit changed(); }
     void _scheduleSend();
     void _flushSend();
-    // The effect's own commands, then speed and brightness: how a chosen effect is sent.
-    void _onControllerUpdate();
     void _onPageChanged(int page);
     void _onScrollStarted();
     void _onScrollEnded();
@@ -152,7 +152,8 @@ private:
     PassThroughController &_controller;
     Clock &_clock;
     QPointer<CarouselMotion> _carousel;
-    QMetaObject::Connection _controllerSubscription;
+    // The playlist runs only while the page is shown.
+    bool _pageShown = true;
 
     int _brightness = 100;
     int _speed = 80;
