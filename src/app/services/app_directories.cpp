@@ -4,14 +4,6 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-namespace {
-QString &registeredSupportDir()
-{
-    static QString dir;
-    return dir;
-}
-} // namespace
-
 void AppDirectories::registerService()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -19,7 +11,4 @@ void AppDirectories::registerService()
         throw std::runtime_error("no application data location on this platform");
     if (!QDir().mkpath(dir))
         throw std::runtime_error(("cannot create " + dir).toStdString());
-    registeredSupportDir() = dir;
 }
-
-QString AppDirectories::applicationSupport() { return registeredSupportDir(); }

@@ -9,6 +9,4 @@ public:
     // Resolves and creates the application-data folder; throws std::runtime_error when
     // there is none or it cannot be created.
     static void registerService();
-    // Empty until registered.
-    static QString applicationSupport();
 };

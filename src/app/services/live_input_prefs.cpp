@@ -68,5 +68,3 @@ void LiveInputPrefs::save(const LiveInputSettings &settings)
 LiveInputSettings LiveInputPrefs::effective() { return overrides().appliedTo(load()); }
 
 void LiveInputPrefs::setRunOverrides(const LiveInputOverrides &value) { overrides() = value; }
-
-const LiveInputOverrides &LiveInputPrefs::runOverrides() { return overrides(); }

@@ -13,5 +13,4 @@ public:
     // The stored settings with this run's overrides applied.
     static live_input::LiveInputSettings effective();
     static void setRunOverrides(const live_input::LiveInputOverrides &overrides);
-    static const live_input::LiveInputOverrides &runOverrides();
 };
