@@ -40,10 +40,10 @@ const QSize kWindowSize{380, 800};
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
-QList<QByteArray> rgbFrames(const FakeModule &module)
+QList<QByteArray> rgbFrames(const QList<QByteArray> &frames)
 {
     QList<QByteArray> out;
-    for (const QByteArray &frame : module.frames())
+    for (const QByteArray &frame : frames)
         if (frame.startsWith(hex("7EFF0503")))
             out << frame;
     return out;
@@ -375,17 +375,25 @@ private slots:
 
     void failingPageOperationIsIgnored()
     {
-        auto controller = unreachableController();
+        // Linked: with the module away a switch asks no page to send, and the failing
+        // send would never run.
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
         auto root = makeRoot(*controller);
         QVERIFY(show(*root));
         AppShell *shell = shellOf(*root);
         shell->_pageCalls.setShown = [](int, bool) { throw std::runtime_error("shown"); };
-        shell->_pageCalls.send = [](int) -> QCoro::Task<> {
+        bool thrown = false;
+        shell->_pageCalls.send = [&thrown](int) -> QCoro::Task<> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            thrown = true;
             throw std::runtime_error("custom");
         };
         shell->selectPage(AppShell::kCustomPage);
-        QTest::qWait(50);
+        // The failure has reached the shell by the time the wait sees it thrown.
+        QTRY_VERIFY_WITH_TIMEOUT(thrown, kUiTimeoutMs);
         QCOMPARE(shell->currentIndex(), int(AppShell::kCustomPage));
         QCOMPARE(shell->pageStack()->currentWidget(), shell->customPage());
     }
@@ -402,12 +410,14 @@ private slots:
         BottomNavigation *navigation = shell->navigation();
         QStringList log;
         watchPageCalls(*shell, log);
-        QTest::qWait(100);
-        module.clear();
+        const auto drainAll = [&] { return drain(module, *controller, {}, [&] { return !controller->isHoldingFrames(); }); };
+        // What showing the first page sent is out of the way.
+        drainAll();
 
         QTest::mouseClick(navigation, Qt::LeftButton, {}, navigation->itemRect(AppShell::kColorPage).center());
-        QTest::qWait(200);
-        QVERIFY2(commandFrames(module).isEmpty(), qPrintable(commandFrames(module).value(0).toHex()));
+        // Whatever the tap sent, even held back for pacing, would go out before the marker.
+        const QList<QByteArray> sent = drainAll();
+        QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0).toHex()));
         QVERIFY(log.isEmpty());
 
         // The same kind of tap on another item does switch.
@@ -441,8 +451,9 @@ private slots:
         }
         QVERIFY(pending);
         shell->selectPage(AppShell::kCustomPage);
-        QTest::qWait(100);
-        QCOMPARE(rgbFrames(module).size(), writtenAtOnce);
+        // Had the held frame survived the switch, it would go out before the marker.
+        const QList<QByteArray> sent = drain(module, *controller, {}, [&] { return !controller->isHoldingFrames(); });
+        QCOMPARE(rgbFrames(sent).size(), writtenAtOnce);
     }
 
     void powerButtonSwitchesAndAColourTurnsItOnAgain()

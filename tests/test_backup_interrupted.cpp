@@ -5,13 +5,14 @@
 #include "services/simple_store.h"
 #include "stored_backup_keys.h"
 
+#include "throwaway_home.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -103,19 +104,15 @@ bool readsAs(const json &expected, QString *why)
 class TestBackupInterrupted : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
-    QByteArray _savedHome;
+    ThrowAwayHome _home{false};
 
 private slots:
     void initTestCase()
     {
         QVERIFY(_home.isValid());
-        _savedHome = qgetenv("HOME");
-        qputenv("HOME", _home.path().toUtf8());
     }
     void cleanupTestCase()
     {
-        qputenv("HOME", _savedHome);
         KeyValueStore::registerStore(nullptr);
     }
 

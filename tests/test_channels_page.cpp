@@ -10,7 +10,9 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "services/simple_store.h"
+#include "mouse_gestures.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
@@ -31,8 +33,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <memory>
@@ -47,12 +47,12 @@ using test_link::hexList;
 
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kDialogTimeoutMs = 5000;
-constexpr int kQueryCode = 0x09;
 constexpr int kDragSteps = 12;
 constexpr QSize kPageSize{380, 680};
 constexpr int kPwmCode = 0x07;
 
-QByteArray marker() { return Protocol::channelPwm(255, 255); }
+// The drains' marker: the last channel at full, which no test sets.
+constexpr test_link::PwmMarker kMarker{255, 255};
 
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }
 
@@ -87,28 +87,11 @@ struct Rig {
     ChannelFaderH *fader(int channel) const { return page->fader(channel); }
     QScrollBar *scroll() const { return page->list()->verticalScrollBar(); }
 
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
-    // Everything sent so far, known complete: a marker frame follows it on the socket.
+    // Everything sent so far, known complete; a level held back for its channel's pacing
+    // goes out first.
     QList<QByteArray> drain()
     {
-        // A level held back for its channel's pacing goes out first.
-        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
-            return {QByteArray("a paced frame never went out")};
-        controller->cmdChannelPwm(255, 255);
-        if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(marker());
-        module.clear();
-        return out;
+        return test_link::drain(module, *controller, kMarker, [this] { return !controller->isHoldingFrames(); });
     }
 
     // A point of a fader's track area (x from the area's left edge) in fader coordinates.
@@ -132,28 +115,18 @@ struct Rig {
     }
 };
 
-void drag(QWidget *widget, QPoint from, QPoint to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= kDragSteps; ++i)
-        QTest::mouseMove(widget, from + (to - from) * i / kDragSteps);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-}
-
 } // namespace
 
 class TestChannelsPage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
+    ThrowAwayHome _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(_home.isValid());
-        qputenv("HOME", _home.path().toLocal8Bit());
         // As in the application: dragging what no control takes scrolls the list.
         DragScroll::install();
     }
@@ -272,7 +245,7 @@ private slots:
         rig.drain();
         ChannelFaderH *f = rig.fader(3);
         const double W = f->trackWidth();
-        drag(f, Rig::onTrack(6), Rig::onTrack(W - 68));
+        mouse_gestures::drag(f, Rig::onTrack(6), Rig::onTrack(W - 68));
         QCOMPARE(f->value(), 255);
         QCOMPARE(rig.page->state().values()[2], 255);
         QCOMPARE(f->valueBox()->text(), QStringLiteral("255"));
@@ -359,7 +332,7 @@ private slots:
         QCOMPARE(rig.scroll()->value(), 0);
         QVERIFY(rig.scroll()->maximum() > 200);
         ChannelFaderH *f = rig.fader(6);
-        drag(f, QPoint(20, 28), QPoint(20, 28 - 200));
+        mouse_gestures::drag(f, QPoint(20, 28), QPoint(20, 28 - 200));
         QVERIFY2(rig.scroll()->value() > 150, qPrintable(QString::number(rig.scroll()->value())));
         for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)
             QCOMPARE(rig.fader(channel)->value(), 0);
@@ -373,7 +346,7 @@ private slots:
         rig.drain();
         ChannelFaderH *f = rig.fader(6);
         const QPoint at = Rig::onTrack(6);
-        drag(f, at, at - QPoint(0, 200));
+        mouse_gestures::drag(f, at, at - QPoint(0, 200));
         QCOMPARE(rig.scroll()->value(), 0);
         QCOMPARE(f->value(), 0);
         // The end of the drag reports the level once, unchanged as it is.
@@ -558,13 +531,16 @@ private slots:
         std::array<Counter, ChannelsPage::kChannelCount> counters;
         for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)
             rig.fader(channel)->installEventFilter(&counters[size_t(channel - 1)]);
-        QTest::qWait(50);
+        // Whatever showing left to paint is painted now, before the count starts.
+        QCoreApplication::processEvents();
+        rig.page->repaint();
         for (Counter &c : counters)
             c.paints = 0;
         ChannelFaderH *f = rig.fader(2);
-        drag(f, Rig::onTrack(6), Rig::onTrack(150));
+        mouse_gestures::drag(f, Rig::onTrack(6), Rig::onTrack(150));
         QTRY_VERIFY(counters[1].paints > 0);
-        QTest::qWait(50);
+        // Paints still queued land now: a row the drag wrongly touched is counted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         for (int channel = 1; channel <= ChannelsPage::kChannelCount; ++channel)
             if (channel != 2)
                 QVERIFY2(counters[size_t(channel - 1)].paints == 0, qPrintable(QStringLiteral("CH%1 repainted").arg(channel)));

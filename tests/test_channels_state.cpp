@@ -9,12 +9,11 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <memory>
@@ -27,7 +26,6 @@ namespace {
 using test_link::hexList;
 
 constexpr int kFrameTimeoutMs = 5000;
-constexpr int kQueryCode = 0x09;
 constexpr int kChannels = ChannelsPageState::kChannelCount;
 
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }
@@ -55,27 +53,9 @@ struct Rig {
         return true;
     }
 
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
-    // Everything sent so far, known complete: a marker frame follows it on the same socket.
-    QList<QByteArray> drain()
-    {
-        const QByteArray marker = Protocol::channelPwm(255, 255);
-        controller->cmdChannelPwm(255, 255);
-        if (!QTest::qWaitFor([&] { return sent().contains(marker); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(marker);
-        module.clear();
-        return out;
-    }
+    // Everything sent so far, known complete (the last channel at full is the marker: no
+    // test sets it). Clears the record.
+    QList<QByteArray> drain() { return test_link::drain(module, *controller, {255, 255}); }
 };
 
 } // namespace
@@ -83,7 +63,7 @@ struct Rig {
 class TestChannelsState : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
+    ThrowAwayHome _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
     void clearFile() { QFile::remove(SimpleStore::filePath()); }
@@ -91,9 +71,7 @@ class TestChannelsState : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(_home.isValid());
-        qputenv("HOME", _home.path().toLocal8Bit());
     }
     void init()
     {
@@ -281,11 +259,11 @@ private slots:
         QList<QByteArray> expected;
         for (int channel = 1; channel <= kChannels; ++channel) {
             expected << Protocol::channelPwm(channel, channel * 12);
-            QTRY_COMPARE_WITH_TIMEOUT(rig.sent().size(), channel, kFrameTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(test_link::commandFrames(rig.module).size(), channel, kFrameTimeoutMs);
             QVERIFY(!task.isReady());
             QCOMPARE(rig.clock.nextDueInUs(), qint64(2000));
             rig.clock.advanceUs(1999);
-            QCOMPARE(rig.sent().size(), channel);
+            QCOMPARE(test_link::commandFrames(rig.module).size(), channel);
             rig.clock.advanceUs(1);
         }
         QVERIFY(task.isReady());
@@ -339,7 +317,7 @@ private slots:
         QVERIFY(rig.make(true));
         ChannelsPageState state(*rig.controller);
         QCoro::Task<> task = state.sendAllChannelsPublic();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.sent().size(), 1, kFrameTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(test_link::commandFrames(rig.module).size(), 1, kFrameTimeoutMs);
         rig.module.dropConnection();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isConnected(), kFrameTimeoutMs);
         for (int i = 0; i < kChannels; ++i) {
@@ -347,7 +325,7 @@ private slots:
             rig.clock.advanceMs(2);
         }
         QVERIFY(task.isReady());
-        QCOMPARE(rig.sent().size(), 1);
+        QCOMPARE(test_link::commandFrames(rig.module).size(), 1);
     }
 };
 

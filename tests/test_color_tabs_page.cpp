@@ -6,7 +6,9 @@
 #include "fake_module.h"
 #include "manual_clock.h"
 #include "slider_gestures.h"
+#include "mouse_gestures.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
@@ -32,8 +34,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -51,11 +51,8 @@ constexpr int kLongPressWaitMs = 3000;
 constexpr QSize kPageSize{380, 680};
 // Short enough that every tab can scroll.
 constexpr QSize kShortPageSize{380, 400};
-constexpr int kQueryCode = 0x09;
 constexpr int kRgbCode = 0x05;
 constexpr int kDragSteps = 10;
-
-QByteArray sentinelFrame() { return Protocol::channelPwm(20, 0); }
 
 QString describe(QRgb c) { return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
@@ -104,57 +101,26 @@ struct Rig {
     template <typename T> T *part(const QString &name) const { return page->findChild<T *>(name); }
     template <typename T> T *part(const char *name) const { return part<T>(QString::fromLatin1(name)); }
 
-    // Every frame but the link's own queries.
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
-    // Everything sent so far, known complete: a marker frame is written after it and
-    // waited for, and the byte stream keeps order. Clears the record.
+    // Everything sent so far, known complete; a palette colour or brightness held back for
+    // pacing goes out first. Clears the record.
     QList<QByteArray> drain()
     {
-        // A palette colour or brightness held back for pacing goes out first.
-        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
-            return {QByteArray("a paced frame never went out")};
-        controller->cmdChannelPwm(20, 0);
-        // A missing marker shows up as an odd entry in whatever the caller compares.
-        if (!QTest::qWaitFor([&] { return sent().contains(sentinelFrame()); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(sentinelFrame());
-        module.clear();
-        return out;
+        return test_link::drain(module, *controller, {}, [this] { return !controller->isHoldingFrames(); });
     }
 };
-
-// Press on `widget` at `from`, move to `to` in steps, release there.
-void drag(QWidget *widget, QPoint from, QPoint to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= kDragSteps; ++i)
-        QTest::mouseMove(widget, from + (to - from) * i / kDragSteps);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-}
 
 } // namespace
 
 class TestColorTabsPage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
+    ThrowAwayHome _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(_home.isValid());
-        qputenv("HOME", _home.path().toLocal8Bit());
         // As in the application: dragging empty space of any scroll area scrolls it.
         DragScroll::install();
     }
@@ -760,7 +726,7 @@ private slots:
 
         // In page coordinates: the tab itself moves while it is swiped.
         QWidget *page = rig.page.get();
-        drag(page, area->viewport()->mapTo(page, from), area->viewport()->mapTo(page, to));
+        mouse_gestures::drag(page, area->viewport()->mapTo(page, from), area->viewport()->mapTo(page, to), kDragSteps);
         const int scrolled = area->verticalScrollBar()->value();
         QVERIFY2(scrolls ? scrolled > 0 : scrolled == 0, qPrintable(QStringLiteral("scrolled by %1").arg(scrolled)));
         QCOMPARE(rig.state().tabIndex(), endTab);

@@ -12,6 +12,7 @@
 #include "services/simple_store.h"
 #include "slider_gestures.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/custom_page/color_grid.h"
 #include "ui/pages/custom_page/custom_page.h"
 #include "ui/pages/custom_page/custom_page_state.h"
@@ -31,8 +32,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -45,11 +44,8 @@ using test_link::hexList;
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kLongPressWaitMs = 3000;
 constexpr QSize kPageSize{380, 680};
-constexpr int kQueryCode = 0x09;
 const QString kPresetsKey = QString::fromLatin1(CustomPageState::kPresetsKey);
 const QString kSlotsKey = QString::fromLatin1(CustomPageState::kSlotsKey);
-
-QByteArray markerFrame() { return Protocol::channelPwm(20, 0); }
 
 QList<QByteArray> programFrames(int modeIndex, const QList<QRgb> &colors, int brightness, int speed)
 {
@@ -91,29 +87,10 @@ struct Rig {
         QCoreApplication::processEvents();
     }
 
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
-    // Everything sent so far, known complete: once no program send is under way, a marker
-    // frame is written and waited for, and the byte stream keeps order. Clears the record.
+    // Everything sent so far, known complete: no program send is under way. Clears the record.
     QList<QByteArray> drain()
     {
-        QCoreApplication::processEvents();
-        if (!QTest::qWaitFor([&] { return !state().isSending(); }, kFrameTimeoutMs))
-            return {QByteArray("a send never ended")};
-        controller->cmdChannelPwm(20, 0);
-        if (!QTest::qWaitFor([&] { return sent().contains(markerFrame()); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(markerFrame());
-        module.clear();
-        return out;
+        return test_link::drain(module, *controller, {}, [this] { return !state().isSending(); });
     }
 
     void tapCell(int position)
@@ -128,7 +105,7 @@ struct Rig {
 class TestCustomPage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> _home;
+    std::unique_ptr<ThrowAwayHome> _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
     QString platformText(const QString &key) const { return _store->getString(key).value_or(QString()); }
@@ -136,14 +113,12 @@ class TestCustomPage : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         DragScroll::install();
     }
     void init()
     {
-        _home = std::make_unique<QTemporaryDir>();
+        _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }

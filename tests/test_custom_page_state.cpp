@@ -11,12 +11,11 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/custom_page/custom_page_state.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <climits>
@@ -176,7 +175,7 @@ QCoro::Task<> awaitSend(CustomPageState *state, SendOutcome *outcome)
 class TestCustomPageState : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> _home;
+    std::unique_ptr<ThrowAwayHome> _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
     // Hand-stored texts as an earlier run (or a hand edit) left them.
@@ -204,13 +203,11 @@ class TestCustomPageState : public QObject {
     static QString slotsOf(const CustomPageState &state) { return model::custom_codec::encodeSlots(state.savedSlots()); }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
         // Each case starts with no preference file and an empty platform store.
-        _home = std::make_unique<QTemporaryDir>();
+        _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }

@@ -1,6 +1,8 @@
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/press_tracker.h"
 
+#include "mouse_gestures.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -8,6 +10,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
+
+using namespace mouse_gestures;
 
 namespace {
 
@@ -36,23 +40,6 @@ struct Fixture {
     }
 };
 
-// A mouse drag over `widget` as a hand makes it: screen positions fixed at the start, while
-// the widget itself may move under the pointer as the area scrolls.
-void drag(QWidget *widget, QPoint from, QPoint to)
-{
-    const QPoint globalFrom = widget->mapToGlobal(from);
-    const QPoint globalTo = widget->mapToGlobal(to);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    const int steps = 10;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint global = globalFrom + (globalTo - globalFrom) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(globalTo));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(PressTracker::Axes)
@@ -67,7 +54,8 @@ private slots:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.area));
         QCOMPARE(f.area.verticalScrollBar()->value(), 0);
-        drag(f.label, QPoint(50, 120), QPoint(50, 20));
+        // As a hand drags: the pointer keeps to the screen while the area scrolls under it.
+        drag(f.label, QPoint(50, 120), QPoint(50, 20), 10, Anchor::Screen);
         QCOMPARE(f.area.verticalScrollBar()->value(), 100);
     }
 
@@ -76,7 +64,7 @@ private slots:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.area));
         const int before = f.slider->value();
-        drag(f.slider, QPoint(10, 30), QPoint(150, 10));
+        drag(f.slider, QPoint(10, 30), QPoint(150, 10), 10, Anchor::Screen);
         QCOMPARE(f.area.verticalScrollBar()->value(), 0);
         QVERIFY(f.slider->value() != before);
     }

@@ -3,7 +3,9 @@
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
+#include "shell_harness.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -47,8 +49,6 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace test_link;
@@ -118,34 +118,14 @@ class TestKeyboardAccess : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
-    std::unique_ptr<QTemporaryDir> _home;
+    std::unique_ptr<ThrowAwayHome> _home;
 
-    struct Harness {
-        FakeModule module;
-        std::unique_ptr<PassThroughController> controller;
-        std::unique_ptr<QWidget> root;
-        AppShell *shell = nullptr;
-    };
+    using Harness = ShellHarness;
 
-    std::unique_ptr<Harness> makeHarness(const QString &language = QStringLiteral("en"))
+    // A shown, active shell on a linked module, in `language`.
+    static std::unique_ptr<Harness> makeHarness(const QString &language = QStringLiteral("en"))
     {
-        auto h = std::make_unique<Harness>();
-        h->module.answerQueries = false;
-        if (!h->module.listen())
-            return nullptr;
-        h->controller = linkedController(h->module);
-        if (!h->controller)
-            return nullptr;
-        h->root = std::make_unique<QWidget>();
-        AppLocalizations::setScope(h->root.get(), language);
-        h->shell = new AppShell(*h->controller, LocaleMode::Auto, [](LocaleMode) {}, h->root.get());
-        h->root->resize(380, 800);
-        h->shell->setGeometry(h->root->rect());
-        h->root->show();
-        h->root->activateWindow();
-        if (!QTest::qWaitForWindowExposed(h->root.get()) || !QTest::qWaitForWindowActive(h->root.get()))
-            return nullptr;
-        return h;
+        return makeShellHarness({.language = language, .activate = true});
     }
 
     // Shows the Custom page and waits until the program it sends on showing is out, so no
@@ -230,16 +210,14 @@ class TestKeyboardAccess : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         Spinner::setAnimationsEnabled(false);
         SettingsSheet::setAnimationsEnabled(false);
     }
     void init()
     {
         // The preference file too starts empty in every test.
-        _home = std::make_unique<QTemporaryDir>();
+        _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }

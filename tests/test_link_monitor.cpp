@@ -8,6 +8,7 @@
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/shell/link_monitor/link_log_model.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/link_status_text.h"
@@ -54,20 +55,18 @@ class TestLinkMonitor : public QObject {
     Q_OBJECT
 
     std::shared_ptr<MemoryKeyValueStore> _store;
-    std::unique_ptr<QTemporaryDir> _home;
+    std::unique_ptr<ThrowAwayHome> _home;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         SettingsSheet::setAnimationsEnabled(false);
     }
     void init()
     {
         // The preference file too starts empty in every test.
-        _home = std::make_unique<QTemporaryDir>();
+        _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        qputenv("HOME", _home->path().toLocal8Bit());
         _store = std::make_shared<MemoryKeyValueStore>();
         KeyValueStore::registerStore(_store);
     }

@@ -253,25 +253,25 @@ private slots:
         // The colour keeps its spacing to the dimmer's frame.
         clock.advanceMs(LivePageFollower::kFollowIntervalMs);
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(0, 70, 0)), kLinkTimeoutMs);
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
         QCOMPARE(rig.input->state(), LiveInput::State::Paused);
         QCOMPARE(rig.banner()->actionButton()->text(), QStringLiteral("Resume"));
         clock.advanceMs(1000);
-        const QList<QByteArray> handBack = drainCommandsToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> handBack = drainToMarker(rig.module, *rig.controller);
         QVERIFY2(handBack.isEmpty(), qPrintable(hexList(handBack)));
 
         // A switch while paused only shows the page.
         rig.shell->selectPage(AppShell::kChannelsPage);
         clock.advanceMs(1000);
-        const QList<QByteArray> switched = drainCommandsToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> switched = drainToMarker(rig.module, *rig.controller);
         QVERIFY2(switched.isEmpty(), qPrintable(hexList(switched)));
 
         // A control of the page sends as usual.
         rig.shell->selectPage(AppShell::kColorPage);
         rig.shell->colorPage()->state().onBrightnessChanged(40);
         clock.advanceMs(100);
-        const QList<QByteArray> touched = drainCommandsToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> touched = drainToMarker(rig.module, *rig.controller);
         QVERIFY2(touched.contains(Protocol::brightness(40)), qPrintable(hexList(touched)));
 
         QTest::mouseClick(rig.banner()->actionButton(), Qt::LeftButton);
@@ -303,7 +303,7 @@ private slots:
         rig.input->takePacket(deskPacket(dmx_packets::at(1, {255, 200, 10, 0})));
         clock.advanceMs(10);
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(Protocol::rawRgb(200, 10, 0)), kLinkTimeoutMs);
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
 
         if (how == QLatin1String("tap")) {
             BottomNavigation *navigation = rig.shell->navigation();
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(rig.input->state(), LiveInput::State::Following);
         // Every page's own timers (a program's pauses, the Mode page's debounce) come due.
         clock.advanceMs(2000);
-        const QList<QByteArray> sent = drainCommandsToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> sent = drainToMarker(rig.module, *rig.controller);
         QVERIFY2(sent.isEmpty(), qPrintable(hexList(sent)));
         QVERIFY(rig.banner()->label()->text().startsWith(QStringLiteral("Following")));
 
@@ -366,14 +366,15 @@ private slots:
         clock.advanceMs(100);
 
         QVERIFY(rig.module.listen(rig.modulePort));
-        for (int turn = 0; turn < 400 && !rig.controller->isConnected(); ++turn) {
-            clock.advanceMs(50);
-            QTest::qWait(1);
-        }
-        QVERIFY(rig.controller->isConnected());
+        // The reconnect runs on the clock, the connection itself is a real socket event.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (!rig.controller->isConnected())
+                clock.advanceMs(50);
+            return rig.controller->isConnected();
+        }, kLinkTimeoutMs));
         QTRY_VERIFY_WITH_TIMEOUT(!line->isVisible(), kLinkTimeoutMs);
         clock.advanceMs(200);
-        QList<QByteArray> sent = drainCommandsToMarker(rig.module, *rig.controller);
+        QList<QByteArray> sent = drainToMarker(rig.module, *rig.controller);
         if (deskTakesOver) {
             for (const QByteArray &user : {Protocol::brightness(30), Protocol::ringColorStatic(0, 255, 0),
                                            Protocol::channelPwm(5, 200)})

@@ -80,7 +80,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
         QSignalSpy written(rig.controller.get(), &PassThroughController::frameWritten);
         QList<qsizetype> writtenWhenHeard;
         const auto heard = [&] { writtenWhenHeard << written.size(); };
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QList<QByteArray>, expected);
         Rig rig;
         QVERIFY(rig.start(InputProtocol(protocol), Personality(personality), address));
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
         if (InputProtocol(protocol) == InputProtocol::Sacn)
             QVERIFY(rig.sendSacn(levels));
         else
@@ -191,7 +191,7 @@ private slots:
         else
             QVERIFY(rig.sender->send(dmx_packets::artDmx(levels, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(rig.input->datagramsRead() >= 2, kWaitMs);
-        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)), hexList(expected));
+        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)), hexList(expected));
     }
 
     // Only what changed is sent; the dimmer goes alone when the colour stays.
@@ -201,11 +201,11 @@ private slots:
         QVERIFY(rig.start(InputProtocol::Sacn, Personality::Colour, 1));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 10, 20, 30})));
         QTRY_COMPARE_WITH_TIMEOUT(commandFrames(rig.module).size(), 2, kWaitMs);
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {0, 10, 20, 30, 99})));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {0, 10, 20, 31})));
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(rgb(10, 20, 31)), kWaitMs);
-        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::brightness(0), rgb(10, 20, 31)}));
     }
 
@@ -224,7 +224,7 @@ private slots:
                 QCoreApplication::processEvents(); // the receiver reads what has arrived
         }
         QTRY_VERIFY_WITH_TIMEOUT(commandFrames(rig.module).contains(rgb(kSteps, 0, 0)), kWaitMs);
-        const QList<QByteArray> frames = drainCommandsToMarker(rig.module, *rig.controller);
+        const QList<QByteArray> frames = drainToMarker(rig.module, *rig.controller);
         int lastRed = 0;
         for (const QByteArray &frame : frames) {
             if (!frame.startsWith(Protocol::rawRgb(0, 0, 0).left(4)))
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(rig.sendSacn(dmx_packets::flat(4, 0), {.terminated = true}));
         QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Lost, kWaitMs);
         QVERIFY(!rig.input->merger().hasSources());
-        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::brightness(100), rgb(1, 2, 3)}));
         QVERIFY(rig.sendSacn(dmx_packets::at(1, {255, 1, 2, 4})));
         QTRY_COMPARE_WITH_TIMEOUT(rig.input->state(), LiveInput::State::Following, kWaitMs);
@@ -394,17 +394,17 @@ private slots:
         QCOMPARE(rig.input->state(), LiveInput::State::Paused);
         QCOMPARE(returned.count(), 1);
         clock.advanceMs(100);
-        drainCommandsToMarker(rig.module, *rig.controller);
+        drainToMarker(rig.module, *rig.controller);
         packet.levels = dmx_packets::at(1, {9, 9}, 20);
         rig.input->takePacket(packet);
         clock.advanceMs(100);
-        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)), hexList({}));
+        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)), hexList({}));
 
         rig.input->resume();
         QCOMPARE(rig.input->state(), LiveInput::State::Following);
         clock.advanceMs(100);
         // The channels still at what the fixture shows are not written twice.
-        QCOMPARE(hexList(drainCommandsToMarker(rig.module, *rig.controller)),
+        QCOMPARE(hexList(drainToMarker(rig.module, *rig.controller)),
                  hexList({Protocol::channelPwm(1, 9), Protocol::channelPwm(2, 9)}));
 
         // A page touch in the lost state gives the pages the light; the next source is followed.

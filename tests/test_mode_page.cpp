@@ -12,7 +12,9 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "slider_gestures.h"
+#include "mouse_gestures.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/mode_page/auto_scroll_text.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_carousel.h"
@@ -37,8 +39,6 @@
 #include <QStaticText>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <memory>
@@ -51,12 +51,9 @@ using test_link::hexList;
 
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kSettleTimeoutMs = 5000;
-constexpr int kQueryCode = 0x09;
 constexpr int kRgbModeCode = 0x03;
 constexpr int kSpeedCode = 0x02;
 constexpr QSize kPageSize{380, 680};
-
-QByteArray marker() { return Protocol::channelPwm(20, 0); }
 
 QList<QByteArray> effectFrames(int code, int speed, int brightness)
 {
@@ -84,40 +81,16 @@ struct Rig {
     ModePageState &state() const { return page->state(); }
     template <typename T> T *part(const char *name) const { return page->findChild<T *>(QString::fromLatin1(name)); }
 
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
+    // Everything sent so far, known complete; a frame held back for pacing goes out first.
     QList<QByteArray> drain()
     {
-        if (!QTest::qWaitFor([&] { return !controller->isHoldingFrames(); }, kFrameTimeoutMs))
-            return {QByteArray("a paced frame never went out")};
-        controller->cmdChannelPwm(20, 0);
-        if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(marker());
-        module.clear();
-        return out;
+        return test_link::drain(module, *controller, {}, [this] { return !controller->isHoldingFrames(); });
     }
 
     bool settled() const { return !page->carouselMotion().isScrolling() && !state().pendingModeId(); }
 
     DialogFrame *dialog(const char *name) const { return page->window()->findChild<DialogFrame *>(QString::fromLatin1(name)); }
 };
-
-void drag(QWidget *widget, QPoint from, QPoint to, int steps = 12)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(widget, from + (to - from) * i / steps);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-}
 
 QPoint tileCentre(PresetGrid *grid, int slot)
 {
@@ -131,15 +104,13 @@ QPoint tileCentre(PresetGrid *grid, int slot)
 class TestModePage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
+    ThrowAwayHome _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(_home.isValid());
-        qputenv("HOME", _home.path().toLocal8Bit());
         QVERIFY(IconFont::ensureLoaded());
     }
     void init()
@@ -234,7 +205,7 @@ private slots:
         QCOMPARE(rig.drain(), effectFrames(139, 80, 100));
         clock.advanceMs(180);
 
-        drag(selector, QPoint(int(selector->xOf(20)), y), QPoint(int(selector->xOf(150)), y), 40);
+        mouse_gestures::drag(selector, QPoint(int(selector->xOf(20)), y), QPoint(int(selector->xOf(150)), y), 40);
         QCOMPARE(rig.state().lastScrubIndex(), std::optional<int>(150));
         QCOMPARE(rig.page->carouselMotion().page(), 150);
         const QList<QByteArray> during = rig.drain();
@@ -280,7 +251,7 @@ private slots:
         rig.drain();
         auto *slider = rig.part<ValueSlider>("brightnessSlider");
         const int y = slider->height() / 2;
-        drag(slider, QPoint(int(slider->thumbX(100)), y), QPoint(int(slider->thumbX(40)), y));
+        mouse_gestures::drag(slider, QPoint(int(slider->thumbX(100)), y), QPoint(int(slider->thumbX(40)), y));
         QCOMPARE(rig.state().brightness(), 40);
         QCOMPARE(slider->valueLabelText(), QStringLiteral("40%"));
         const QList<QByteArray> frames = rig.drain();
@@ -374,7 +345,7 @@ private slots:
         QVERIFY(rig.state().running());
         // A drag on the carousel stops it.
         auto *carousel = rig.part<ModeCarousel>("modeCarousel");
-        drag(carousel, QPoint(300, 100), QPoint(200, 100));
+        mouse_gestures::drag(carousel, QPoint(300, 100), QPoint(200, 100));
         QVERIFY(!rig.state().running());
         QCOMPARE(rig.part<ModeIconButton>("playButton")->glyph(), IconFont::kPlayArrow);
         QCOMPARE(grid->playingSlot(), -1);
@@ -603,10 +574,18 @@ private slots:
         QCOMPARE(label.sweepDurationMs(), geometry::sweep::durationMs(label.overflow()));
         QTRY_VERIFY(label.offset() > 0);
         // Hidden, it waits rather than moving unseen; shown again, it goes on.
+        // A shown twin sweeps on meanwhile: by the time it has moved, so would the hidden one.
+        AutoScrollText twin;
+        twin.setText(label.text());
+        twin.resize(label.size());
+        twin.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&twin));
         label.hide();
         QVERIFY(label.isSweepPaused());
         const double hiddenAt = label.offset();
-        QTest::qWait(100);
+        QTRY_VERIFY(twin.offset() > 0);
+        const double twinAt = twin.offset();
+        QTRY_VERIFY(twin.offset() != twinAt);
         QCOMPARE(label.offset(), hiddenAt);
         label.show();
         QVERIFY(!label.isSweepPaused());

@@ -10,12 +10,11 @@
 #include "services/protocol.h"
 #include "services/simple_store.h"
 #include "test_link.h"
+#include "throwaway_home.h"
 #include "ui/pages/mode_page/carousel_motion.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QCoro/QCoroTask>
 #include <climits>
@@ -27,10 +26,6 @@ namespace {
 
 using test_link::hexList;
 
-constexpr int kFrameTimeoutMs = 5000;
-constexpr int kQueryCode = 0x09;
-
-QByteArray marker() { return Protocol::channelPwm(20, 0); }
 
 QList<QByteArray> effectFrames(int code, int speed, int brightness)
 {
@@ -77,26 +72,8 @@ struct Rig {
             state->begin();
     }
 
-    QList<QByteArray> sent() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &frame : module.frames())
-            if (quint8(frame[2]) != kQueryCode)
-                out << frame;
-        return out;
-    }
-
-    // Everything sent so far, known complete: a marker frame goes after it. Clears the record.
-    QList<QByteArray> drain()
-    {
-        controller->cmdChannelPwm(20, 0);
-        if (!QTest::qWaitFor([&] { return sent().contains(marker()); }, kFrameTimeoutMs))
-            return {QByteArray("marker frame never arrived")};
-        QList<QByteArray> out = sent();
-        out.removeAll(marker());
-        module.clear();
-        return out;
-    }
+    // Everything sent so far, known complete. Clears the record.
+    QList<QByteArray> drain() { return test_link::drain(module, *controller); }
 };
 
 } // namespace
@@ -104,7 +81,7 @@ struct Rig {
 class TestModeState : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
+    ThrowAwayHome _home;
     std::shared_ptr<MemoryKeyValueStore> _store;
 
     static void fill(Rig &rig, std::initializer_list<std::pair<int, model::ModePreset>> entries)
@@ -118,9 +95,7 @@ class TestModeState : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(_home.isValid());
-        qputenv("HOME", _home.path().toLocal8Bit());
     }
     void init()
     {

@@ -24,22 +24,6 @@ namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
-// Writes a marker frame (a speed no test sends otherwise), waits until the module has it,
-// and returns what arrived before it since the previous call.
-QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &controller)
-{
-    static int marker = 90;
-    marker = marker >= 99 ? 90 : marker + 1;
-    const QByteArray frame = Protocol::speed(marker);
-    controller.cmdSpeed(marker);
-    if (!QTest::qWaitFor([&] { return module.frames().contains(frame); }, kLinkTimeoutMs))
-        return {QByteArrayLiteral("marker never arrived")};
-    QList<QByteArray> before = module.frames();
-    before = before.mid(0, before.indexOf(frame));
-    module.clear();
-    return before;
-}
-
 // Advances `clock` 10 ms per turn of the event loop until `done` holds (socket outcomes
 // are real events; the controller's timers run on the clock); false on the time-out.
 bool advanceUntil(ManualClock &clock, const std::function<bool()> &done)
@@ -431,7 +415,7 @@ private slots:
         const QList<QByteArray> expected{Protocol::speed(50),          Protocol::speed(50),
                                          Protocol::colorTemperature(40, 60), Protocol::colorSingle(100),
                                          Protocol::brightness(20),     Protocol::brightness(21)};
-        QCOMPARE(drainToMarker(module, *controller), expected);
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), expected);
     }
 
     // The pacing tests run the command side on a clock they advance by hand: what goes out
@@ -454,9 +438,9 @@ private slots:
         level = 60;
         controller->sendBrightnessFromProvider([&] { return level; }, 30); // restarts the wait
         clock.advanceMs(29);
-        QVERIFY(drainToMarker(module, *controller).isEmpty());
+        QVERIFY(drainToMarker(module, *controller, Frames::All).isEmpty());
         clock.advanceMs(1);
-        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::brightness(60)});
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), QList<QByteArray>{Protocol::brightness(60)});
     }
 
     void rgbBurstEndsInOneFrameFourMillisecondsAfterTheLastWrite()
@@ -483,7 +467,7 @@ private slots:
         clock.advanceUs(1);
         QCOMPARE(controller->_lastSendUs, brightnessUs + 4000);
         clock.advanceMs(50);
-        QCOMPARE(drainToMarker(module, *controller),
+        QCOMPARE(drainToMarker(module, *controller, Frames::All),
                  (QList<QByteArray>{Protocol::brightness(50), hex("7EFF0503FF8000FFEF")}));
     }
 
@@ -506,7 +490,7 @@ private slots:
         QCOMPARE(controller->_lastSendUs, startUs + 3000);
         clock.advanceUs(1);
         QCOMPARE(controller->_lastSendUs, startUs + 7000);
-        QCOMPARE(drainToMarker(module, *controller),
+        QCOMPARE(drainToMarker(module, *controller, Frames::All),
                  (QList<QByteArray>{Protocol::brightness(40), Protocol::speed(20), hex("7EFF05030000FFFFEF")}));
     }
 
@@ -526,19 +510,19 @@ private slots:
         clock.advanceMs(10);
         controller->sendRgbFromProvider(red); // the same colour again: dropped
         clock.advanceMs(30);
-        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
 
         controller->stopRgbBurst(); // forgets the last colour: the same one goes out again
         clock.advanceMs(10);
         controller->sendRgbFromProvider(red);
-        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), QList<QByteArray>{hex("7EFF0503FF0000FFEF")});
 
         // A deferred write whose source was cleared writes nothing.
         controller->cmdBrightness(10);
         controller->sendRgbFromProvider([] { return QList<int>{0, 0, 255}; });
         controller->stopRgbBurst();
         clock.advanceMs(40);
-        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::brightness(10)});
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), QList<QByteArray>{Protocol::brightness(10)});
         QVERIFY(controller->lastColorCommandMs() > 0);
     }
 
@@ -585,11 +569,11 @@ private slots:
         controller->sendRgbFromProvider(red);
         clock.advanceMs(10);
         expected << redFrame;
-        QCOMPARE(drainToMarker(module, *controller), expected);
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), expected);
         // Within one touch a repeat is still dropped.
         controller->sendRgbFromProvider(red);
         clock.advanceMs(10);
-        QVERIFY(drainToMarker(module, *controller).isEmpty());
+        QVERIFY(drainToMarker(module, *controller, Frames::All).isEmpty());
     }
 
     // Each provider remembers what it wrote to drop repeats during a drag. A command that
@@ -670,7 +654,7 @@ private slots:
         QList<QByteArray> expected{frame, betweenFrame};
         if (repeatWritten)
             expected << frame;
-        QCOMPARE(drainToMarker(module, c), expected);
+        QCOMPARE(drainToMarker(module, c, Frames::All), expected);
     }
 
     // A frame dropped while the link is down is not remembered as written.
@@ -708,7 +692,7 @@ private slots:
         clock.advanceMs(10);
         send();
         clock.advanceMs(10);
-        QCOMPARE(drainToMarker(module, controller), QList<QByteArray>{frame});
+        QCOMPARE(drainToMarker(module, controller, Frames::All), QList<QByteArray>{frame});
     }
 
     // While the module is away the newest value of each control is kept, in the order the
@@ -769,7 +753,7 @@ private slots:
         QVERIFY(connectTo(controller, module));
         controller._pollTimer->stop();
         clock.advanceMs(100);
-        const QList<QByteArray> sent = drainToMarker(module, controller);
+        const QList<QByteArray> sent = drainToMarker(module, controller, Frames::All);
         QVERIFY2(sent == expected, qPrintable(hexList(sent)));
     }
 
@@ -791,13 +775,13 @@ private slots:
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // other channel: at once
         controller->sendChannelPwmFromProvider(2, [] { return 30; });      // equal: deferred, then dropped
         clock.advanceMs(14);
-        QCOMPARE(drainToMarker(module, *controller),
+        QCOMPARE(drainToMarker(module, *controller, Frames::All),
                  (QList<QByteArray>{Protocol::channelPwm(1, 10), Protocol::channelPwm(2, 30)}));
         // Channel 1's held level leaves 16 ms after its last frame, not 16 ms after it came.
         clock.advanceMs(1);
-        QCOMPARE(drainToMarker(module, *controller), QList<QByteArray>{Protocol::channelPwm(1, 20)});
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), QList<QByteArray>{Protocol::channelPwm(1, 20)});
         clock.advanceMs(100);
-        QVERIFY(drainToMarker(module, *controller).isEmpty());
+        QVERIFY(drainToMarker(module, *controller, Frames::All).isEmpty());
     }
 };
 

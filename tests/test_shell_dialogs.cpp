@@ -6,6 +6,7 @@
 #include "fake_module.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
+#include "shell_harness.h"
 #include "test_link.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/settings_sheet.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kUiTimeoutMs = 5000;
 constexpr int kSetAddressCode = 0x0A;
-const QSize kWindowSize{380, 800};
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -47,46 +47,13 @@ class TestShellDialogs : public QObject {
 
     std::shared_ptr<MemoryKeyValueStore> _store;
 
-    // What a test needs around the shell; members are destroyed bottom-up, so the
-    // shell goes before the controller and the controller before the module.
-    struct Harness {
-        FakeModule module;
-        std::unique_ptr<PassThroughController> controller;
-        std::unique_ptr<QWidget> root;
-        AppShell *shell = nullptr;
-        QList<LocaleMode> chosen;
-    };
+    using Harness = ShellHarness;
 
-    // A shown shell in an English scope; linked to a fake module when asked. Its language
-    // callback acts as the root does: records, sets the scope, tells the shell.
-    std::unique_ptr<Harness> makeHarness(bool linked)
+    // A shown shell in an English scope, linked to the module when asked; a language the
+    // user picks is recorded and applied as the root does.
+    static std::unique_ptr<Harness> makeHarness(bool linked)
     {
-        auto h = std::make_unique<Harness>();
-        h->module.answerQueries = false;
-        if (!h->module.listen())
-            return nullptr;
-        const quint16 port = linked ? h->module.port() : closedPort();
-        h->controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, port},
-                                                                Endpoint{kLoopback, closedPort()});
-        if (linked && !connectTo(*h->controller, h->module))
-            return nullptr;
-        h->root = std::make_unique<QWidget>();
-        AppLocalizations::setScope(h->root.get(), QStringLiteral("en"));
-        Harness *raw = h.get();
-        h->shell = new AppShell(
-            *h->controller, LocaleMode::En,
-            [raw](LocaleMode mode) {
-                raw->chosen << mode;
-                AppLocalizations::setScope(raw->root.get(), resolveLanguage(mode, QLocale(QLocale::English)));
-                raw->shell->setLocaleMode(mode);
-            },
-            h->root.get());
-        h->root->resize(kWindowSize);
-        h->shell->setGeometry(QRect(QPoint(), kWindowSize));
-        h->root->show();
-        if (!QTest::qWaitForWindowExposed(h->root.get()))
-            return nullptr;
-        return h;
+        return makeShellHarness({.linked = linked, .mode = LocaleMode::En, .followChoice = true});
     }
 
     static AddressDialog *openAddressDialog(Harness &h)
@@ -96,6 +63,15 @@ class TestShellDialogs : public QObject {
     }
 
     static QList<QByteArray> addressFrames(const FakeModule &module) { return module.framesWithCode(kSetAddressCode); }
+    // The address frames among `frames` (say, what a drain returned: all that was sent).
+    static QList<QByteArray> addressFramesIn(const QList<QByteArray> &frames)
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &frame : frames)
+            if (quint8(frame[2]) == kSetAddressCode)
+                out << frame;
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -176,8 +152,7 @@ private slots:
             QVERIFY2(dialog && dialog->isVisible(), qPrintable(text));
             QCOMPARE(dialog->field()->text(), text);
             QCOMPARE(dialog->field()->accessibleDescription(), error->text());
-            QTest::qWait(100);
-            QVERIFY2(addressFrames(h->module).isEmpty(), qPrintable(text));
+            QVERIFY2(addressFramesIn(drainToMarker(h->module, *h->controller)).isEmpty(), qPrintable(text));
             // Typing again takes the error away.
             dialog->field()->selectAll();
             QTest::keyClick(dialog->field(), Qt::Key_4);
@@ -257,8 +232,7 @@ private slots:
         dialog->field()->setText(QStringLiteral("42"));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, kUiTimeoutMs);
-        QTest::qWait(100);
-        QVERIFY(addressFrames(h->module).isEmpty());
+        QVERIFY(addressFramesIn(drainToMarker(h->module, *h->controller)).isEmpty());
         QVERIFY(!Toast::current(h->shell));
     }
 
@@ -313,8 +287,9 @@ private slots:
         const QStringList items{"Auto", "简体中文", "English", "Español", "日本語"};
         for (int i = 0; i < items.size(); ++i)
             QCOMPARE(sheet->languageSelector()->itemText(i), items[i]);
-        // The press that opened the sheet is no tap on the chip.
-        QTest::qWait(50);
+        // The press that opened the sheet is no tap on the chip: a tap opens the dialog at
+        // once (openAddressDialog relies on it); one pass of the event loop for anything queued.
+        QCoreApplication::processEvents();
         QVERIFY(!h->shell->window()->findChild<AddressDialog *>());
     }
 
@@ -334,8 +309,8 @@ private slots:
         QFETCH(bool, sideBySide);
         auto h = makeHarness(false);
         QVERIFY(h);
-        h->root->resize(width, kWindowSize.height());
-        h->shell->setGeometry(0, 0, width, kWindowSize.height());
+        h->root->resize(width, kShellWindowSize.height());
+        h->shell->setGeometry(0, 0, width, kShellWindowSize.height());
         QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
         SettingsSheet *sheet = h->shell->settingsSheet();
         QVERIFY(sheet);
@@ -371,8 +346,15 @@ private slots:
     {
         auto h = makeHarness(false);
         QVERIFY(h);
-        QTest::mouseClick(h->shell->statusStrip()->linkIcon(), Qt::LeftButton);
-        QTest::qWait(LongPressFilter::kDelayMs + 300);
+        // The strip's long press runs on the steady clock: what the release does to its wait
+        // shows whether the sheet could still open later.
+        auto *longPress = h->shell->statusStrip()->findChild<LongPressFilter *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(longPress);
+        QWidget *icon = h->shell->statusStrip()->linkIcon();
+        QTest::mousePress(icon, Qt::LeftButton);
+        QVERIFY(longPress->isWaiting());
+        QTest::mouseRelease(icon, Qt::LeftButton);
+        QVERIFY(!longPress->isWaiting());
         QVERIFY(!h->shell->settingsSheet());
     }
 

@@ -6,12 +6,13 @@
 #include "services/log_filter_prefs.h"
 #include "services/simple_store.h"
 
+#include "throwaway_home.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -108,8 +109,7 @@ Endpoint endpointOf(qint64 round) { return Endpoint{QStringLiteral("r%1.example"
 class TestStoreHardening : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
-    QByteArray _savedHome;
+    ThrowAwayHome _home{false};
 
     struct Snapshot {
         QList<qint64> channels; // the round each channel colour names
@@ -133,12 +133,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(_home.isValid());
-        _savedHome = qgetenv("HOME");
-        qputenv("HOME", _home.path().toUtf8());
     }
     void cleanupTestCase()
     {
-        qputenv("HOME", _savedHome);
         KeyValueStore::registerStore(nullptr);
     }
 

@@ -2,6 +2,7 @@
 
 #include "services/protocol.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QTcpServer>
 #include <QTest>
@@ -57,7 +58,7 @@ QList<QByteArray> commandFrames(const FakeModule &module)
     return out;
 }
 
-QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughController &controller)
+QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &controller, Frames which)
 {
     static int marker = 90;
     marker = marker >= 99 ? 90 : marker + 1;
@@ -65,10 +66,28 @@ QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughControlle
     controller.cmdSpeed(marker);
     if (!QTest::qWaitFor([&] { return module.frames().contains(frame); }, kLinkTimeoutMs))
         return {QByteArrayLiteral("marker never arrived")};
-    QList<QByteArray> before = commandFrames(module);
+    QList<QByteArray> before = which == Frames::All ? module.frames() : commandFrames(module);
     before = before.mid(0, before.indexOf(frame));
     module.clear();
     return before;
+}
+
+QList<QByteArray> drain(FakeModule &module, PassThroughController &controller, PwmMarker marker,
+                        const std::function<bool()> &settled)
+{
+    if (settled) {
+        QCoreApplication::processEvents();
+        if (!QTest::qWaitFor(settled, kLinkTimeoutMs))
+            return {QByteArrayLiteral("a held or running send never ended")};
+    }
+    const QByteArray frame = Protocol::channelPwm(marker.channel, marker.level);
+    controller.cmdChannelPwm(marker.channel, marker.level);
+    if (!QTest::qWaitFor([&] { return commandFrames(module).contains(frame); }, kLinkTimeoutMs))
+        return {QByteArrayLiteral("marker frame never arrived")};
+    QList<QByteArray> out = commandFrames(module);
+    out.removeAll(frame);
+    module.clear();
+    return out;
 }
 
 } // namespace test_link

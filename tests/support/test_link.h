@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Link set-ups shared by the tests: loopback only.
@@ -34,10 +35,27 @@ std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Cloc
 // Everything the module received but the telemetry queries.
 QList<QByteArray> commandFrames(const FakeModule &module);
 
+// Which frames a drain returns: the commands only, or the telemetry queries as well.
+enum class Frames { Commands, All };
+
 // Writes a marker frame (a speed of 90..99 that the caller sends no other way), waits
-// until the module has it, and returns the command frames that arrived before it since the
-// previous call; the module's record is cleared.
-QList<QByteArray> drainCommandsToMarker(FakeModule &module, PassThroughController &controller);
+// until the module has it, and returns the frames (`which`) that arrived before it since
+// the previous call; the module's record is cleared.
+QList<QByteArray> drainToMarker(FakeModule &module, PassThroughController &controller, Frames which = Frames::Commands);
+
+// The channel level a drain() writes as its marker: one the caller sends no other way.
+struct PwmMarker {
+    int channel = 20;
+    int level = 0;
+};
+
+// Every command the module received since the previous call, known complete: when
+// `settled` is given, pending events run and it must hold first (a frame held back for
+// pacing, or a send under way, goes out before the marker); then the marker is written and
+// waited for, and the byte stream keeps order. The marker is left out and the module's
+// record cleared. A failure shows as one odd entry in whatever the caller compares.
+QList<QByteArray> drain(FakeModule &module, PassThroughController &controller, PwmMarker marker = {},
+                        const std::function<bool()> &settled = {});
 
 // Frames as hex, one frame per " | "-separated group: readable in a failed comparison.
 inline QString hexList(const QList<QByteArray> &frames)

@@ -37,6 +37,8 @@ LongPressFilter::~LongPressFilter() = default;
 
 void LongPressFilter::cancel() { _timer->stop(); }
 
+bool LongPressFilter::isWaiting() const { return _timer->isActive(); }
+
 bool LongPressFilter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

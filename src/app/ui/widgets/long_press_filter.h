@@ -36,6 +36,8 @@ public:
 
     // Stops a wait in progress (the pointer left for a drag the area handles itself).
     void cancel();
+    // A press is being held toward a long press: the wait runs.
+    bool isWaiting() const;
 
     // On: the long-press key (isLongPressKey) on the area or a watched child with the
     // focus emits longPressed at once, and the keyboard's context menu there is not
