@@ -90,7 +90,7 @@ private slots:
         if (!preferred.isEmpty())
             stored = Endpoint{preferred.section(':', 0, 0), preferred.section(':', 1).toInt()};
         QStringList keys;
-        for (const Endpoint &e : controller._candidates(stored))
+        for (const Endpoint &e : controller._link->_candidates(stored))
             keys << e.key();
         QCOMPARE(keys, expected);
     }
@@ -150,7 +150,7 @@ private slots:
             second = closedPort();
         PassThroughController controller(Endpoint{kLoopback, first}, Endpoint{kLoopback, second});
         QCOMPARE(QCoro::waitFor(controller.connect()), PassThroughController::ConnectResult::Unreachable);
-        QCOMPARE(controller._endpointRotation, 1);
+        QCOMPARE(controller._link->_endpointRotation, 1);
         QVERIFY(controller.isConnectingUi()); // retrying: amber, not red
 
         // Both come up; the watchdog's next run tries the second candidate first.
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(b.listen(second));
         QTRY_VERIFY_WITH_TIMEOUT(controller.isConnected(), kLinkTimeoutMs);
         QCOMPARE(controller.port(), int(second));
-        QCOMPARE(controller._endpointRotation, 0);
+        QCOMPARE(controller._link->_endpointRotation, 0);
         QCOMPARE(a.connectionCount(), 0);
     }
 
@@ -174,7 +174,7 @@ private slots:
 
         // The module closes the connection: no error event, noticed by the next poll tick.
         module.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->_client->connected(), kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->_link->_client->connected(), kLinkTimeoutMs);
         QVERIFY(!controller->isConnectingUi());
         clock.advanceMs(1000);
         QVERIFY(controller->isConnectingUi());
@@ -186,7 +186,7 @@ private slots:
             clock.advanceMs(10);
             QCoreApplication::processEvents();
             QVERIFY2(controller->isConnectingUi(), qPrintable(QStringLiteral("at %1 ms").arg(turn * 10)));
-            runStarts.insert(controller->_connectStartMs);
+            runStarts.insert(controller->_link->_connectStartMs);
         }
         QVERIFY2(runStarts.size() >= 2, qPrintable(QString::number(runStarts.size())));
         QCOMPARE(controller->lastFailure(), PassThroughController::AttemptOutcome::Refused);
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(module.listen(port));
         QVERIFY(advanceUntil(clock, [&] { return controller->isConnected(); }));
         QVERIFY(!controller->isConnectingUi());
-        QVERIFY(!controller->_reconnectTimer->isActive());
+        QVERIFY(!controller->_link->_reconnectTimer->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(module.hasConnection(), kLinkTimeoutMs);
     }
 
@@ -236,7 +236,7 @@ private slots:
             if (addressQueries(written) != polls + (polled ? 1 : 0))
                 return false;
             polls = addressQueries(written);
-            return QTest::qWaitFor([&] { return !controller->_polling; }, kLinkTimeoutMs);
+            return QTest::qWaitFor([&] { return !controller->_link->_polling; }, kLinkTimeoutMs);
         };
 
         QVERIFY2(tick(1000, true), "first tick: never polled");              // t = 1000
@@ -277,7 +277,7 @@ private slots:
         clock.advanceMs(1); // the reply wait ends: the next query goes out
         QCOMPARE(names(), (QStringList{"queryAddress", "queryTempBattery"}));
         clock.advanceMs(300);
-        QVERIFY(!controller->_polling);
+        QVERIFY(!controller->_link->_polling);
         clock.advanceMs(400); // the next tick polls again
         QCOMPARE(names(), (QStringList{"queryAddress", "queryTempBattery", "queryAddress"}));
         QVERIFY(!controller->temperature().has_value());
@@ -294,7 +294,7 @@ private slots:
         auto controller = linkedController(module, clock);
         QVERIFY(controller);
 
-        const Completion<bool> wait = controller->_waitForResponse(Protocol::kReplyAddress);
+        const Completion<bool> wait = controller->_link->_waitForResponse(Protocol::kReplyAddress);
         module.send(hex("7E0011FF55FFFFFFEF")); // temperature/battery: no end of an address wait
         QTRY_COMPARE(controller->battery().value_or(-1), 85);
         QVERIFY(!wait.isCompleted());
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(wait.result(), std::optional<bool>(true));
         QCOMPARE(controller->address().value_or(-1), 300);
 
-        const Completion<bool> timedOut = controller->_waitForResponse(Protocol::kReplyTempBattery);
+        const Completion<bool> timedOut = controller->_link->_waitForResponse(Protocol::kReplyTempBattery);
         module.send(hex("7D0011191AFFFFFFEF")); // wrong start byte: ignored
         QTRY_COMPARE(chunks.size(), 3);
         clock.advanceMs(299);
@@ -326,7 +326,7 @@ private slots:
         controller.setClock(clock);
         QSignalSpy changed(&controller, &PassThroughController::changed);
         for (int i = 0; i < 30; ++i) {
-            controller._onData(hex("7E0011191A"));
+            controller._link->_onData(hex("7E0011191A"));
             clock.advanceUs(1500); // 30 chunks within 45 ms
         }
         QCOMPARE(changed.size(), 1);
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(changed.size(), 2);
         clock.advanceMs(150);
         QCOMPARE(changed.size(), 2);
-        controller._onData(hex("7E0011191A")); // quiet for 50 ms: at once again
+        controller._link->_onData(hex("7E0011191A")); // quiet for 50 ms: at once again
         QCOMPARE(changed.size(), 3);
         QCOMPARE(controller.temperature().value_or(-1), 25);
     }
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         QSignalSpy changed(controller.get(), &PassThroughController::changed);
 
         controller->cmdPower(false);
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
 
         controller->sendSpeedFromProvider([] { return 50; });
         controller->sendSpeedFromProvider([] { return 50; }); // speed repeats are written
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
 
@@ -449,13 +449,13 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
 
         QList<int> colour{1, 2, 3};
         controller->cmdBrightness(50);
-        const qint64 brightnessUs = controller->_lastSendUs;
+        const qint64 brightnessUs = controller->_link->_lastSendUs;
         for (int i = 0; i < 10; ++i) {
             clock.advanceUs(300);
             colour = {10 * i, 0, 0};
@@ -463,9 +463,9 @@ private slots:
         }
         colour = {255, 128, 0}; // the value at the moment of the deferred write counts
         clock.advanceUs(999);
-        QCOMPARE(controller->_lastSendUs, brightnessUs);
+        QCOMPARE(controller->_link->_lastSendUs, brightnessUs);
         clock.advanceUs(1);
-        QCOMPARE(controller->_lastSendUs, brightnessUs + 4000);
+        QCOMPARE(controller->_link->_lastSendUs, brightnessUs + 4000);
         clock.advanceMs(50);
         QCOMPARE(drainToMarker(module, *controller, Frames::All),
                  (QList<QByteArray>{Protocol::brightness(50), hex("7EFF0503FF8000FFEF")}));
@@ -477,19 +477,19 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
 
         controller->cmdBrightness(40);
-        const qint64 startUs = controller->_lastSendUs;
+        const qint64 startUs = controller->_link->_lastSendUs;
         controller->sendRgbFromProvider([] { return QList<int>{0, 0, 255}; }); // deferred 4 ms
         clock.advanceMs(3);
         controller->cmdSpeed(20); // a write in between moves the earliest moment on
         clock.advanceUs(3999);
-        QCOMPARE(controller->_lastSendUs, startUs + 3000);
+        QCOMPARE(controller->_link->_lastSendUs, startUs + 3000);
         clock.advanceUs(1);
-        QCOMPARE(controller->_lastSendUs, startUs + 7000);
+        QCOMPARE(controller->_link->_lastSendUs, startUs + 7000);
         QCOMPARE(drainToMarker(module, *controller, Frames::All),
                  (QList<QByteArray>{Protocol::brightness(40), Protocol::speed(20), hex("7EFF05030000FFFFEF")}));
     }
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
         const auto red = [] { return QList<int>{300, 0, -4}; }; // clamped to 255, 0, 0
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
         const QByteArray redFrame = hex("7EFF0503FF0000FFEF");
@@ -611,7 +611,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
         PassThroughController &c = *controller;
@@ -688,7 +688,7 @@ private slots:
         clock.advanceMs(10);
         send(); // link down: kept
         QVERIFY(connectTo(controller, module));
-        controller._pollTimer->stop();
+        controller._link->_pollTimer->stop();
         clock.advanceMs(10);
         send();
         clock.advanceMs(10);
@@ -751,7 +751,7 @@ private slots:
         }
         QVERIFY(module.listen(port));
         QVERIFY(connectTo(controller, module));
-        controller._pollTimer->stop();
+        controller._link->_pollTimer->stop();
         clock.advanceMs(100);
         const QList<QByteArray> sent = drainToMarker(module, controller, Frames::All);
         QVERIFY2(sent == expected, qPrintable(hexList(sent)));
@@ -763,7 +763,7 @@ private slots:
         QVERIFY(module.listen());
         auto controller = linkedController(module);
         QVERIFY(controller);
-        controller->_pollTimer->stop();
+        controller->_link->_pollTimer->stop();
         ManualClock clock;
         controller->setClock(clock);
 

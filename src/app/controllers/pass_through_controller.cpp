@@ -1,383 +1,335 @@
 #include "controllers/pass_through_controller.h"
 
-#include "services/endpoint_input.h"
-#include "services/endpoint_prefs.h"
 #include "services/protocol.h"
 
 #include <algorithm>
-#include <chrono>
+#include <utility>
 
 namespace {
 
-using namespace std::chrono_literals;
+constexpr qint64 kRgbSpacingUs = 4000;
+constexpr qint64 kPwmSpacingUs = 16000;
+constexpr int kDeferredBrightnessThresholdMs = 8;
 
-// Built-in endpoints of the module on a user's own network.
-const Endpoint kBuiltInPrimary{QStringLiteral("192.168.4.1"), PassThroughController::kPort};
-const Endpoint kBuiltInSecondary{QStringLiteral("10.10.100.254"), PassThroughController::kPort};
+using Command = FixtureLink::Command;
 
-constexpr auto kConnectTimeout = 1000ms;
-constexpr int kCandidatePauseMs = 50;
-constexpr int kWatchdogMs = 300;
-constexpr qint64 kStaleConnectMs = 900;
-constexpr int kPollMs = 1000;
-constexpr qint64 kIdleBeforePollMs = 1000;
-constexpr qint64 kMaxPollGapMs = 3000;
-constexpr int kReplyTimeoutMs = 300;
-constexpr qint64 kRecvNotifyMs = 50;
+// Every command this side sends, worked out once.
+struct Commands {
+    const Command brightness = Command::of(QStringLiteral("brightness"));
+    const Command speed = Command::of(QStringLiteral("speed"));
+    const Command rgbMode = Command::of(QStringLiteral("rgbMode"));
+    const Command powerOn = Command::of(QStringLiteral("powerOn"));
+    const Command powerOff = Command::of(QStringLiteral("powerOff"));
+    const Command custom = Command::of(QStringLiteral("custom"));
+    const Command channelPwm = Command::of(QStringLiteral("channelPwm"));
+    const Command colorSingle = Command::of(QStringLiteral("colorSingle"));
+    const Command colorTemperature = Command::of(QStringLiteral("colorTemperature"));
+    const Command ringColorStatic = Command::of(QStringLiteral("ringColorStatic"));
+    const Command encodePoints = Command::of(QStringLiteral("encodePoints"));
+    // The palette drag's raw frame.
+    const Command rgb = Command::of(QStringLiteral("colorRgb"));
+};
 
+const Commands &commands()
+{
+    static const Commands all;
+    return all;
+}
 
 } // namespace
 
-std::array<Endpoint, 2> PassThroughController::defaultEndpoints()
-{
-    const QString setting = qEnvironmentVariable("TINDRA_DEFAULT_ENDPOINTS");
-    QList<Endpoint> parsed;
-    // The same rules as the address typed in the settings: a blank host or a bad port is
-    // dropped with a warning rather than tried on every run; "[::1]:5000" is an IPv6 host.
-    for (const QString &part : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const auto endpoint = parseEndpointInput(part);
-        if (const Endpoint *valid = std::get_if<Endpoint>(&endpoint))
-            parsed << *valid;
-        else
-            qWarning("TINDRA_DEFAULT_ENDPOINTS: ignoring \"%s\", not host:port", qUtf8Printable(part));
-    }
-    if (parsed.isEmpty())
-        return {kBuiltInPrimary, kBuiltInSecondary};
-    return {parsed.value(0), parsed.value(parsed.size() > 1 ? 1 : 0)};
-}
-
 PassThroughController::PassThroughController(QObject *parent)
-    : PassThroughController(defaultEndpoints()[0], defaultEndpoints()[1], parent)
+    : QObject(parent), _link(new FixtureLink(this))
 {
+    _attach();
 }
 
 PassThroughController::PassThroughController(Endpoint primary, Endpoint secondary, QObject *parent)
-    : QObject(parent), _primary(std::move(primary)), _secondary(std::move(secondary)),
-      _client(new PassThroughClient(this)), _host(_primary.host), _port(_primary.port)
+    : QObject(parent), _link(new FixtureLink(std::move(primary), std::move(secondary), this))
 {
-    _createTimers();
+    _attach();
 }
 
-// A poll in flight is suspended in _sendAndWait on the reply wait. Completing the wait lets
-// that coroutine and the poll above it run to their end (they see _ending and touch nothing),
-// so their frames are freed instead of staying suspended for ever.
-PassThroughController::~PassThroughController()
+PassThroughController::PassThroughController(FixtureLink &link, QObject *parent)
+    : QObject(parent), _link(&link)
 {
-    _ending = true;
-    if (_pendingReply && !_pendingReply->isCompleted())
-        _pendingReply->complete(false);
+    _attach();
+}
+
+PassThroughController::~PassThroughController() = default;
+
+void PassThroughController::_attach()
+{
+    QObject::connect(_link, &FixtureLink::changed, this, &PassThroughController::changed);
+    QObject::connect(_link, &FixtureLink::frameWritten, this, &PassThroughController::frameWritten);
+    QObject::connect(_link, &FixtureLink::chunkReceived, this, &PassThroughController::chunkReceived);
+    QObject::connect(_link, &FixtureLink::outputWritten, this, &PassThroughController::_forgetOutputMemories);
+    QObject::connect(_link, &FixtureLink::heldFrameWritten, this, &PassThroughController::_rememberWritten);
+    _createTimers();
 }
 
 void PassThroughController::setClock(Clock &clock)
 {
-    _clock = &clock;
+    _link->setClock(clock);
     _createTimers();
 }
 
 void PassThroughController::_createTimers()
 {
-    const bool watchdog = _reconnectTimer && _reconnectTimer->isActive();
-    const bool polling = _pollTimer && _pollTimer->isActive();
-    const bool replyWait = _replyTimer && _replyTimer->isActive();
-    const bool recvNotify = _recvNotifyTimer && _recvNotifyTimer->isActive();
-
-    _reconnectTimer = std::make_unique<PeriodicTimer>(*_clock, [this] { _onReconnectTick(); });
-    _pollTimer = std::make_unique<PeriodicTimer>(*_clock, [this] { _onPollTick(); });
-    _replyTimer = _clock->createTimer([this] {
-        if (_pendingReply && !_pendingReply->isCompleted())
-            _pendingReply->complete(false);
-    });
-    _recvNotifyTimer = _clock->createTimer([this] {
-        _lastRecvNotifyMs = _clockMs();
-        _notify();
-    });
-    if (watchdog)
-        _reconnectTimer->start(kWatchdogMs);
-    if (polling)
-        _pollTimer->start(kPollMs);
-    if (replyWait)
-        _replyTimer->start(kReplyTimeoutMs);
-    if (recvNotify)
-        _recvNotifyTimer->start(int(kRecvNotifyMs));
-
-    // A pending paced frame is dropped: it belonged to the previous clock's schedule.
-    _rgbTimer = _clock->createTimer([this] { _fireRgbTimer(); });
-    _brightnessTimer = _clock->createTimer([this] { _fireBrightnessTimer(); });
+    Clock &clock = _link->clock();
+    _rgbTimer = clock.createTimer([this] { _fireRgbTimer(); });
+    _brightnessTimer = clock.createTimer([this] { _fireBrightnessTimer(); });
     _pwmTimers.clear();
 }
 
-qint64 PassThroughController::_nowUs() { return Clock::monotonic().nowUs(); }
-
-qint64 PassThroughController::_nowMs() { return _nowUs() / 1000; }
-
-// ---------------------------------------------------------------- connection side
-
-bool PassThroughController::isConnected() const { return _client->connected(); }
-
-bool PassThroughController::isConnectingUi() const
+void PassThroughController::_rememberWritten(const QByteArray &frame, const QString &command)
 {
-    if (isConnected())
-        return false;
-    return _connecting || _reconnecting;
+    // The value a provider operation would have stored had it written the frame itself.
+    const auto byte = [&frame](qsizetype at) { return int(quint8(frame.at(at))); };
+    if (command == QLatin1String("brightness"))
+        _lastSentBrightness = byte(3);
+    else if (command == QLatin1String("colorSingle"))
+        _lastSentSingle = byte(4);
+    else if (command == QLatin1String("colorTemperature"))
+        _lastSentCct = {byte(4), byte(5)};
+    else if (command == commands().rgb.name)
+        _lastRgb = {byte(4), byte(5), byte(6)};
+    else if (command == QLatin1String("channelPwm"))
+        _lastSentPwm[byte(4)] = byte(3);
 }
 
-std::optional<Endpoint> PassThroughController::_loadPreferredEndpoint() const
+void PassThroughController::_forgetOutputMemories()
 {
-    // Read once, then kept: this controller is what stores it, and a change from outside
-    // comes with reconnectNow. A module that stays away so costs no store reads.
-    if (!_preferredLoaded) {
-        _preferred = EndpointPrefs::load();
-        _preferredLoaded = true;
-    }
-    return _preferred;
+    _lastRgb = {-1, -1, -1};
+    _lastSentSingle = -1;
+    _lastSentCct = {-1, -1};
 }
 
-void PassThroughController::_persistPreferredEndpoint(const Endpoint &endpoint) const
+void PassThroughController::cmdPower(bool on)
 {
-    EndpointPrefs::save(endpoint);
-    _preferred = endpoint;
-    _preferredLoaded = true;
+    _link->send(Protocol::power(on), on ? commands().powerOn : commands().powerOff);
 }
 
-QList<Endpoint> PassThroughController::_candidates(const std::optional<Endpoint> &preferred) const
+void PassThroughController::cmdBrightness(int level)
 {
-    QList<Endpoint> list;
-    const auto add = [&list](const Endpoint &endpoint) {
-        const bool seen = std::any_of(list.cbegin(), list.cend(),
-                                      [&](const Endpoint &e) { return e.key() == endpoint.key(); });
-        if (!seen)
-            list << endpoint;
-    };
-    if (preferred)
-        add(*preferred);
-    add(Endpoint{_host, _port});
-    add(_secondary);
-    add(_primary);
-    return list;
+    _brightness = std::clamp(level, 0, 100);
+    // The paced path compares with what the fixture was last told, whichever way it went.
+    if (_link->send(Protocol::brightness(_brightness), commands().brightness))
+        _lastSentBrightness = _brightness;
 }
 
-QCoro::Task<PassThroughController::ConnectResult> PassThroughController::connect()
+void PassThroughController::cmdSpeed(int speed)
 {
-    if (_connecting)
-        co_return ConnectResult::AlreadyConnecting;
-    QPointer<PassThroughController> self(this);
-    _connecting = true;
-    _connectStartMs = _clockMs();
-    _notify();
-
-    const QList<Endpoint> candidates = _candidates(_loadPreferredEndpoint());
-    const int n = int(candidates.size());
-    const int start = ((_endpointRotation % n) + n) % n;
-
-    PassThroughClient *winner = nullptr;
-    Endpoint winningEndpoint;
-    for (int i = 0; i < n; ++i) {
-        const Endpoint candidate = candidates[(start + i) % n];
-        auto *client = new PassThroughClient(this);
-        _attempt = candidate;
-        _notify();
-        const bool ok = co_await client->connect(candidate.host, candidate.port, kConnectTimeout, *_clock);
-        if (!self)
-            co_return ConnectResult::Unreachable;
-        _attempt.reset();
-        if (!ok) {
-            _lastFailed = candidate;
-            _lastFailure = client->wasRefused() ? AttemptOutcome::Refused : AttemptOutcome::NoAnswer;
-            _notify();
-        }
-        if (ok) {
-            _endpointRotation = 0;
-            winner = client;
-            winningEndpoint = candidate;
-            break;
-        }
-        co_await client->close();
-        client->deleteLater();
-        if (i + 1 == n)
-            break; // the pause is between candidates; the watchdog spaces the runs
-        co_await sleepOn(*_clock, kCandidatePauseMs);
-        if (!self)
-            co_return ConnectResult::Unreachable;
-    }
-
-    if (winner) {
-        PassThroughClient *previous = _client;
-        co_await previous->close();
-        if (!self)
-            co_return ConnectResult::Unreachable;
-        // Runs overlap when the watchdog starts one beside a slow one: a connection another
-        // run adopted while this one was closing is closed too, so one connection remains.
-        if (_client != previous)
-            _retire(_client);
-        _adopt(winner, winningEndpoint);
-        previous->deleteLater();
-    } else {
-        _endpointRotation = (start + 1) % n;
-        _scheduleRecvNotify();
-        _maybeStartReconnect();
-    }
-
-    _connecting = false;
-    if (isConnected()) {
-        _reconnecting = false;
-        _reconnectTimer->stop();
-    } else {
-        _maybeStartReconnect();
-    }
-    _notify();
-    if (winner && isConnected() && !_heldWhileDown.isEmpty())
-        _sendChangesWhileDown();
-    co_return winner ? ConnectResult::Connected : ConnectResult::Unreachable;
+    _speed = std::clamp(speed, 1, 100);
+    _link->send(Protocol::speed(_speed), commands().speed);
 }
 
-QCoro::Task<PassThroughController::ConnectResult> PassThroughController::reconnectNow()
+void PassThroughController::cmdRgbMode(int effectNumber)
 {
-    QPointer<PassThroughController> self(this);
-    _endpointRotation = 0;
-    _preferredLoaded = false; // the preferred endpoint may just have been stored
-    if (_client->connected() || _client->hasSocket()) {
-        PassThroughClient *previous = _client;
-        _client = new PassThroughClient(this);
-        co_await _retire(previous);
-        if (!self)
-            co_return ConnectResult::Unreachable;
-    }
-    co_return co_await connect();
+    _link->send(Protocol::rgbMode(effectNumber), commands().rgbMode);
 }
 
-QCoro::Task<> PassThroughController::_retire(PassThroughClient *client)
+void PassThroughController::cmdCustom(int mode, int red, int green, int blue, int count)
 {
-    QPointer<PassThroughClient> guard(client);
-    client->onData()->disconnect(this); // its end is no loss of the current link
-    co_await client->close();
-    if (guard)
-        guard->deleteLater();
+    _link->send(Protocol::custom(mode, red, green, blue, count), commands().custom);
 }
 
-void PassThroughController::_adopt(PassThroughClient *client, const Endpoint &endpoint)
+void PassThroughController::cmdChannelPwm(int channel, int level)
 {
-    _host = endpoint.host;
-    _port = endpoint.port;
-    _client = client;
-    _replies.reset();
-    ByteBroadcast *source = client->onData();
-    QObject::connect(source, &ByteBroadcast::chunk, this, &PassThroughController::_onData);
-    const auto onLoss = [this] {
-        _scheduleRecvNotify();
-        _maybeStartReconnect();
-    };
-    QObject::connect(source, &ByteBroadcast::error, this, onLoss);
-    QObject::connect(source, &ByteBroadcast::ended, this, onLoss);
-
-    _persistPreferredEndpoint(endpoint);
-    _pollTimer->start(kPollMs);
-    _notify();
+    if (_link->send(Protocol::channelPwm(channel, level), commands().channelPwm))
+        _lastSentPwm[channel] = std::clamp(level, 0, 255);
 }
 
-void PassThroughController::_maybeStartReconnect()
+void PassThroughController::cmdColorSingle(int level)
 {
-    if (_reconnectTimer->isActive())
+    _link->send(Protocol::colorSingle(level), commands().colorSingle);
+}
+
+void PassThroughController::cmdColorTemperature(int warm, int cold)
+{
+    _link->send(Protocol::colorTemperature(warm, cold), commands().colorTemperature);
+}
+
+void PassThroughController::cmdRingColorStatic(int red, int green, int blue)
+{
+    _link->send(Protocol::ringColorStatic(red, green, blue), commands().ringColorStatic);
+}
+
+void PassThroughController::cmdEncodePoints(int high, int low)
+{
+    _link->send(Protocol::encodePoints(high, low), commands().encodePoints);
+}
+
+void PassThroughController::ensureBrightnessSpeed(int brightness, int speed)
+{
+    if (std::clamp(brightness, 0, 100) != _brightness)
+        cmdBrightness(brightness);
+    if (std::clamp(speed, 1, 100) != _speed)
+        cmdSpeed(speed);
+}
+
+void PassThroughController::sendBrightnessFromProvider(IntSource source, int microIntervalMs)
+{
+    const int level = std::clamp(source(), 0, 100);
+    _brightness = level;
+    if (microIntervalMs > kDeferredBrightnessThresholdMs) {
+        _brightnessProvider = std::move(source);
+        _brightnessTimer->start(microIntervalMs);
         return;
-    if (!isConnected() && !_reconnecting) {
-        _reconnecting = true;
-        _notify();
     }
-    _reconnectTimer->start(kWatchdogMs);
-    if (!isConnected() && !_connecting)
-        connect();
-}
-
-void PassThroughController::_onReconnectTick()
-{
-    if (_connecting && _clockMs() - _connectStartMs > kStaleConnectMs)
-        _connecting = false;
-    if (!isConnected() && !_connecting)
-        connect();
-}
-
-void PassThroughController::_onPollTick()
-{
-    if (isConnected()) {
-        const qint64 now = _clockMs();
-        if (!_polling && (now - _lastCommandSendUs / 1000 >= kIdleBeforePollMs || now - _lastPollMs >= kMaxPollGapMs))
-            _poll();
-    } else if (!_connecting) {
-        _maybeStartReconnect();
+    if (level != _lastSentBrightness) {
+        _lastSentBrightness = level;
+        _link->send(Protocol::brightness(level), commands().brightness, false);
     }
 }
 
-QCoro::Task<> PassThroughController::_poll()
+void PassThroughController::_fireBrightnessTimer()
 {
-    QPointer<PassThroughController> self(this);
-    _polling = true;
-    static const Command queryAddress = Command::of(QStringLiteral("queryAddress"));
-    static const Command queryTempBattery = Command::of(QStringLiteral("queryTempBattery"));
-    co_await _sendAndWait(Protocol::queryAddress(), Protocol::kReplyAddress, queryAddress);
-    if (!self || _ending)
-        co_return;
-    co_await _sendAndWait(Protocol::queryTempBattery(), Protocol::kReplyTempBattery, queryTempBattery);
-    if (!self || _ending)
-        co_return;
-    _polling = false;
-    _lastPollMs = _clockMs();
-}
-
-Completion<bool> PassThroughController::_waitForResponse(std::optional<int> replyCode)
-{
-    // Only one wait exists at a time; one that is replaced ends as a time-out.
-    if (_pendingReply && !_pendingReply->isCompleted())
-        _pendingReply->complete(false);
-    _pendingReply = Completion<bool>();
-    _awaitedReplyCode = replyCode;
-    _replyTimer->start(kReplyTimeoutMs);
-    return *_pendingReply;
-}
-
-QCoro::Task<> PassThroughController::_sendAndWait(QByteArray frame, int replyCode, Command command)
-{
-    QPointer<PassThroughController> self(this);
-    const Completion<bool> reply = _waitForResponse(replyCode);
-    _sendFrame(frame, command, true);
-    co_await reply;
-    if (!self || _ending)
-        co_return;
-    _replyTimer->stop();
-    _awaitedReplyCode.reset();
-    _pendingReply.reset();
-    _notify();
-}
-
-void PassThroughController::_onData(const QByteArray &chunk)
-{
-    emit chunkReceived(chunk);
-    // Replies are cut out of the byte stream, not out of each read: a reply may be split
-    // across reads and one read may carry several.
-    for (const QByteArray &frame : _replies.feed(chunk)) {
-        const auto reply = Protocol::decodeReply(frame);
-        if (!reply)
-            continue;
-        if (reply->temperature)
-            _temperature = reply->temperature;
-        if (reply->battery)
-            _battery = reply->battery;
-        if (reply->address)
-            _address = reply->address;
-        if (_pendingReply && !_pendingReply->isCompleted()
-            && (!_awaitedReplyCode || *_awaitedReplyCode == reply->code)) {
-            _replyTimer->stop();
-            _pendingReply->complete(true);
-        }
+    if (!_brightnessProvider)
+        return;
+    const int level = std::clamp(_brightnessProvider(), 0, 100);
+    if (level != _lastSentBrightness) {
+        _lastSentBrightness = level;
+        _brightness = level;
+        _link->send(Protocol::brightness(level), commands().brightness, false);
     }
-    _scheduleRecvNotify();
 }
 
-void PassThroughController::_scheduleRecvNotify()
+void PassThroughController::sendSpeedFromProvider(IntSource source)
 {
-    const qint64 now = _clockMs();
-    if (now - _lastRecvNotifyMs >= kRecvNotifyMs) {
-        _lastRecvNotifyMs = now;
-        _notify();
-    } else if (!_recvNotifyTimer->isActive()) {
-        _recvNotifyTimer->start(int(kRecvNotifyMs));
+    _speed = std::clamp(source(), 1, 100);
+    _link->send(Protocol::speed(_speed), commands().speed, false);
+}
+
+void PassThroughController::sendColorSingleFromProvider(IntSource source)
+{
+    const int level = std::clamp(source(), 0, 100);
+    if (level == _lastSentSingle)
+        return;
+    if (_link->send(Protocol::colorSingle(level), commands().colorSingle, false))
+        _lastSentSingle = level;
+}
+
+void PassThroughController::sendCctFromProvider(ListSource source)
+{
+    const QList<int> values = source();
+    if (values.size() < 2)
+        return;
+    const std::array<int, 2> cct{std::clamp(values[0], 0, 100), std::clamp(values[1], 0, 100)};
+    if (cct == _lastSentCct)
+        return;
+    if (_link->send(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false))
+        _lastSentCct = cct;
+}
+
+namespace {
+// Reads an RGB source; none when it gives fewer than three values.
+std::optional<std::array<int, 3>> readRgb(const PassThroughController::ListSource &source)
+{
+    const QList<int> values = source();
+    if (values.size() < 3)
+        return std::nullopt;
+    return std::array<int, 3>{std::clamp(values[0], 0, 255), std::clamp(values[1], 0, 255),
+                              std::clamp(values[2], 0, 255)};
+}
+} // namespace
+
+void PassThroughController::sendRgbFromProvider(ListSource source)
+{
+    _rgbProvider = std::move(source);
+    if (std::exchange(_forgetRgbAfterPending, false))
+        _lastRgb = {-1, -1, -1}; // a new touch: the previous one's colour is no reason to hold back
+    const qint64 sinceLastUs = _clockUs() - _link->lastSendUs();
+    if (sinceLastUs < kRgbSpacingUs) {
+        _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
+        return;
+    }
+    _rgbTimer->stop();
+    if (const auto rgb = readRgb(_rgbProvider))
+        _sendRgbIfNew(*rgb);
+}
+
+void PassThroughController::_sendRgbIfNew(const std::array<int, 3> &rgb)
+{
+    if (rgb != _lastRgb && _link->send(Protocol::rawRgb(rgb[0], rgb[1], rgb[2]), commands().rgb, false))
+        _lastRgb = rgb;
+}
+
+void PassThroughController::_fireRgbTimer()
+{
+    if (!_rgbProvider)
+        return;
+    // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
+    const qint64 sinceLastUs = _clockUs() - _link->lastSendUs();
+    if (sinceLastUs < kRgbSpacingUs) {
+        _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
+        return;
+    }
+    if (const auto rgb = readRgb(_rgbProvider))
+        _sendRgbIfNew(*rgb);
+    if (std::exchange(_forgetRgbAfterPending, false)) {
+        _rgbProvider = nullptr;
+        _lastRgb = {-1, -1, -1};
+    }
+}
+
+void PassThroughController::stopRgbBurst()
+{
+    _rgbTimer->stop();
+    _rgbProvider = nullptr;
+    _lastRgb = {-1, -1, -1};
+    _forgetRgbAfterPending = false;
+}
+
+bool PassThroughController::isHoldingFrames() const
+{
+    return _rgbTimer->isActive() || _brightnessTimer->isActive()
+           || std::any_of(_pwmTimers.begin(), _pwmTimers.end(), [](const auto &entry) { return entry.second->isActive(); });
+}
+
+void PassThroughController::finishRgbBurst()
+{
+    if (_rgbTimer->isActive() && _rgbProvider) {
+        _forgetRgbAfterPending = true;
+        return;
+    }
+    _rgbProvider = nullptr;
+    _lastRgb = {-1, -1, -1};
+}
+
+void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource source)
+{
+    const int level = std::clamp(source(), 0, 255);
+    const int last = _lastSentPwm.value(channel, -1);
+    const qint64 lastUs = _lastPwmSendUs.value(channel, 0);
+    const qint64 nowUs = _clockUs();
+    const qint64 sinceUs = nowUs - lastUs;
+    if (level == last || sinceUs < kPwmSpacingUs) {
+        _pwmProviders[channel] = std::move(source);
+        // One timer per channel, kept for reuse; "pending" is the timer being active.
+        std::unique_ptr<OneShotTimer> &timer = _pwmTimers[channel];
+        if (!timer)
+            timer = _link->clock().createTimer([this, channel] { _firePwmTimer(channel); });
+        // A level held back goes out when the channel's spacing is over, not a whole spacing
+        // after it came: levels that come a little faster than the spacing (a desk's, a
+        // drag's) would otherwise each wait for a timer of their own, later and later.
+        timer->startUs(sinceUs < kPwmSpacingUs ? kPwmSpacingUs - sinceUs : kPwmSpacingUs);
+        return;
+    }
+    _lastSentPwm[channel] = level;
+    _lastPwmSendUs[channel] = nowUs;
+    _link->send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
+}
+
+void PassThroughController::_firePwmTimer(int channel)
+{
+    const IntSource source = _pwmProviders.take(channel);
+    if (!source)
+        return;
+    const int level = std::clamp(source(), 0, 255);
+    if (level != _lastSentPwm.value(channel, -1)) {
+        _lastSentPwm[channel] = level;
+        _lastPwmSendUs[channel] = _clockUs();
+        _link->send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
     }
 }
