@@ -196,7 +196,15 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(QString, hint);
         QFETCH(QString, none);
+        // As the shell does it: the page is built on its own and then placed under a window
+        // that already has its language, so no language change ever reaches the page.
+        delete _page;
         AppLocalizations::setScope(_root.get(), language);
+        _page = new ModePage(*_controller);
+        _page->setAnimated(false);
+        _page->setParent(_root.get());
+        _page->resize(kPageSize);
+        _page->show();
         QTest::mouseClick(_page->searchButton(), Qt::LeftButton);
         EffectSearchPanel *panel = _page->searchPanel();
         QCOMPARE(panel->field()->placeholderText(), hint);
