@@ -145,7 +145,7 @@ private slots:
         for (QLabel *label : confirm->findChildren<QLabel *>())
             texts << label->text();
         const QString message = texts.join(u'\n');
-        QVERIFY2(message.contains(QStringLiteral("1 presets")) && message.contains(QStringLiteral("1 channel colours")) &&
+        QVERIFY2(message.contains(QStringLiteral("1 preset,")) && message.contains(QStringLiteral("1 channel color")) &&
                      message.contains(QStringLiteral("language")),
                  qPrintable(message));
         press(confirm, 1);
@@ -190,7 +190,7 @@ private slots:
         QTest::addColumn<QString>("cleared");
         QTest::newRow("en") << "en" << "This replaces: language." << "Not in the backup, so cleared: 12 presets, playlist settings";
         QTest::newRow("zh") << "zh" << "将被替换：语言。" << "备份中没有、因此将被清除：12 个预设、播放列表设置";
-        QTest::newRow("es") << "es" << "Se reemplazará: idioma." << "No está en la copia, así que se borra: 12 preajustes, ajustes de la lista";
+        QTest::newRow("es") << "es" << "Se reemplazará: idioma." << "No está en la copia, así que se borra: 12 presets, ajustes de la lista";
         QTest::newRow("ja") << "ja" << "置き換えられる内容: 言語。" << "バックアップにないため消去される内容: プリセット 12 件、プレイリスト設定";
     }
     void confirmationSaysWhatIsCleared()
@@ -218,7 +218,9 @@ private slots:
         const QString message = texts.join(u'\n');
         QVERIFY2(message.contains(replaced) && message.contains(cleared), qPrintable(message));
         if (language == QLatin1String("en"))
-            QVERIFY2(message.contains(QStringLiteral("%1 channel colours").arg(channelColors)), qPrintable(message));
+            QVERIFY2(message.contains(channelColors == 1 ? QStringLiteral("1 channel color.")
+                                                         : QStringLiteral("%1 channel colors").arg(channelColors)),
+                     qPrintable(message));
         press(confirm, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!confirm, kUiTimeoutMs);
         QCOMPARE(filled(_shell->modePage()->state().savedPresets()), 12);

@@ -55,8 +55,18 @@ private slots:
         QTest::newRow("name start before name middle") << "en" << "blue" << QList<int>{129, 141, 152, 131, 143, 154};
         QTest::newRow("zh substring") << "zh" << QString::fromUtf8("蓝呼吸") << QList<int>{147, 148};
         QTest::newRow("zh finds english too") << "zh" << "fade" << QList<int>{137, 138};
-        QTest::newRow("es shows english names") << "es" << "white" << QList<int>{134, 145, 156};
-        QTest::newRow("ja shows english names") << "ja" << "fade" << QList<int>{137, 138};
+        QTest::newRow("es finds english too") << "es" << "white" << QList<int>{134, 145, 156};
+        QTest::newRow("ja finds english too") << "ja" << "fade" << QList<int>{137, 138};
+        QTest::newRow("es colour word") << "es" << "rojo" << QList<int>{128, 139, 146, 147, 150};
+        QTest::newRow("es kind without its accent") << "es" << "respiracion"
+                                                    << QList<int>{139, 140, 141, 142, 143, 144, 145, 146, 147, 148};
+        QTest::newRow("es kind") << "es" << "Estrobo" << QList<int>{149, 150, 151, 152, 153, 154, 155, 156};
+        QTest::newRow("ja colour word") << "ja" << QString::fromUtf8("赤") << QList<int>{128, 139, 146, 147, 150};
+        QTest::newRow("ja kind") << "ja" << QString::fromUtf8("ブレス")
+                                 << QList<int>{139, 140, 141, 142, 143, 144, 145, 146, 147, 148};
+        QTest::newRow("ja colour and kind") << "ja" << QString::fromUtf8("青ストロボ") << QList<int>{152};
+        QTest::newRow("ja half-width kana") << "ja" << QString::fromUtf8("ﾌｪｰﾄﾞ") << QList<int>{137, 138};
+        QTest::newRow("english does not find another language") << "en" << "rojo" << QList<int>{};
         QTest::newRow("exact code first") << "en" << "157" << QList<int>{157};
         QTest::newRow("code prefix") << "en" << "20" << QList<int>{200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
         QTest::newRow("exact code before longer codes") << "en" << "99" << QList<int>{99};
@@ -75,8 +85,8 @@ private slots:
 
     void namesMatchInTheirOwnLanguage()
     {
-        // Every effect is found by its full name in Chinese and in English.
-        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        // Every effect is found by its full name in each interface language.
+        for (const QString &language : supportedLanguages()) {
             const AppLocalizations l10n{QLocale(language)};
             for (int i = 0; i < model::kCatalogueSize; ++i) {
                 const QString name = l10n.t(QString::fromLatin1(model::catalogue()[size_t(i)].labelKey));

@@ -35,7 +35,7 @@ struct TellingRow {
     const char *key;
     const char *zh;
     const char *en;
-    const char *es; // null: the entry has no text and English shows
+    const char *es;
     const char *ja;
 };
 
@@ -57,8 +57,11 @@ const TellingRow kTellingRows[] = {
      "Tip: Tap Save/Apply, long press to clear this custom",
      "Consejo: Toque Guardar/Aplicar, mantenga para borrar este personalizado",
      "ヒント：保存/適用をタップ、長押しでこのカスタムをクリア"},
-    {"mode.static.R", "红", "Red", nullptr, nullptr},
-    {"mode.effect.rgbypc_change", "七色变色", "7Color Change", nullptr, nullptr},
+    {"mode.static.R", "红", "Red", "Rojo", "赤"},
+    {"mode.effect.rgbypc_change", "七色变色", "7Color Change", "Cambio de 7 colores", "7色カラーチェンジ"},
+    {"mode.effect.red_strobe", "红色频闪", "Red Strobe", "Estrobo en rojo", "赤ストロボ"},
+    {"mode.static.G+B", "绿+蓝", "Green+Blue", "Verde+Azul", "緑+青"},
+    {"mode.effect.red_green_breath", "红绿呼吸", "RG Breath", "Respiración en rojo y verde", "赤・緑ブレス"},
 };
 
 // Every key the screens quote; with the entry count this pins the table's key set.
@@ -119,12 +122,50 @@ const char *const kAllKeys[] = {
     "monitor.value.temperature", "monitor.value.battery", "monitor.value.code",
     "monitor.value.unrecognised", "monitor.value.sent", "monitor.value.received",
     "monitor.file.look_in", "monitor.file.name", "monitor.file.type", "monitor.file.text_filter",
-    "status.retrying",
+    "status.retrying", "preset.clear_all.message.one", "backup.count.presets.one", "backup.count.favorites.one",
+    "backup.count.custom_colors.one", "backup.count.custom_slots.one", "backup.count.channel_colors.one",
+    "backup.setting.locale_mode", "backup.setting.preferred_host", "backup.setting.preferred_port",
+    "backup.setting.mode_saved_presets", "backup.setting.mode_playlist_shuffle",
+    "backup.setting.mode_playlist_duration_sec", "backup.setting.mode_favorite_effects",
+    "backup.setting.custom.presets.v1", "backup.setting.custom.saved_slots.v1", "backup.setting.channel_color",
+    "backup.setting.log_filter_show_recv", "backup.setting.log_filter_show_query", "backup.why.separator",
+    "backup.why.not_a_list", "backup.why.too_many", "backup.why.language", "backup.why.host", "backup.why.range",
+    "backup.why.preset", "backup.why.color_list", "backup.why.slot", "backup.why.effect_code",
 };
 
-bool carriesOnlyChineseAndEnglish(const QString &key)
+// Spanish or Japanese texts that are the English text on purpose, each with its reason.
+const struct {
+    const char *key;
+    const char *language; // "es", "ja" or "es,ja"
+    const char *reason;
+} kKeptAsEnglish[] = {
+    {"app.title", "es,ja", "the product's name"},
+    {"tab.color", "es", "\"Color\" is the Spanish word too"},
+    {"colorTabs.temp", "es", "CT, the color-temperature abbreviation lighting uses in Spanish too"},
+    {"common.ok", "ja", "OK is how Japanese interfaces write it"},
+    {"language.zh_native", "es,ja", "each language is named in its own script"},
+    {"language.en_native", "es,ja", "each language is named in its own script"},
+    {"language.es_native", "es,ja", "each language is named in its own script"},
+    {"language.ja_native", "es,ja", "each language is named in its own script"},
+    {"unit.second", "es", "the SI symbol"},
+    {"monitor.column.time", "es", "the SI symbol"},
+    {"monitor.column.bytes", "es", "\"bytes\" is the Spanish word too"},
+    {"a11y.presets", "es", "\"preset\" is the Spanish interface's word throughout"},
+    {"backup.count.presets", "es", "\"preset\" is the Spanish interface's word throughout"},
+    {"backup.count.presets.one", "es", "\"preset\" is the Spanish interface's word throughout"},
+    {"backup.count.separator", "es", "punctuation"},
+    {"backup.why.separator", "es", "punctuation"},
+    {"live.sacn", "es,ja", "a protocol's name"},
+    {"live.artnet", "es,ja", "a protocol's name"},
+    {"live.ola", "es,ja", "a program's name"},
+};
+
+bool keptAsEnglish(const QString &key, const QString &language)
 {
-    return key.startsWith(QLatin1String("mode.static.")) || key.startsWith(QLatin1String("mode.effect."));
+    for (const auto &kept : kKeptAsEnglish)
+        if (key == QLatin1String(kept.key) && QString::fromLatin1(kept.language).split(u',').contains(language))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -142,6 +183,10 @@ private slots:
     void tableHasEveryKeyOnce();
     void languagesPerEntry();
     void sharedAndNativeTexts();
+    void spanishAndJapaneseAreTranslated();
+    void keptAsEnglishListIsCurrent();
+    void countsTakeTheirPluralForm_data();
+    void countsTakeTheirPluralForm();
 
     void resolveLanguage_data();
     void resolveLanguage();
@@ -199,13 +244,7 @@ void TestLocalization::lookup_data()
                                                   << QString::fromUtf8(text ? text : row.en);
     }
 
-    QTest::newRow("effect name in Spanish falls back to English")
-        << "es" << "mode.effect.red_strobe" << "Red Strobe";
-    QTest::newRow("effect name in Japanese falls back to English")
-        << "ja" << "mode.effect.red_strobe" << "Red Strobe";
-    QTest::newRow("effect name in Chinese") << "zh" << "mode.effect.red_strobe" << "红色频闪";
-    QTest::newRow("static colour in Japanese falls back to English")
-        << "ja" << "mode.static.G+B" << "Green+Blue";
+    QTest::newRow("French effect name falls back to English") << "fr" << "mode.effect.red_strobe" << "Red Strobe";
     QTest::newRow("Taiwan region uses zh texts") << "zh_TW" << "unit.second" << "秒";
     QTest::newRow("Traditional script uses zh texts") << "zh_Hant_HK" << "tab.color" << "彩色";
     QTest::newRow("Mexican Spanish uses es texts") << "es_MX" << "status.connected" << "Conectado";
@@ -234,21 +273,73 @@ void TestLocalization::tableHasEveryKeyOnce()
 
 void TestLocalization::languagesPerEntry()
 {
+    // Every entry speaks all four languages, effect names included.
     const QSet<QString> all{"zh", "en", "es", "ja"};
-    const QSet<QString> chineseAndEnglish{"zh", "en"};
-    int onlyTwo = 0;
     const auto &table = localization_internal::textTable();
     for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
         const QList<QString> codes = entry->keys();
         const QSet<QString> languages(codes.cbegin(), codes.cend());
-        const bool twoOnly = carriesOnlyChineseAndEnglish(entry.key());
-        onlyTwo += twoOnly;
-        QVERIFY2(languages == (twoOnly ? chineseAndEnglish : all),
-                 qPrintable(entry.key() + QStringLiteral(" has ") + QStringList(codes).join(',')));
+        QVERIFY2(languages == all, qPrintable(entry.key() + QStringLiteral(" has ") + QStringList(codes).join(',')));
         for (const QString &text : *entry)
             QVERIFY2(!text.trimmed().isEmpty(), qPrintable(entry.key() + QStringLiteral(" has an empty text")));
     }
-    QCOMPARE(onlyTwo, 7 + 23);
+}
+
+void TestLocalization::spanishAndJapaneseAreTranslated()
+{
+    const auto &table = localization_internal::textTable();
+    QStringList untranslated;
+    for (auto entry = table.cbegin(); entry != table.cend(); ++entry)
+        for (const QString &language : {QStringLiteral("es"), QStringLiteral("ja")})
+            if (entry->value(language) == entry->value(QStringLiteral("en")) && !keptAsEnglish(entry.key(), language))
+                untranslated << language + u' ' + entry.key() + QStringLiteral(" = ") + entry->value(language);
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
+}
+
+void TestLocalization::keptAsEnglishListIsCurrent()
+{
+    // A name on the list that is translated after all leaves the list.
+    const auto &table = localization_internal::textTable();
+    for (const auto &kept : kKeptAsEnglish) {
+        const auto entry = table.constFind(QString::fromLatin1(kept.key));
+        QVERIFY2(entry != table.cend(), kept.key);
+        QVERIFY2(!QByteArray(kept.reason).isEmpty(), kept.key);
+        for (const QString &language : QString::fromLatin1(kept.language).split(u','))
+            QVERIFY2(entry->value(language) == entry->value(QStringLiteral("en")), qPrintable(language + u' ' + kept.key));
+    }
+}
+
+void TestLocalization::countsTakeTheirPluralForm_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en one") << "en" << "backup.count.favorites" << 1 << "1 favorite";
+    QTest::newRow("en two") << "en" << "backup.count.favorites" << 2 << "2 favorites";
+    QTest::newRow("en zero") << "en" << "backup.count.channel_colors" << 0 << "0 channel colors";
+    QTest::newRow("en one channel color") << "en" << "backup.count.channel_colors" << 1 << "1 channel color";
+    QTest::newRow("es one") << "es" << "backup.count.custom_colors" << 1 << "1 color personalizado";
+    QTest::newRow("es three") << "es" << "backup.count.custom_colors" << 3 << "3 colores personalizados";
+    QTest::newRow("es one slot") << "es" << "backup.count.custom_slots" << 1 << "1 ranura";
+    QTest::newRow("zh one") << "zh" << "backup.count.presets" << 1 << QString::fromUtf8("1 个预设");
+    QTest::newRow("zh five") << "zh" << "backup.count.presets" << 5 << QString::fromUtf8("5 个预设");
+    QTest::newRow("ja one") << "ja" << "backup.count.favorites" << 1 << QString::fromUtf8("お気に入り 1 件");
+    QTest::newRow("ja seven") << "ja" << "backup.count.favorites" << 7 << QString::fromUtf8("お気に入り 7 件");
+    QTest::newRow("en one slot in use") << "en" << "preset.clear_all.message" << 1
+                                        << "This cannot be undone. Clear the 1 preset slot in use?";
+    QTest::newRow("en 13 slots in use") << "en" << "preset.clear_all.message" << 13
+                                        << "This cannot be undone. Clear all 13 preset slots?";
+    QTest::newRow("key without a singular") << "en" << "mode.subtitle" << 1 << "Mode 1";
+}
+
+void TestLocalization::countsTakeTheirPluralForm()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, key);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    QCOMPARE(localizationFor(locale).count(key, n), expected);
 }
 
 void TestLocalization::sharedAndNativeTexts()

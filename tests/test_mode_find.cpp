@@ -167,6 +167,57 @@ private slots:
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, second.center());
         QTRY_VERIFY_WITH_TIMEOUT(effectSent(145), kTimeoutMs);
     }
+    // The panel speaks the interface language: its hint, its results and its "no match".
+    void searchSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("none");
+        QTest::newRow("ja") << "ja" << QString::fromUtf8("青ブ")
+                            << QStringList{QString::fromUtf8("青ブレス  ·  141"), QString::fromUtf8("赤・青ブレス  ·  147"),
+                                           QString::fromUtf8("緑・青ブレス  ·  148")}
+                            << QString::fromUtf8("名前または番号") << QString::fromUtf8("一致するエフェクトはありません");
+        QTest::newRow("es") << "es" << "rojo y"
+                            << QStringList{QString::fromUtf8("Respiración en rojo y verde  ·  146"),
+                                           QString::fromUtf8("Respiración en rojo y azul  ·  147")}
+                            << QString::fromUtf8("Nombre o número") << QString::fromUtf8("Ningún efecto coincide");
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("白")
+                            << QStringList{QString::fromUtf8("白  ·  134"), QString::fromUtf8("白色呼吸  ·  145"),
+                                           QString::fromUtf8("白色频闪  ·  156")}
+                            << QString::fromUtf8("名称或编号") << QString::fromUtf8("没有匹配的效果");
+    }
+    void searchSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, query);
+        QFETCH(QStringList, results);
+        QFETCH(QString, hint);
+        QFETCH(QString, none);
+        // As the shell does it: the page is built on its own and then placed under a window
+        // that already has its language, so no language change ever reaches the page.
+        delete _page;
+        AppLocalizations::setScope(_root.get(), language);
+        _page = new ModePage(*_controller);
+        _page->setAnimated(false);
+        _page->setParent(_root.get());
+        _page->resize(kPageSize);
+        _page->show();
+        QTest::mouseClick(_page->searchButton(), Qt::LeftButton);
+        EffectSearchPanel *panel = _page->searchPanel();
+        QCOMPARE(panel->field()->placeholderText(), hint);
+        panel->field()->insert(query);
+        QStringList shown;
+        for (int i = 0; i < panel->results()->count(); ++i)
+            shown << panel->results()->item(i)->text();
+        QCOMPARE(shown, results);
+        panel->field()->clear();
+        QTest::keyClicks(panel->field(), "zzz");
+        QVERIFY(panel->noMatchLabel()->isVisible());
+        QCOMPARE(panel->noMatchLabel()->text(), none);
+    }
+
     void starAndFilterFromTheKeyboardLastARestart()
     {
         const int first = model::catalogue()[0].code;
@@ -175,9 +226,9 @@ private slots:
         carousel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(carousel, Qt::Key_Tab);
         QVERIFY(_page->starButton()->hasFocus());
-        QCOMPARE(_page->starButton()->accessibleName(), QStringLiteral("Add to favourites"));
+        QCOMPARE(_page->starButton()->accessibleName(), QStringLiteral("Add to favorites"));
         QTest::keyClick(_page->starButton(), Qt::Key_Space);
-        QCOMPARE(_page->starButton()->accessibleName(), QStringLiteral("Remove from favourites"));
+        QCOMPARE(_page->starButton()->accessibleName(), QStringLiteral("Remove from favorites"));
         QTest::keyClick(_page->starButton(), Qt::Key_Tab, Qt::ShiftModifier);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(carousel, Qt::Key_Right);
@@ -255,7 +306,7 @@ private slots:
         QTest::mouseClick(_page->favoritesButton(), Qt::LeftButton);
         Toast *toast = Toast::current(_page->window());
         QVERIFY(toast);
-        QCOMPARE(toast->text(), QStringLiteral("No favourites yet: tap the star on an effect to mark it"));
+        QCOMPARE(toast->text(), QStringLiteral("No favorites yet: tap the star on an effect to mark it"));
         QVERIFY(!_page->state().favoritesOnly());
         QCOMPARE(_page->carouselMotion().count(), model::kCatalogueSize);
         verifyNoEffectSent();

@@ -473,9 +473,15 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("confirm");
-        QTest::newRow("zh") << "zh" << QString::fromUtf8("清空所有预设") << QString::fromUtf8("取消") << QString::fromUtf8("清空");
-        QTest::newRow("en") << "en" << "Clear all presets" << "Cancel" << "Clear all";
-        QTest::newRow("es") << "es" << "Borrar todos los presets" << "Cancelar" << "Borrar todo";
+        QTest::addColumn<QString>("message"); // names the 12 slots in use, not all 50
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("清空所有预设") << QString::fromUtf8("取消") << QString::fromUtf8("清空")
+                            << QString::fromUtf8("此操作不可撤销。确认清空全部 12 个预设？");
+        QTest::newRow("en") << "en" << "Clear all presets" << "Cancel" << "Clear all"
+                            << "This cannot be undone. Clear all 12 preset slots?";
+        QTest::newRow("es") << "es" << "Borrar todos los presets" << "Cancelar" << "Borrar todo"
+                            << QString::fromUtf8("No se puede deshacer. ¿Borrar las 12 posiciones de presets?");
+        QTest::newRow("ja") << "ja" << QString::fromUtf8("すべてのプリセットを消去") << QString::fromUtf8("キャンセル")
+                            << QString::fromUtf8("すべて消去") << QString::fromUtf8("元に戻せません。12 個のプリセット枠をすべて消去しますか？");
     }
     void clearAllConfirmation()
     {
@@ -483,6 +489,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, cancel);
         QFETCH(QString, confirm);
+        QFETCH(QString, message);
         Rig rig;
         QVERIFY(rig.start());
         AppLocalizations::setScope(rig.page.get(), language);
@@ -494,6 +501,7 @@ private slots:
         for (QLabel *label : dialog->findChildren<QLabel *>())
             labels << label->text();
         QVERIFY2(labels.contains(title), qPrintable(labels.join("|")));
+        QVERIFY2(labels.contains(message), qPrintable(labels.join("|")));
         QCOMPARE(dialog->buttons().at(0)->text(), cancel);
         QCOMPARE(dialog->buttons().at(1)->text(), confirm);
         // Cancel keeps everything; confirm clears and stores 50 nulls.

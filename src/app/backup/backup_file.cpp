@@ -20,7 +20,20 @@ constexpr int kMaxDepth = 16;
 
 Problem problem(const char *key, const QString &detail = {})
 {
-    return {QString::fromLatin1(key), detail};
+    return {QString::fromLatin1(key), detail, {}, {}};
+}
+
+// A problem with the value of one of our settings.
+Problem settingProblem(const char *key, const QString &setting, Reason reason = {})
+{
+    return {QString::fromLatin1(key), {}, setting, std::move(reason)};
+}
+
+// A name given twice: one of our settings, or another name of the file.
+Problem duplicateProblem(const std::string &name)
+{
+    const QString text = QString::fromStdString(name);
+    return ruleFor(name) ? settingProblem("backup.error.duplicate_key", text) : problem("backup.error.duplicate_key", text);
 }
 
 bool hasType(const json &value, ValueType type)
@@ -88,11 +101,11 @@ std::variant<Values, Problem> decode(QByteArrayView bytes)
         file = json::parse(bytes.begin(), bytes.end(), watch, true);
     } catch (const json::exception &) {
         if (duplicate)
-            return problem("backup.error.duplicate_key", QString::fromStdString(*duplicate));
+            return duplicateProblem(*duplicate);
         return problem(tooDeep ? "backup.error.format" : "backup.error.damaged");
     }
     if (duplicate)
-        return problem("backup.error.duplicate_key", QString::fromStdString(*duplicate));
+        return duplicateProblem(*duplicate);
     if (tooDeep || !file.is_object() || stringMember(file, "format") != kFormat)
         return problem("backup.error.format");
     const auto version = file.find("version");
@@ -111,13 +124,13 @@ std::variant<Values, Problem> decode(QByteArrayView bytes)
         if (!rule)
             return problem("backup.error.unknown_key", name);
         if (!hasType(value, rule->type))
-            return problem("backup.error.value", name);
+            return settingProblem("backup.error.value", name);
         // Our values never hold a NUL, and the readers of the texts inside would stop at it
         // and take what comes before it for the whole value.
         if (value.is_string() && value.get_ref<const std::string &>().find('\0') != std::string::npos)
-            return problem("backup.error.nul", name);
-        if (const QString why = rule->problem(value); !why.isEmpty())
-            return problem("backup.error.value", name + QStringLiteral(": ") + why);
+            return settingProblem("backup.error.nul", name);
+        if (Reason why = rule->problem(value); !why.isEmpty())
+            return settingProblem("backup.error.value", name, std::move(why));
         checked[key] = value;
     }
     return checked;

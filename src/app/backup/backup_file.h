@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -21,11 +22,23 @@ constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 // Preference key → value; only keys of keyRules(), each with a valid value.
 using Values = nlohmann::ordered_json;
 
+// Why a value of the right type is still not one of ours: a text key of the interface
+// ("backup.why.…") and the numbers for its %1, %2…; empty when the value is fine.
+struct Reason {
+    QString textKey;
+    QStringList args;
+    bool isEmpty() const { return textKey.isEmpty(); }
+    bool operator==(const Reason &) const = default;
+};
+
 // What is wrong with a file: a text key of the interface ("backup.error.…", whose "{id}" is
-// replaced by detail) and the detail (a key name, a version, a reason).
+// replaced by what it is about) and what it is about: one of our settings by its stored key,
+// with the reason its value is refused, or else a detail (a name from the file, a version).
 struct Problem {
     QString textKey;
     QString detail;
+    QString setting;
+    Reason reason;
     bool operator==(const Problem &) const = default;
 };
 

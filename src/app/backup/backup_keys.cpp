@@ -6,6 +6,7 @@
 #include "model/preset_codec.h"
 #include "model/preset_store.h"
 #include "services/locale_mode.h"
+#include "services/localization.h"
 
 #include <QRegularExpression>
 
@@ -36,81 +37,86 @@ std::optional<json> fromHex(const QString &text)
 }
 std::optional<json> fromFlag(const QString &text) { return json(text == QLatin1String("1")); }
 
-QString noProblem(const json &) { return {}; }
+Reason noProblem(const json &) { return {}; }
 
-QString inRange(const json &value, qint64 low, qint64 high)
+Reason why(const char *textKey, QStringList args = {})
+{
+    return {QString::fromLatin1(textKey), std::move(args)};
+}
+
+Reason inRange(const json &value, qint64 low, qint64 high)
 {
     const qint64 number = value.get<qint64>();
     if (number >= low && number <= high)
         return {};
-    return QStringLiteral("%1 (%2–%3)").arg(number).arg(low).arg(high);
+    return why("backup.why.range", {QString::number(number), QString::number(low), QString::number(high)});
 }
 
 // A JSON array within a length, without decoding its elements yet: a list far longer than
 // any of ours is turned away before a decoder spends time on it.
-QString arrayWithin(const QString &text, int maxElements)
+Reason arrayWithin(const QString &text, int maxElements)
 {
     const json list = json::parse(text.toStdString(), nullptr, false);
     if (!list.is_array())
-        return QStringLiteral("not a list");
+        return why("backup.why.not_a_list");
     if (list.size() > size_t(maxElements))
-        return QStringLiteral("%1 entries (at most %2)").arg(list.size()).arg(maxElements);
+        return why("backup.why.too_many", {QString::number(list.size()), QString::number(maxElements)});
     return {};
 }
 
-QString localeProblem(const json &value)
+Reason localeProblem(const json &value)
 {
-    return localeModeFromName(QString::fromStdString(value.get<std::string>())) ? QString()
-                                                                                : QStringLiteral("unknown language");
+    return localeModeFromName(QString::fromStdString(value.get<std::string>())) ? Reason()
+                                                                                : why("backup.why.language");
 }
 
-QString hostProblem(const json &value)
+Reason hostProblem(const json &value)
 {
     static const QRegularExpression hostChars(QStringLiteral("^[A-Za-z0-9._:%\\[\\]-]{1,253}$"));
-    return hostChars.match(QString::fromStdString(value.get<std::string>())).hasMatch() ? QString()
-                                                                                       : QStringLiteral("not a host");
+    return hostChars.match(QString::fromStdString(value.get<std::string>())).hasMatch() ? Reason()
+                                                                                       : why("backup.why.host");
 }
 
-QString portProblem(const json &value) { return inRange(value, 1, 65535); }
-QString durationProblem(const json &value)
+Reason portProblem(const json &value) { return inRange(value, 1, 65535); }
+Reason durationProblem(const json &value)
 {
     return inRange(value, model::Playlist::kMinDurationSec, model::Playlist::kMaxDurationSec);
 }
-QString colorProblem(const json &value) { return inRange(value, 0, 0xFFFFFFFFLL); }
+Reason colorProblem(const json &value) { return inRange(value, 0, 0xFFFFFFFFLL); }
 
-QString presetsProblem(const json &value)
+Reason presetsProblem(const json &value)
 {
     const QString text = QString::fromStdString(value.get<std::string>());
-    if (QString problem = arrayWithin(text, kPresetSlots); !problem.isEmpty())
+    if (Reason problem = arrayWithin(text, kPresetSlots); !problem.isEmpty())
         return problem;
-    return model::preset_codec::decode(text) ? QString() : QStringLiteral("damaged preset");
+    return model::preset_codec::decode(text) ? Reason() : why("backup.why.preset");
 }
 
-QString customColorsProblem(const json &value)
+Reason customColorsProblem(const json &value)
 {
     const QString text = QString::fromStdString(value.get<std::string>());
-    if (QString problem = arrayWithin(text, kCustomColors); !problem.isEmpty())
+    if (Reason problem = arrayWithin(text, kCustomColors); !problem.isEmpty())
         return problem;
-    return model::custom_codec::decodePresets(text) ? QString() : QStringLiteral("damaged colour list");
+    return model::custom_codec::decodePresets(text) ? Reason() : why("backup.why.color_list");
 }
 
-QString customSlotsProblem(const json &value)
+Reason customSlotsProblem(const json &value)
 {
     const QString text = QString::fromStdString(value.get<std::string>());
-    if (QString problem = arrayWithin(text, kCustomSlots); !problem.isEmpty())
+    if (Reason problem = arrayWithin(text, kCustomSlots); !problem.isEmpty())
         return problem;
-    return model::custom_codec::decodeSlots(text) ? QString() : QStringLiteral("damaged slot");
+    return model::custom_codec::decodeSlots(text) ? Reason() : why("backup.why.slot");
 }
 
-QString favoritesProblem(const json &value)
+Reason favoritesProblem(const json &value)
 {
     const QString text = QString::fromStdString(value.get<std::string>());
     const json list = json::parse(text.toStdString(), nullptr, false);
     if (!list.is_array())
-        return QStringLiteral("not a list");
+        return why("backup.why.not_a_list");
     const std::optional<std::vector<int>> known = model::favorite_effects::decode(text);
     if (!known || known->size() != list.size())
-        return QStringLiteral("unknown effect code");
+        return why("backup.why.effect_code");
     return {};
 }
 
@@ -118,7 +124,7 @@ std::vector<KeyRule> buildRules()
 {
     using prefs::FileRead;
     using prefs::Write;
-    const auto text = [](const QString &key, FileRead read, Write write, QString (*problem)(const json &)) {
+    const auto text = [](const QString &key, FileRead read, Write write, Reason (*problem)(const json &)) {
         return KeyRule{key, ValueType::Text, read, write, nullptr, nullptr, problem};
     };
     std::vector<KeyRule> rules{
@@ -162,6 +168,35 @@ const KeyRule *ruleFor(const std::string &key)
         if (rule.key.toStdString() == key)
             return &rule;
     return nullptr;
+}
+
+QString settingName(const AppLocalizations &l10n, const QString &key)
+{
+    static const QRegularExpression channel(QStringLiteral("^channel_color_(\\d+)$"));
+    if (const QRegularExpressionMatch match = channel.match(key); match.hasMatch() && ruleFor(key.toStdString()))
+        return l10n.t(QStringLiteral("backup.setting.channel_color")).replace(QStringLiteral("{id}"), match.captured(1));
+    if (!ruleFor(key.toStdString()))
+        return key;
+    return l10n.t(QStringLiteral("backup.setting.") + key);
+}
+
+QString reasonText(const AppLocalizations &l10n, const Reason &reason)
+{
+    QString text = l10n.t(reason.textKey);
+    for (const QString &arg : reason.args)
+        text = text.arg(arg);
+    return text;
+}
+
+QString problemText(const AppLocalizations &l10n, const Problem &problem)
+{
+    QString about = problem.detail;
+    if (!problem.setting.isEmpty()) {
+        about = settingName(l10n, problem.setting);
+        if (!problem.reason.isEmpty())
+            about += l10n.t(QStringLiteral("backup.why.separator")) + reasonText(l10n, problem.reason);
+    }
+    return l10n.t(problem.textKey).replace(QStringLiteral("{id}"), about);
 }
 
 } // namespace backup

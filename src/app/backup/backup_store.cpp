@@ -162,9 +162,9 @@ std::variant<Values, Problem> readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Problem{QStringLiteral("backup.error.unreadable"), QFileInfo(path).fileName()};
+        return Problem{QStringLiteral("backup.error.unreadable"), QFileInfo(path).fileName(), {}, {}};
     if (file.size() > kMaxFileBytes)
-        return Problem{QStringLiteral("backup.error.too_large"), {}};
+        return Problem{QStringLiteral("backup.error.too_large"), {}, {}, {}};
     return decode(file.read(kMaxFileBytes + 1));
 }
 

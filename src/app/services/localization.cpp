@@ -45,6 +45,13 @@ QString AppLocalizations::t(const QString &key) const
     return *text;
 }
 
+QString AppLocalizations::count(const QString &key, int n) const
+{
+    const QString singular = key + QStringLiteral(".one");
+    const bool hasSingular = n == 1 && localization_internal::textTable().contains(singular);
+    return t(hasSingular ? singular : key).replace(QStringLiteral("{id}"), QString::number(n));
+}
+
 AppLocalizations AppLocalizations::of(const QWidget *widget)
 {
     // Widgets ask at every redraw, some at every frame sent; parsing a locale name each time

@@ -28,6 +28,9 @@ public:
     // The text in this language, else its English text, else the key itself.
     // "{id}" placeholders are left for the caller.
     QString t(const QString &key) const;
+    // The text of key for a count of n, with "{id}" replaced by n: "<key>.one" when n is 1
+    // and the table has that form (English and Spanish singulars), else key's own text.
+    QString count(const QString &key, int n) const;
 
     // The localization of the nearest scope at or above widget; English when there is none.
     static AppLocalizations of(const QWidget *widget);

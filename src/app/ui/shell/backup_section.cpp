@@ -1,5 +1,6 @@
 #include "ui/shell/backup_section.h"
 
+#include "backup/backup_keys.h"
 #include "backup/backup_store.h"
 #include "services/localization.h"
 #include "services/prefs.h"
@@ -56,10 +57,6 @@ QString chooseWithDialog(QWidget *parent, BackupSection::PathPurpose purpose, co
     return QFileDialog::getOpenFileName(parent, l10n.t(QStringLiteral("backup.import")), suggested, filter);
 }
 
-QString problemText(const AppLocalizations &l10n, const backup::Problem &problem)
-{
-    return l10n.t(problem.textKey).replace(QStringLiteral("{id}"), problem.detail);
-}
 
 // "12 presets, 4 slots, …" for what a set of values holds; empty when it holds nothing.
 QStringList summaryParts(const AppLocalizations &l10n, const backup::Summary &summary)
@@ -67,7 +64,7 @@ QStringList summaryParts(const AppLocalizations &l10n, const backup::Summary &su
     QStringList parts;
     const auto count = [&](const char *key, int n) {
         if (n > 0)
-            parts << l10n.t(QLatin1String(key)).replace(QStringLiteral("{id}"), QString::number(n));
+            parts << l10n.count(QLatin1String(key), n);
     };
     const auto flag = [&](const char *key, bool present) {
         if (present)
@@ -195,9 +192,9 @@ QCoro::Task<> BackupSection::_replaceWithFile(QString path, bool undoingImport)
         auto *dialog = new DialogFrame(this);
         dialog->setObjectName(QStringLiteral("backupProblemDialog"));
         dialog->setTitle(l10n.t(QStringLiteral("backup.error.title")));
-        dialog->setMessage(problemText(l10n, *problem));
+        dialog->setMessage(backup::problemText(l10n, *problem));
         dialog->addButton(l10n.t(QStringLiteral("common.ok")), 0, DialogFrame::ButtonRole::Primary);
-        _showStatus(problemText(l10n, *problem), true);
+        _showStatus(backup::problemText(l10n, *problem), true);
         co_await dialog->exec();
         if (self)
             self->_busy = false;

@@ -62,6 +62,9 @@ EffectSearchPanel::EffectSearchPanel(QWidget *parent)
 void EffectSearchPanel::open(const QRect &area)
 {
     setGeometry(area);
+    // The page may have been placed under its language's scope after this panel was built,
+    // which sends no language change; the texts are fetched again on every opening.
+    _retranslate();
     _field->clear();
     _refresh();
     show();

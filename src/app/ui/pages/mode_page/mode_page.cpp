@@ -354,7 +354,7 @@ QCoro::Task<> ModePage::_confirmClearAll()
         co_return;
     _dialogOpen = true;
     QPointer<ModePage> self(this);
-    const bool confirmed = co_await clearAllDialog(this);
+    const bool confirmed = co_await clearAllDialog(this, _state->filledSlotCount());
     if (!self)
         co_return;
     _dialogOpen = false;

@@ -57,13 +57,13 @@ QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, model::Mod
     }
 }
 
-QCoro::Task<bool> clearAllDialog(QWidget *anchor)
+QCoro::Task<bool> clearAllDialog(QWidget *anchor, int inUse)
 {
     const AppLocalizations l10n = AppLocalizations::of(anchor);
     auto *dialog = new DialogFrame(anchor);
     dialog->setObjectName(QStringLiteral("clearAllDialog"));
     dialog->setTitle(l10n.t(QStringLiteral("preset.clear_all.title")));
-    dialog->setMessage(l10n.t(QStringLiteral("preset.clear_all.message")));
+    dialog->setMessage(l10n.count(QStringLiteral("preset.clear_all.message"), inUse));
     dialog->addButton(l10n.t(QStringLiteral("preset.clear_all.cancel")), 0);
     dialog->addButton(l10n.t(QStringLiteral("preset.clear_all.confirm")), 1, DialogFrame::ButtonRole::Destructive);
     const int result = co_await dialog->exec();

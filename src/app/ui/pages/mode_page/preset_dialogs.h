@@ -19,7 +19,8 @@ struct PresetOptionsResult {
 // Dismissing it is Cancel.
 QCoro::Task<PresetOptionsResult> presetOptionsDialog(QWidget *anchor, model::ModePreset preset);
 
-// The clear-all confirmation: true only when the user confirmed.
-QCoro::Task<bool> clearAllDialog(QWidget *anchor);
+// The clear-all confirmation, naming the inUse slots it would clear: true only when the user
+// confirmed.
+QCoro::Task<bool> clearAllDialog(QWidget *anchor, int inUse);
 
 } // namespace mode_page
