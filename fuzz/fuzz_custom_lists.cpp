@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-using namespace custom_page;
+using namespace model;
 
 namespace {
 

@@ -22,7 +22,7 @@ constexpr int kMaxWeight = 10;
 
 model::ModePreset knownPreset(fuzz::Bytes &in)
 {
-    const std::vector<model::ModeEffect> &effects = catalogue();
+    const std::vector<model::ModeEffect> &effects = model::catalogue();
     model::ModePreset preset;
     preset.modeId = effects[size_t(in.in(0, int(effects.size()) - 1))].code;
     preset.speed = in.in(kMinLevel, kMaxLevel);
