@@ -91,11 +91,15 @@ private slots:
     // Another home is another user's preferences: its start is a window of its own.
     void otherHomeIsAnotherInstance()
     {
+        // A module serves one link and drops the older one, so each window gets its own:
+        // sharing one, the two would take it from each other again and again.
+        FakeModule otherModule;
+        QVERIFY(otherModule.listen());
         TindraProcess first(endpoints());
-        TindraProcess other(endpoints());
+        TindraProcess other(QStringLiteral("127.0.0.1:%1").arg(otherModule.port()));
         QVERIFY(first.start());
         QVERIFY(other.start());
-        QTRY_COMPARE_WITH_TIMEOUT(_module->connectionCount(), 2, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(_module->connectionCount() >= 1 && otherModule.connectionCount() >= 1, kTimeoutMs);
         QVERIFY2(first.isRunning(), qPrintable(first.standardError()));
         QVERIFY2(other.isRunning(), qPrintable(other.standardError()));
     }
