@@ -83,7 +83,8 @@ void ColorTabsState::onBrightnessChanged(double value)
     // The sliders run 0..100, so clamping here only guards that range for every tab alike.
     _brightness = percentOf(value);
     _redraw();
-    _controller.sendBrightnessFromProvider([this] { return _brightness; }, kSliderBrightnessIntervalMs);
+    _controller.sendBrightnessFromProvider([self = QPointer<const ColorTabsState>(this), last = _brightness] { return self ? self->_brightness : last; },
+        kSliderBrightnessIntervalMs);
 }
 
 void ColorTabsState::tapPresetSwatch(int index)
@@ -107,7 +108,8 @@ void ColorTabsState::tapMemorySlot(int slot)
     _ringColor = *_memory[slot];
     _redraw();
     _controller.cmdRingColorStatic(qRed(_ringColor), qGreen(_ringColor), qBlue(_ringColor));
-    _controller.sendBrightnessFromProvider([this] { return _brightness; }, kImmediateBrightnessIntervalMs);
+    _controller.sendBrightnessFromProvider([self = QPointer<const ColorTabsState>(this), last = _brightness] { return self ? self->_brightness : last; },
+        kImmediateBrightnessIntervalMs);
 }
 
 void ColorTabsState::longPressMemorySlot(int slot)
@@ -124,7 +126,9 @@ void ColorTabsState::onCctDialChanged(double value)
     _cold = kPercentMax - _warm;
     _redraw();
     _controller.stopRgbBurst();
-    _controller.sendCctFromProvider([this] { return QList<int>{_warm, _cold}; });
+    _controller.sendCctFromProvider([self = QPointer<const ColorTabsState>(this), last = QList<int>{_warm, _cold}] {
+        return self ? QList<int>{self->_warm, self->_cold} : last;
+    });
 }
 
 void ColorTabsState::applyCctPreset(int percent)
@@ -140,7 +144,7 @@ void ColorTabsState::onSingleDialChanged(double value)
 {
     _single = percentOf(value);
     _redraw();
-    _controller.sendColorSingleFromProvider([this] { return _single; });
+    _controller.sendColorSingleFromProvider([self = QPointer<const ColorTabsState>(this), last = _single] { return self ? self->_single : last; });
 }
 
 void ColorTabsState::togglePlateMode()
