@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <random>
 #include <sys/socket.h>
 #include <thread>
@@ -104,9 +105,12 @@ void Flood::run()
     if (_content == Content::ArtPolls) {
         // Polls still queued at the receiver are answered after the sending ends.
         const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerGraceMs);
-        while (std::chrono::steady_clock::now() < graceEnd) {
+        for (auto now = std::chrono::steady_clock::now(); now < graceEnd; now = std::chrono::steady_clock::now()) {
+            // Woken by the next answer, or by the end of the grace time.
+            pollfd readable{fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(graceEnd - now).count();
+            ::poll(&readable, 1, int(left) + 1);
             _countAnswers(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ::close(fd);

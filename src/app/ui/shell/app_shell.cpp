@@ -71,7 +71,7 @@ void callIgnoringFailure(const std::function<void()> &call)
 }
 
 // The pages in navigation order: the label of each, its icon, and how it is made.
-struct PageSpec {
+struct PageEntry {
     const char *titleKey;
     char16_t icon;
     QWidget *(*make)(PassThroughController &controller);
@@ -83,7 +83,7 @@ QWidget *makePage(PassThroughController &controller)
     return new Page(controller);
 }
 
-const std::array<PageSpec, AppShell::kPageCount> kPages{{
+const std::array<PageEntry, AppShell::kPageCount> kPages{{
     {"tab.color", IconFont::kPalette, &makePage<ColorTabsPage>},
     {"tab.mode", IconFont::kAcUnit, &makePage<ModePage>},
     {"tab.custom", IconFont::kEdit, &makePage<CustomPage>},
@@ -144,8 +144,8 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     };
 
     QList<BottomNavigation::Item> items;
-    for (const PageSpec &spec : kPages)
-        items.append({spec.icon, QString::fromLatin1(spec.titleKey)});
+    for (const PageEntry &page : kPages)
+        items.append({page.icon, QString::fromLatin1(page.titleKey)});
     _navigation = new BottomNavigation(std::move(items), this);
     _navigation->setCurrentIndex(_index);
     connect(_navigation, &BottomNavigation::itemTapped, this, &AppShell::selectPage);
