@@ -61,27 +61,15 @@ int levelOf(const QByteArray &frame) { return quint8(frame[3]); }
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70; }
 
-struct Rig {
-    FakeModule module;
-    std::unique_ptr<PassThroughController> controller;
+struct Rig : test_link::ModuleRig {
     std::unique_ptr<ChannelsPage> page;
 
     bool start(QSize size = kPageSize, bool connect = true)
     {
-        if (!module.listen())
+        if (!link(connect))
             return false;
-        if (connect) {
-            controller = test_link::linkedController(module);
-            if (!controller)
-                return false;
-        } else {
-            controller = std::make_unique<PassThroughController>(Endpoint{test_link::kLoopback, module.port()},
-                                                                 Endpoint{test_link::kLoopback, test_link::closedPort()});
-        }
         page = std::make_unique<ChannelsPage>(*controller);
-        page->resize(size);
-        page->show();
-        return QTest::qWaitForWindowExposed(page.get());
+        return test_link::showAt(*page, size);
     }
 
     ChannelFaderH *fader(int channel) const { return page->fader(channel); }

@@ -31,24 +31,14 @@ constexpr int kChannels = ChannelsPageState::kChannelCount;
 QString argb(QRgb color) { return QString::asprintf("%08x", color); }
 
 // A controller on a loopback peer, pacing on a hand-driven clock.
-struct Rig {
-    FakeModule module;
+struct Rig : test_link::ModuleRig {
     ManualClock clock;
-    std::unique_ptr<PassThroughController> controller;
 
-    bool listen() { return module.listen(); }
-
-    // A controller aimed at the peer; connected or not.
-    bool make(bool connect)
+    // A controller aimed at the module on the test's clock; connected or not.
+    bool start(bool connect)
     {
-        if (connect) {
-            controller = test_link::linkedController(module);
-            if (!controller)
-                return false;
-        } else {
-            controller = std::make_unique<PassThroughController>(Endpoint{test_link::kLoopback, module.port()},
-                                                                 Endpoint{test_link::kLoopback, test_link::closedPort()});
-        }
+        if (!link(connect))
+            return false;
         controller->setClock(clock);
         return true;
     }
@@ -88,8 +78,7 @@ private slots:
     void startsAtZeroWithConventionalColours()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(false));
+        QVERIFY(rig.start(false));
         ChannelsPageState state(*rig.controller);
         for (int i = 0; i < kChannels; ++i)
             QCOMPARE(state.values()[size_t(i)], 0);
@@ -108,8 +97,7 @@ private slots:
         _store->setInt(QStringLiteral("channel_color_2"), 0xFF123456);
         _store->setInt(QStringLiteral("channel_color_20"), 0xFFABCDEF);
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(false));
+        QVERIFY(rig.start(false));
         ChannelsPageState state(*rig.controller);
         QSignalSpy redraws(&state, &ChannelsPageState::changed);
         QCOMPARE(argb(state.colors()[1]), argb(0xFFFF0000));
@@ -163,8 +151,7 @@ private slots:
         _store->setFailOnRead(platformFails);
 
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(false));
+        QVERIFY(rig.start(false));
         ChannelsPageState state(*rig.controller);
         state._loadSavedColors();
         QCOMPARE(argb(state.colors()[size_t(channel - 1)]), argb(expected));
@@ -181,8 +168,7 @@ private slots:
         QFETCH(bool, platformWriteFails);
         _store->setFailOnWrite(platformWriteFails);
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(false));
+        QVERIFY(rig.start(false));
         ChannelsPageState state(*rig.controller);
         QSignalSpy redraws(&state, &ChannelsPageState::changed);
         state.onColorChanged(5, 0xFF00A0FF);
@@ -208,8 +194,7 @@ private slots:
     void levelChangesAreSentPacedWithTheNewestLevel()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(true));
+        QVERIFY(rig.start(true));
         ChannelsPageState state(*rig.controller);
         QSignalSpy redraws(&state, &ChannelsPageState::changed);
         state.onValueChanged(3, 10);
@@ -231,8 +216,7 @@ private slots:
     void bulkSendWhileDisconnectedSendsNothing()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(false));
+        QVERIFY(rig.start(false));
         ChannelsPageState state(*rig.controller);
         state.onValueChanged(1, 99);
         QCoro::Task<> task = state.sendAllChannelsPublic();
@@ -247,8 +231,7 @@ private slots:
     void bulkSendWhileConnectedSendsTwentyFramesTwoMsApart()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(true));
+        QVERIFY(rig.start(true));
         ChannelsPageState state(*rig.controller);
         for (int channel = 1; channel <= kChannels; ++channel)
             state.onValueChanged(channel, channel * 12);
@@ -274,8 +257,7 @@ private slots:
     void bulkSendReadsEachLevelWhenItsTurnComes()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(true));
+        QVERIFY(rig.start(true));
         ChannelsPageState state(*rig.controller);
         QCoro::Task<> task = state.sendAllChannelsPublic();
         rig.clock.advanceMs(2);
@@ -296,8 +278,7 @@ private slots:
     void bulkSendStopsWhenTheStateGoesAway()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(true));
+        QVERIFY(rig.start(true));
         auto state = std::make_unique<ChannelsPageState>(*rig.controller);
         QCoro::Task<> task = state->sendAllChannelsPublic();
         rig.clock.advanceMs(2);
@@ -313,8 +294,7 @@ private slots:
     void bulkSendGoesOnPastFailedFrames()
     {
         Rig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.make(true));
+        QVERIFY(rig.start(true));
         ChannelsPageState state(*rig.controller);
         QCoro::Task<> task = state.sendAllChannelsPublic();
         QTRY_COMPARE_WITH_TIMEOUT(test_link::commandFrames(rig.module).size(), 1, kFrameTimeoutMs);

@@ -61,18 +61,8 @@ bool isRgbFrame(const QByteArray &frame) { return quint8(frame[2]) == kRgbCode &
 QRgb rgbOfFrame(const QByteArray &frame) { return qRgb(quint8(frame[4]), quint8(frame[5]), quint8(frame[6])); }
 
 // A linked controller and the Color page on it, shown as its own window.
-struct Rig {
-    FakeModule module;
-    std::unique_ptr<PassThroughController> controller;
+struct Rig : test_link::ModuleRig {
     std::unique_ptr<ColorTabsPage> page;
-
-    bool link()
-    {
-        if (!module.listen())
-            return false;
-        controller = test_link::linkedController(module);
-        return controller != nullptr;
-    }
 
     void build(QSize size = kPageSize)
     {

@@ -57,22 +57,15 @@ QList<QByteArray> programFrames(int modeIndex, const QList<QRgb> &colors, int br
 }
 
 // A linked controller and the Custom page on it, shown as its own window.
-struct Rig {
-    FakeModule module;
-    std::unique_ptr<PassThroughController> controller;
+struct Rig : test_link::ModuleRig {
     std::unique_ptr<CustomPage> page;
 
     bool start(QSize size = kPageSize)
     {
-        if (!module.listen())
-            return false;
-        controller = test_link::linkedController(module);
-        if (!controller)
+        if (!link())
             return false;
         page = std::make_unique<CustomPage>(*controller);
-        page->resize(size);
-        page->show();
-        return QTest::qWaitForWindowExposed(page.get());
+        return test_link::showAt(*page, size);
     }
 
     CustomPageState &state() { return page->state(); }

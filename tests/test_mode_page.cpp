@@ -60,22 +60,15 @@ QList<QByteArray> effectFrames(int code, int speed, int brightness)
     return {Protocol::rgbMode(code), Protocol::speed(speed), Protocol::brightness(brightness)};
 }
 
-struct Rig {
-    FakeModule module;
-    std::unique_ptr<PassThroughController> controller;
+struct Rig : test_link::ModuleRig {
     std::unique_ptr<ModePage> page;
 
     bool start(QSize size = kPageSize, Clock *clock = nullptr)
     {
-        if (!module.listen())
-            return false;
-        controller = test_link::linkedController(module);
-        if (!controller)
+        if (!this->link())
             return false;
         page = clock ? std::make_unique<ModePage>(*controller, *clock) : std::make_unique<ModePage>(*controller);
-        page->resize(size);
-        page->show();
-        return QTest::qWaitForWindowExposed(page.get());
+        return test_link::showAt(*page, size);
     }
 
     ModePageState &state() const { return page->state(); }

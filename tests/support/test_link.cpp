@@ -90,4 +90,24 @@ QList<QByteArray> drain(FakeModule &module, PassThroughController &controller, P
     return out;
 }
 
+bool ModuleRig::link(bool connected)
+{
+    if (!module.listen())
+        return false;
+    if (connected) {
+        controller = linkedController(module);
+        return controller != nullptr;
+    }
+    controller = std::make_unique<PassThroughController>(Endpoint{kLoopback, module.port()},
+                                                         Endpoint{kLoopback, closedPort()});
+    return true;
+}
+
+bool showAt(QWidget &page, QSize size)
+{
+    page.resize(size);
+    page.show();
+    return QTest::qWaitForWindowExposed(&page);
+}
+
 } // namespace test_link

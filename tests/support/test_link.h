@@ -4,6 +4,7 @@
 #include "fake_module.h"
 
 #include <QList>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -31,6 +32,19 @@ std::unique_ptr<PassThroughController> linkedController(FakeModule &module);
 // The same on `clock` from the start: its poll, watchdog and time-outs run only as the test
 // advances the clock.
 std::unique_ptr<PassThroughController> linkedController(FakeModule &module, Clock &clock);
+
+// A fake module and a controller aimed at it: what every page test's rig starts from.
+struct ModuleRig {
+    FakeModule module;
+    std::unique_ptr<PassThroughController> controller;
+
+    // Listens, then makes the controller: connected and waited for, or only aimed at the
+    // module (its secondary endpoint refuses). False when either fails.
+    bool link(bool connected = true);
+};
+
+// Sizes `page`, shows it and waits until it is on screen.
+bool showAt(QWidget &page, QSize size);
 
 // Everything the module received but the telemetry queries.
 QList<QByteArray> commandFrames(const FakeModule &module);
