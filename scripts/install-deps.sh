@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Tindra needs
 # (clang and its runtime for the sanitizer build and the fuzz targets, ccache to rebuild fast,
-# libola for the OLA input and olad for its tests).
+# libola for the OLA input and olad for its tests, liblo for OSC and its command-line
+# client and listener for the OSC tests).
 # Idempotent and quiet when everything is already there; works as root or through sudo.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n qt6-l10n-tools
   qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
   ola libola-dev
+  liblo-dev liblo-tools
   libgl-dev libxkbcommon-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
   xvfb xauth xdotool imagemagick
