@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("highest sACN universe") << QStringList{"--input=sacn", "--universe=63999"} << "sacn/63999/-/-/-";
         QTest::newRow("highest Art-Net universe") << QStringList{"--input=artnet", "--universe=32768"} << "artnet/32768/-/-/-";
         QTest::newRow("address 512, effect") << QStringList{"--dmx-address=512", "--personality=effect"} << "-/-/512/effect/-";
-        QTest::newRow("color spelled the other way") << QStringList{"--personality=color"} << "-/-/-/colour/-";
+        QTest::newRow("color") << QStringList{"--personality=color"} << "-/-/-/color/-";
+        QTest::newRow("colour, as earlier versions spelled it") << QStringList{"--personality=Colour"} << "-/-/-/color/-";
         QTest::newRow("off") << QStringList{"--input=OFF"} << "off/-/-/-/-";
         QTest::newRow("listen without port") << QStringList{"--listen=127.0.0.1"} << "-/-/-/-/127.0.0.1:-";
         QTest::newRow("listen with port") << QStringList{"--listen=127.0.0.1:6000"} << "-/-/-/-/127.0.0.1:6000";

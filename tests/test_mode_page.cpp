@@ -459,6 +459,41 @@ private slots:
         QCOMPARE(grid->tile(0)->lines(), (QStringList{"Red Breath", "Mode 139", "S:100 B:0", "T:3m", "W:10"}));
     }
 
+    // A tile's short details and its spoken description in the user's language; the widest
+    // value of each (speed 100, brightness 100, 2m59s, weight 10) still fits on the tile.
+    void presetTileDetailsInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("zh") << "zh" << QStringList{QString::fromUtf8("速:100 亮:100"), QString::fromUtf8("时:2分59秒"), QString::fromUtf8("权:10")}
+                            << QString::fromUtf8("速度 100, 亮度 100, 运行时间 2分59秒, 权重 10");
+        QTest::newRow("en") << "en" << QStringList{"S:100 B:100", "T:2m59s", "W:10"}
+                            << "Speed 100, Brightness 100, Run Time 2m59s, Weight 10";
+        QTest::newRow("es") << "es" << QStringList{"V:100 B:100", "D:2min59s", "P:10"}
+                            << QString::fromUtf8("Velocidad 100, Brillo 100, Duración 2min59s, Peso 10");
+        QTest::newRow("ja") << "ja" << QStringList{QString::fromUtf8("速:100 明:100"), QString::fromUtf8("時:2分59秒"), QString::fromUtf8("重:10")}
+                            << QString::fromUtf8("速度 100, 明るさ 100, 実行時間 2分59秒, 重み 10");
+    }
+    void presetTileDetailsInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, details);
+        QFETCH(QString, spoken);
+        _store->setString(model::PresetStore::kKey,
+                          QStringLiteral(R"([{"modeId":139,"speed":100,"brightness":100,"durationSec":179,)"
+                                         R"("colorA":4294901760,"colorB":4278190335,"weight":10}])"));
+        Rig rig;
+        QVERIFY(rig.start());
+        AppLocalizations::setScope(rig.page.get(), language);
+        PresetTile *tile = rig.part<PresetGrid>("presetGrid")->tile(0);
+        QTRY_COMPARE(tile->lines().mid(2), details);
+        QVERIFY2(tile->accessibleDescription().endsWith(spoken), qPrintable(tile->accessibleDescription()));
+        const QFontMetricsF metrics(theme::font(theme::kCaptionPx));
+        for (const QString &line : details)
+            QVERIFY2(metrics.horizontalAdvance(line) <= tile->width() - 12, qPrintable(line));
+    }
+
     // The confirmation speaks the user's language; in Chinese it keeps its fixed texts.
     void clearAllConfirmation_data()
     {
@@ -506,6 +541,8 @@ private slots:
         QTest::mouseClick(rig.dialog("clearAllDialog")->buttons().at(1), Qt::LeftButton);
         QTRY_COMPARE(rig.state().filledSlotCount(), 0);
         QCOMPARE(*_store->getString(model::PresetStore::kKey), QStringLiteral("[") + QStringList(50, "null").join(",") + "]");
+        // Nothing is left to clear: the button is no longer offered (a disabled widget takes no tap or Tab).
+        QVERIFY(!rig.part<ModeIconButton>("clearAllButton")->isEnabled());
     }
 
     void gridColumnsFollowWidthAndOrientation_data()

@@ -41,9 +41,9 @@ void addCommandLineOptions(QCommandLineParser &parser)
                       QStringLiteral("N|NET:SUB:UNI|0xADDR")});
     parser.addOption({kAddress, QStringLiteral("DMX start address of the fixture, 1-512."), QStringLiteral("N")});
     parser.addOption({kPersonality,
-                      QStringLiteral("Slots from the start address: colour (dimmer, red, green, blue), channels (20 levels) "
+                      QStringLiteral("Slots from the start address: color (dimmer, red, green, blue), channels (20 levels) "
                                      "or effect (effect, speed, brightness)."),
-                      QStringLiteral("colour|channels|effect")});
+                      QStringLiteral("color|channels|effect")});
     parser.addOption({kListen,
                       QStringLiteral("Address to listen on, with an optional port (default: every address, the protocol's "
                                      "own port: sACN 5568, Art-Net 6454).%1")
@@ -91,7 +91,7 @@ CommandLineResult readCommandLineOptions(const QCommandLineParser &parser)
     if (parser.isSet(kPersonality)) {
         out.personality = personalityFromName(parser.value(kPersonality));
         if (!out.personality) {
-            result.error = QStringLiteral("--personality: \"%1\" is not one of colour, channels, effect")
+            result.error = QStringLiteral("--personality: \"%1\" is not one of color, channels, effect")
                                .arg(parser.value(kPersonality));
             return result;
         }

@@ -61,18 +61,19 @@ QString personalityName(Personality personality)
 {
     switch (personality) {
     case Personality::Colour:
-        return QStringLiteral("colour");
+        return QStringLiteral("color");
     case Personality::Channels:
         return QStringLiteral("channels");
     case Personality::Effect:
         return QStringLiteral("effect");
     }
-    return QStringLiteral("colour");
+    return QStringLiteral("color");
 }
 
 std::optional<Personality> personalityFromName(const QString &name)
 {
-    if (name.compare(QLatin1String("color"), Qt::CaseInsensitive) == 0)
+    // Earlier versions stored and printed the British spelling.
+    if (name.compare(QLatin1String("colour"), Qt::CaseInsensitive) == 0)
         return Personality::Colour;
     for (Personality personality : {Personality::Colour, Personality::Channels, Personality::Effect})
         if (name.compare(personalityName(personality), Qt::CaseInsensitive) == 0)

@@ -41,7 +41,7 @@ struct LiveInputOverrides {
 // "off", "sacn", "artnet", "ola".
 QString protocolName(InputProtocol protocol);
 std::optional<InputProtocol> protocolFromName(const QString &name);
-// "colour", "channels", "effect" ("color" is understood too).
+// "color", "channels", "effect" ("colour", as earlier versions stored it, is understood too).
 QString personalityName(Personality personality);
 std::optional<Personality> personalityFromName(const QString &name);
 

@@ -59,6 +59,11 @@ constexpr Row kRows[] = {
 
     {"preset.options", "预设选项", "Preset Options", "Opciones de preset", "プリセット設定"},
     {"preset.weight", "权重", "Weight", "Peso", "重み"},
+    // A preset tile's short details; the tile's spoken description uses the full words.
+    {"preset.tile.speed_brightness", "速:{speed} 亮:{brightness}", "S:{speed} B:{brightness}", "V:{speed} B:{brightness}",
+     "速:{speed} 明:{brightness}"},
+    {"preset.tile.time", "时:{time}", "T:{time}", "D:{time}", "時:{time}"},
+    {"preset.tile.weight", "权:{weight}", "W:{weight}", "P:{weight}", "重:{weight}"},
     {"common.close", "关闭", "Close", "Cerrar", "閉じる"},
     {"settings.connection", "连接", "Connection", "Conexión", "接続"},
     {"link.connected_to", "已连接到 {endpoint}", "Connected to {endpoint}", "Conectado a {endpoint}", "{endpoint} に接続済み"},

@@ -7,9 +7,6 @@
 
 namespace mode_page {
 
-namespace {
-}
-
 ModeIconButton::ModeIconButton(char16_t glyph, QWidget *parent) : TapWidget(parent), _glyph(glyph)
 {
     setFixedSize(kSide, kSide);
@@ -39,6 +36,9 @@ void ModeIconButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(theme::kSurfaceHigh));
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // Nothing to act on (no preset to clear): the glyph fades and taps do not reach it.
+    if (!isEnabled())
+        painter.setOpacity(theme::kDisabledOpacity);
     painter.setFont(IconFont::font(theme::kGlyphPx));
     painter.setPen(QColor::fromRgba(_color));
     painter.drawText(rect(), Qt::AlignCenter, IconFont::glyph(_glyph));

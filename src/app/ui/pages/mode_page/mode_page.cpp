@@ -278,6 +278,7 @@ void ModePage::_redraw()
     _favoritesButton->setGlyph(s.favoritesOnly() ? IconFont::kStar : IconFont::kStarBorder);
     _favoritesButton->setColor(s.favoritesOnly() ? theme::kAccentLight : theme::kText);
     _playButton->setGlyph(s.running() ? IconFont::kStop : IconFont::kPlayArrow);
+    _clearAllButton->setEnabled(s.filledSlotCount() > 0);
     _nameButtons();
     _grid->setPresets(s.savedPresets());
     _grid->setPlayingSlot(s.isPlayingSlot(s.playlistIndex()) ? s.playlistIndex() : -1);

@@ -16,9 +16,9 @@ namespace mode_page {
 
 namespace {
 constexpr double kRadius = 16;
-constexpr QRgb kEmptyTop = 0x14FFFFFF;     // white at 8 %
-constexpr QRgb kEmptyBottom = 0x05FFFFFF;  // white at 2 %
-constexpr QRgb kPlainBorder = 0x3DFFFFFF;  // white at 24 %
+constexpr QRgb kEmptyTop = theme::kOverlayFaint;
+constexpr QRgb kEmptyBottom = theme::kOverlayFaintest;
+constexpr QRgb kPlainBorder = theme::kOverlayLine;
 constexpr double kPlainBorderWidth = 1;
 constexpr double kPlayingBorderWidth = 4;
 constexpr double kInnerFrameWidth = 2;
@@ -109,14 +109,27 @@ QStringList PresetTile::lines() const
 void PresetTile::retranslate()
 {
     _detail.clear();
+    _spokenDetail.clear();
     _detailText.clear();
     const AppLocalizations l10n = AppLocalizations::of(this);
     if (_preset) {
         _name->setText(texts::effectLabelFor(l10n, _preset->modeId));
+        const QString duration = texts::formatDuration(l10n, _preset->durationSec);
         _detail << texts::subtitle(l10n, _preset->modeId)
-                << QStringLiteral("S:%1 B:%2").arg(_preset->speed).arg(_preset->brightness)
-                << QStringLiteral("T:") + texts::formatDuration(l10n, _preset->durationSec)
-                << QStringLiteral("W:%1").arg(_preset->weight);
+                << l10n.t(QStringLiteral("preset.tile.speed_brightness"))
+                       .replace(QStringLiteral("{speed}"), QString::number(_preset->speed))
+                       .replace(QStringLiteral("{brightness}"), QString::number(_preset->brightness))
+                << l10n.t(QStringLiteral("preset.tile.time")).replace(QStringLiteral("{time}"), duration)
+                << l10n.t(QStringLiteral("preset.tile.weight")).replace(QStringLiteral("{weight}"), QString::number(_preset->weight));
+        // Spoken in full words: "S:80" means nothing read aloud.
+        const auto spoken = [&l10n](const char *key, const QString &value) {
+            return l10n.t(QString::fromLatin1(key)) + QLatin1Char(' ') + value;
+        };
+        _spokenDetail = QStringList{_name->text(), texts::subtitle(l10n, _preset->modeId),
+                                    spoken("common.speed", QString::number(_preset->speed)),
+                                    spoken("common.brightness", QString::number(_preset->brightness)),
+                                    spoken("mode.run_time", duration),
+                                    spoken("preset.weight", QString::number(_preset->weight))};
         const QFont &detailFont = fonts().detail;
         for (const QString &line : std::as_const(_detail)) {
             QStaticText text(line);
@@ -128,7 +141,7 @@ void PresetTile::retranslate()
     _name->setVisible(_preset.has_value());
     // Read out when the keyboard reaches the tile.
     setAccessibleName(l10n.t(QStringLiteral("a11y.saved_slot")).replace(QStringLiteral("{n}"), QString::number(_slot + 1)));
-    setAccessibleDescription(_preset ? lines().join(QStringLiteral(", ")) : QStringLiteral("+"));
+    setAccessibleDescription(_preset ? _spokenDetail.join(QStringLiteral(", ")) : QStringLiteral("+"));
     _layoutName();
     _faces.clear();
     update();

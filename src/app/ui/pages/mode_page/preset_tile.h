@@ -63,6 +63,7 @@ private:
     bool _textHalo = false;
     AutoScrollText *_name = nullptr;
     QStringList _detail;
+    QStringList _spokenDetail;  // the details in full words, for screen readers
     QList<QStaticText> _detailText;
     // The face drawn for each highlight share met since the tile last rested (the playing
     // tile's fade steps); emptied when something it shows changes.
