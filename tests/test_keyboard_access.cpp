@@ -567,11 +567,11 @@ private slots:
         ModePage *page = h->shell->modePage();
         auto *grid = page->findChild<mode_page::PresetGrid *>();
         QVERIFY(grid);
-        // Slots stored by earlier tests would hide what a tap on an empty one does.
+        // Slots stored by earlier tests would hide what a tap on an empty one does. With none
+        // saved, clear-all is not offered and Tab passes it by.
         page->state().clearAllPresets();
-        const QStringList order{"starButton",     "searchButton",   "modeSelector", "brightnessSlider", "speedSlider",
-                                "durationField",  "clearAllButton", "orderButton",  "playButton",
-                                "durationSlider", "presetTile0"};
+        const QStringList order{"starButton",    "searchButton", "modeSelector", "brightnessSlider", "speedSlider",
+                                "durationField", "orderButton",  "playButton",   "durationSlider",   "presetTile0"};
         page->findChild<QWidget *>(QStringLiteral("modeCarousel"))->setFocus(Qt::TabFocusReason);
         for (const QString &name : order) {
             press(Qt::Key_Tab);

@@ -35,6 +35,15 @@ constexpr QRgb kDanger = 0xFFF87171;        // destructive text on dark grounds
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
+// Translucent white laid over dark grounds and colours: one scale for every overlay.
+constexpr QRgb kOverlayFaintest = 0x05FFFFFF;  // 2 %: the far end of a faint fill
+constexpr QRgb kOverlayFaint = 0x14FFFFFF;     // 8 %: empty tiles, grooves, a hovered flat button
+constexpr QRgb kOverlayLine = 0x3DFFFFFF;      // 24 %: edges, rings and halos
+constexpr QRgb kOverlayStrong = 0x80FFFFFF;    // 50 %: an edge that must read on any colour
+constexpr QRgb kOverlayText = 0xB3FFFFFF;      // 70 %: secondary text on colour
+// A control with nothing to act on is drawn at this opacity.
+constexpr double kDisabledOpacity = 0.4;
+
 // The type scale in pixels; every text of the interface takes one of these.
 constexpr int kCaptionPx = 11;   // chip and tile details
 constexpr int kSmallPx = 12;     // hints, status chips, tables

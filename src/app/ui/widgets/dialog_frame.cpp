@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QRgb kBlackCardEdge = 0x33FFFFFF;
+constexpr QRgb kBlackCardEdge = theme::kOverlayLine;
 
 // The card: a rounded rectangle on the surface (or black, with a faint edge).
 class Card : public QWidget {

@@ -16,16 +16,28 @@ constexpr int kSideMargin = 16;
 constexpr int kBottomMargin = 12;
 constexpr int kMinHeight = 44;
 constexpr int kActionGap = 8;
-constexpr int kTextPadding = 14;  // the style sheet's horizontal padding
+constexpr int kTextPadding = theme::kControlPaddingX;  // the style sheet's horizontal padding
 const char *const kObjectName = "tindraToast";
-const QString kStyle = QStringLiteral(
-    "QLabel { background: #323238; color: white; border-radius: 6px; padding: 10px 14px; }");
-// Accent text on the toast's ground (7.6:1); the ring shows where the focus is.
-const QString kActionStyle = QStringLiteral(
-    "QPushButton { background: transparent; color: %1; border: 2px solid transparent; border-radius: 6px;"
-    " padding: 4px 10px; font-weight: bold; }"
-    "QPushButton:focus { border-color: %1; }"
-    "QPushButton:hover { background: rgba(255, 255, 255, 24); }");
+// A raised surface of the theme, padded as its controls are.
+QString toastStyle()
+{
+    return QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 10px %4px; }")
+        .arg(QColor::fromRgba(theme::kSurfaceHover).name(), QColor::fromRgba(theme::kText).name())
+        .arg(theme::kControlRadius)
+        .arg(kTextPadding);
+}
+// Accent text on the toast's ground; the ring shows where the focus is.
+QString actionStyle()
+{
+    const QColor hover = QColor::fromRgba(theme::kOverlayFaint);
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                          " border-radius: %2px; padding: 4px 10px; font-weight: bold; }"
+                          "QPushButton:focus { border-color: %1; }"
+                          "QPushButton:hover { background: rgba(255, 255, 255, %3); }")
+        .arg(QColor::fromRgba(theme::kAccentLight).name())
+        .arg(theme::kControlRadius)
+        .arg(hover.alpha());
+}
 
 } // namespace
 
@@ -60,7 +72,7 @@ Toast::Toast(QWidget *host, const QString &text, int bottomOffset)
     : QLabel(text, host), _host(host), _bottomOffset(bottomOffset)
 {
     setObjectName(QLatin1String(kObjectName));
-    setStyleSheet(kStyle);
+    setStyleSheet(toastStyle());
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     host->installEventFilter(this);
@@ -78,7 +90,7 @@ void Toast::_addAction(const QString &label, std::function<void()> action)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     _actionButton = new QPushButton(label, this);
     _actionButton->setObjectName(QStringLiteral("toastAction"));
-    _actionButton->setStyleSheet(kActionStyle.arg(QColor::fromRgba(theme::kAccentLight).name()));
+    _actionButton->setStyleSheet(actionStyle());
     _actionButton->setCursor(Qt::PointingHandCursor);
     _actionButton->setFocusPolicy(Qt::StrongFocus);
     _actionButton->setAccessibleName(label);

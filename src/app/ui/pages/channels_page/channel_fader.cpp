@@ -26,10 +26,10 @@ namespace g = fader_geometry;
 struct Look {
     static constexpr int kMaxDigits = 3;
     static constexpr QRgb kLabel = 0xFFD1D5DB;
-    static constexpr QRgb kGroove = 0x14FFFFFF;
-    static constexpr QRgb kGrooveOutline = 0x38FFFFFF;
+    static constexpr QRgb kGroove = theme::kOverlayFaint;
+    static constexpr QRgb kGrooveOutline = theme::kOverlayLine;
     static constexpr double kFillStartAlpha = 0.25;
-    static constexpr QRgb kBoxTop = 0xFFFFFFFF;
+    static constexpr QRgb kBoxTop = theme::kWhite;
     static constexpr QRgb kBoxBottom = 0xFFF3F6FA;
     static constexpr QRgb kBoxBorder = 0xFFCBD5E1;
     static constexpr QRgb kBoxShadow = 0x40000000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/theme.h"
+
 #include <QPolygonF>
 #include <QRgb>
 #include <QSizeF>
@@ -28,7 +30,7 @@ public:
     };
 
     static constexpr QRgb kWing = 0xFF000000;
-    static constexpr QRgb kGripHalo = 0x33FFFFFF;
+    static constexpr QRgb kGripHalo = theme::kOverlayLine;
     static constexpr QRgb kGripLine = 0xFFFFFFFF;
     static constexpr QRgb kGripShade = 0x33000000;
     static constexpr QRgb kOutline = 0xFF000000;

@@ -30,7 +30,7 @@ constexpr int kToggleSize = 44;
 constexpr int kCctPresetCircle = 48;
 constexpr int kCctPresetWidth = 96;
 constexpr int kCctPresetLabelGap = 6;
-constexpr QRgb kCctPresetRing = 0x40FFFFFF;
+constexpr QRgb kCctPresetRing = theme::kOverlayLine;
 
 // Swipe: how far the content must be dragged sideways to change tab, and the settle time.
 constexpr int kSwipeMinDistance = 60;

@@ -27,9 +27,9 @@ constexpr int kSamples = 9;
 
 // Preferred inks: the softer ones first, the full ones where the softer do not read.
 constexpr QRgb kDarkTitle = 0xDE000000;     // black at 87 %
-constexpr QRgb kLightTitle = 0xFFFFFFFF;
+constexpr QRgb kLightTitle = theme::kWhite;
 constexpr QRgb kDarkSubtitle = 0x8A000000;  // black at 54 %
-constexpr QRgb kLightSubtitle = 0xB3FFFFFF; // white at 70 %
+constexpr QRgb kLightSubtitle = theme::kOverlayText;
 constexpr double kPlainStarOpacity = 0.55;
 
 constexpr double kPlatePadX = 6;

@@ -1,6 +1,7 @@
 #include "ui/pages/mode_page/mode_selector.h"
 
 #include "ui/pages/mode_page/mode_geometry.h"
+#include "ui/theme/theme.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -15,7 +16,7 @@ namespace mode_page {
 namespace sel = geometry::selector;
 
 namespace {
-constexpr QRgb kKnobBorder = 0x80FFFFFF;
+constexpr QRgb kKnobBorder = theme::kOverlayStrong;
 constexpr QRgb kKnobShadow = 0x2E000000;  // black at 18 %
 constexpr double kShadowOffset = 2;
 constexpr double kShadowBlur = 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/clock.h"
+#include "ui/theme/theme.h"
 
 #include <QPixmap>
 #include <QPointF>
@@ -66,7 +67,7 @@ private:
     int _selectedIndex = -1;
     double _knobIndex = -1;
     QRgb _activeColor = 0xFFFFFFFF;
-    QRgb _dotColor = 0x59FFFFFF;
+    QRgb _dotColor = theme::kOverlayStrong;
     bool _animated = true;
     QVariantAnimation *_glide = nullptr;
     QPixmap _dots;
