@@ -2,7 +2,6 @@
 
 #include "controllers/effect_start.h"
 #include "controllers/pass_through_controller.h"
-#include "model/favorite_effects.h"
 #include "services/clock.h"
 #include "services/prefs.h"
 #include "ui/pages/mode_page/carousel_motion.h"
@@ -38,9 +37,6 @@ ModePageState::ModePageState(PassThroughController &controller, Clock &clock, QO
     connect(&_presets, &model::PresetStore::changed, this, &ModePageState::_redraw);
     connect(&_playlist, &model::Playlist::changed, this, &ModePageState::_redraw);
     connect(&_playlist, &model::Playlist::play, this, &ModePageState::_playPreset);
-    _shown.resize(effects().size());
-    for (size_t i = 0; i < _shown.size(); ++i)
-        _shown[i] = int(i);
 }
 
 ModePageState::~ModePageState()
@@ -51,20 +47,6 @@ ModePageState::~ModePageState()
 const std::vector<model::ModeEffect> &ModePageState::effects() const { return model::catalogue(); }
 
 int ModePageState::modePosition() const { return model::positionOfCode(_modeId); }
-
-int ModePageState::shownIndexOfCode(int code) const
-{
-    const int position = model::positionOfCode(code);
-    if (position < 0)
-        return -1;
-    const auto found = std::lower_bound(_shown.begin(), _shown.end(), position);
-    return found != _shown.end() && *found == position ? int(found - _shown.begin()) : -1;
-}
-
-bool ModePageState::isFavorite(int code) const
-{
-    return std::find(_favorites.begin(), _favorites.end(), code) != _favorites.end();
-}
 
 void ModePageState::attachCarousel(CarouselMotion *carousel)
 {
@@ -91,7 +73,7 @@ void ModePageState::begin()
     _speed = _controller.speed();
     _presets.restore(_speed, _brightness, _playlist.durationSec());
     _playlist.restore();
-    _favorites = model::favorite_effects::load();
+    _shown.loadFavorites();
     _durationText = QString::number(_playlist.durationSec());
     _redraw();
 }
@@ -155,9 +137,9 @@ void ModePageState::setShown(bool shown)
 
 void ModePageState::_onPageChanged(int page)
 {
-    if (_remapping || page < 0 || page >= int(_shown.size()))
+    if (_remapping || !_shown.contains(page))
         return;
-    const int code = effects()[size_t(_shown[size_t(page)])].code;
+    const int code = _shown.codeAt(page);
     _modeId = code;
     _redraw();
     if (_syncing)
@@ -191,10 +173,10 @@ void ModePageState::_stopIfRunning()
 
 void ModePageState::tapCard(int position)
 {
-    if (position < 0 || position >= int(_shown.size()))
+    if (!_shown.contains(position))
         return;
     _stopIfRunning();
-    const model::ModeEffect &effect = effects()[size_t(_shown[size_t(position)])];
+    const model::ModeEffect &effect = effects()[size_t(_shown.positions()[size_t(position)])];
     if (effect.code == _modeId) {
         startEffect(_controller, effect.code, _speed, _brightness);
         return;
@@ -217,8 +199,8 @@ void ModePageState::chooseEffect(int cataloguePosition)
     if (cataloguePosition < 0 || cataloguePosition >= int(effects().size()))
         return;
     const int code = effects()[size_t(cataloguePosition)].code;
-    if (shownIndexOfCode(code) < 0 && _favoritesOnly) {
-        _favoritesOnly = false;
+    if (shownIndexOfCode(code) < 0 && _shown.favoritesOnly()) {
+        _shown.showAll();
         _applyShown();
     }
     tapSelector(shownIndexOfCode(code));
@@ -228,32 +210,17 @@ void ModePageState::chooseEffect(int cataloguePosition)
 
 void ModePageState::toggleFavorite(int shownIndex)
 {
-    if (shownIndex < 0 || shownIndex >= int(_shown.size()))
+    if (!_shown.contains(shownIndex))
         return;
-    const int code = effects()[size_t(_shown[size_t(shownIndex)])].code;
-    const auto found = std::find(_favorites.begin(), _favorites.end(), code);
-    if (found != _favorites.end()) {
-        _favorites.erase(found);
-    } else {
-        _favorites.push_back(code);
-        std::sort(_favorites.begin(), _favorites.end(),
-                  [](int a, int b) { return model::positionOfCode(a) < model::positionOfCode(b); });
-    }
-    model::favorite_effects::save(_favorites);
-    if (_favoritesOnly) {
-        // The last one unmarked: every effect shows again.
-        if (_favorites.empty())
-            _favoritesOnly = false;
-        _applyShown();
-    }
+    _shown.toggleFavorite(_shown.codeAt(shownIndex));
+    _applyShown();
     _redraw();
 }
 
 bool ModePageState::toggleFavoritesOnly()
 {
-    if (!_favoritesOnly && _favorites.empty())
+    if (!_shown.toggleFavoritesOnly())
         return false;
-    _favoritesOnly = !_favoritesOnly;
     _applyShown();
     _redraw();
     return true;
@@ -261,30 +228,17 @@ bool ModePageState::toggleFavoritesOnly()
 
 void ModePageState::_applyShown()
 {
-    std::vector<int> shown;
-    if (_favoritesOnly) {
-        for (const int code : _favorites)
-            if (const int position = model::positionOfCode(code); position >= 0)
-                shown.push_back(position);
-    } else {
-        shown.resize(effects().size());
-        for (size_t i = 0; i < shown.size(); ++i)
-            shown[i] = int(i);
-    }
-    if (shown == _shown)
+    if (!_shown.isStale())
         return;
-    // A move in progress ends as the move it was (a drag's page is still chosen).
+    // A move in progress ends as the move it was, on the list it began on (a drag's page is
+    // still chosen).
     if (_carousel)
         _carousel->stop();
-    _shown = std::move(shown);
-    // Where the carousel rests: the current effect, else the first shown effect after it in
-    // the catalogue, else the last.
-    const int current = modePosition();
-    const auto next = std::lower_bound(_shown.begin(), _shown.end(), current);
-    const int page = next != _shown.end() ? int(next - _shown.begin()) : int(_shown.size()) - 1;
+    _shown.refresh();
+    const int page = _shown.restingIndexFor(modePosition());
     if (_carousel) {
         _remapping = true;
-        _carousel->resetTo(int(_shown.size()), page);
+        _carousel->resetTo(_shown.size(), page);
         _pagePosition = _carousel->position();
         _remapping = false;
     }
@@ -292,11 +246,11 @@ void ModePageState::_applyShown()
 
 void ModePageState::tapSelector(int position)
 {
-    if (position < 0 || position >= int(_shown.size()))
+    if (!_shown.contains(position))
         return;
     // The carousel already rests there on an effect not yet chosen: choose it as a card tap.
     const bool restsThere = _carousel && _carousel->page() == position && !_carousel->isScrolling();
-    if (restsThere && effects()[size_t(_shown[size_t(position)])].code != _modeId) {
+    if (restsThere && _shown.codeAt(position) != _modeId) {
         tapCard(position);
         return;
     }
@@ -307,7 +261,7 @@ void ModePageState::tapSelector(int position)
 
 void ModePageState::scrubSelector(int position)
 {
-    if (position < 0 || position >= int(_shown.size()) || _lastScrubIndex == position)
+    if (!_shown.contains(position) || _lastScrubIndex == position)
         return;
     _lastScrubIndex = position;
     _stopIfRunning();
@@ -425,9 +379,7 @@ void ModePageState::reloadStored()
     _presets.reload(_speed, _brightness, _playlist.durationSec());
     _playlist.reload();
     _durationText = QString::number(_playlist.durationSec());
-    _favorites = model::favorite_effects::load();
-    if (_favorites.empty())
-        _favoritesOnly = false;
+    _shown.loadFavorites();
     _applyShown();
     _redraw();
 }

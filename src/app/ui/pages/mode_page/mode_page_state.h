@@ -5,6 +5,7 @@
 #include "model/playlist.h"
 #include "model/preset_store.h"
 #include "ui/pages/mode_page/carousel_motion.h"
+#include "ui/pages/mode_page/shown_effects.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,15 +47,15 @@ public:
     // The catalogue positions the carousel and the strip show, in catalogue order: every
     // effect, or the favourites alone while the favourites filter is on. Carousel pages and
     // strip positions index this list.
-    const std::vector<int> &shownPositions() const { return _shown; }
+    const std::vector<int> &shownPositions() const { return _shown.positions(); }
     // Index in the shown list of the current effect, -1 when it is not shown.
     int shownIndex() const { return shownIndexOfCode(_modeId); }
-    int shownIndexOfCode(int code) const;
+    int shownIndexOfCode(int code) const { return _shown.indexOfCode(code); }
 
     // Favourites: effect codes in catalogue order, stored at once.
-    const std::vector<int> &favoriteCodes() const { return _favorites; }
-    bool isFavorite(int code) const;
-    bool favoritesOnly() const { return _favoritesOnly; }
+    const std::vector<int> &favoriteCodes() const { return _shown.favoriteCodes(); }
+    bool isFavorite(int code) const { return _shown.isFavorite(code); }
+    bool favoritesOnly() const { return _shown.favoritesOnly(); }
     double pagePosition() const { return _pagePosition; }
     bool scrolling() const { return _scrolling; }
     std::optional<int> pendingModeId() const { return _pendingModeId; }
@@ -172,9 +173,7 @@ private:
     // The carousel is being set on a new shown list: its scroll events choose nothing.
     bool _remapping = false;
     bool _begun = false;
-    std::vector<int> _favorites;
-    bool _favoritesOnly = false;
-    std::vector<int> _shown;
+    ShownEffects _shown;
 };
 
 } // namespace mode_page
