@@ -67,12 +67,18 @@ void ValueSlider::setRange(double minimum, double maximum, int steps)
 
 void ValueSlider::setValue(double value)
 {
+    _moveTo(value);
+}
+
+bool ValueSlider::_moveTo(double value)
+{
     const double snapped = slider_geometry::snap(_scale, value);
     if (snapped == _value)
-        return;
+        return false;
     const double before = _value;
     _value = snapped;
     update(_moveRegion(before, _value));
+    return true;
 }
 
 QRegion ValueSlider::_moveRegion(double from, double to) const
@@ -178,13 +184,8 @@ void ValueSlider::paintSlider(QPainter &painter)
 // press on the thumb where it stands would otherwise repeat the same value to the fixture.
 void ValueSlider::_userMove(double value)
 {
-    const double snapped = slider_geometry::snap(_scale, value);
-    if (snapped == _value)
-        return;
-    const double before = _value;
-    _value = snapped;
-    update(_moveRegion(before, _value));
-    emit valueChanged(_value);
+    if (_moveTo(value))
+        emit valueChanged(_value);
 }
 
 void ValueSlider::mousePressEvent(QMouseEvent *event)

@@ -74,6 +74,10 @@ protected:
     void paintSlider(QPainter &painter);
 
 private:
+    // The one way the thumb moves: snapped to the scale, repainting what the move touches;
+    // false when the snapped value is the one shown.
+    bool _moveTo(double value);
+    // A move by the user, which is announced.
     void _userMove(double value);
     // What a move of the thumb from `from` to `to` repaints: the track between the two
     // places with the thumb's halo on either side, and the value label.
