@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/widgets/notice_strip.h"
 
 class PassThroughController;
-class QLabel;
 
 // A line over the pages while the module cannot be reached: what the user changes now is
 // not on the light yet and goes out once the link is back. Hidden during the first
 // connect of a run, which takes a moment even when all is well.
-class LinkAwayLine : public QWidget {
+class LinkAwayLine : public NoticeStrip {
     Q_OBJECT
 public:
     explicit LinkAwayLine(PassThroughController &controller, QWidget *parent = nullptr);
 
-    QLabel *label() const { return _label; }
     // The module is away, as far as this line can tell.
     bool linkAway() const;
 
@@ -25,7 +23,5 @@ private:
     void _retranslate();
 
     PassThroughController &_controller;
-    QLabel *_icon = nullptr;
-    QLabel *_label = nullptr;
     bool _seenConnected = false;
 };

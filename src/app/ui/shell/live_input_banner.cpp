@@ -2,10 +2,8 @@
 
 #include "live_input/live_input.h"
 #include "services/localization.h"
-#include "ui/theme/theme.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -15,9 +13,6 @@ using live_input::LiveInput;
 
 namespace {
 
-constexpr int kMarginH = 12;
-constexpr int kMarginV = 6;
-constexpr int kSpacing = 8;
 constexpr int kRateRefreshMs = 1000;
 
 QString protocolLabel(InputProtocol protocol)
@@ -45,25 +40,12 @@ QString sourceWords(const live_input::SourceMerger::SourceInfo &source)
 
 } // namespace
 
-LiveInputBanner::LiveInputBanner(LiveInput &input, QWidget *parent) : QWidget(parent), _input(&input)
+LiveInputBanner::LiveInputBanner(LiveInput &input, QWidget *parent) : NoticeStrip(parent), _input(&input)
 {
     setObjectName(QStringLiteral("liveInputBanner"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(theme::kSurfaceHigh));
-    colours.setColor(QPalette::WindowText, QColor::fromRgba(theme::kText));
-    setPalette(colours);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
-    layout->setSpacing(kSpacing);
-    _label = new QLabel(this);
-    _label->setWordWrap(true);
-    _label->setFont(theme::font(theme::kSmallPx));
     _action = new QPushButton(this);
     _action->setObjectName(QStringLiteral("liveInputAction"));
-    layout->addWidget(_label, 1);
-    layout->addWidget(_action);
+    addTrailing(_action);
     connect(_action, &QPushButton::clicked, this, &LiveInputBanner::_onAction);
 
     connect(&input, &LiveInput::stateChanged, this, &LiveInputBanner::_refresh);
@@ -113,7 +95,7 @@ void LiveInputBanner::_refresh()
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString words = text(*_input, texts);
     const LiveInput::State state = _input->state();
-    _label->setText(words);
+    label()->setText(words);
     _action->setVisible(state == LiveInput::State::Following || state == LiveInput::State::Paused);
     _action->setText(texts.t(state == LiveInput::State::Paused ? QStringLiteral("live.resume")
                                                                : QStringLiteral("live.pause")));
@@ -140,7 +122,7 @@ void LiveInputBanner::_onAction()
 
 void LiveInputBanner::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    NoticeStrip::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _refresh();
 }

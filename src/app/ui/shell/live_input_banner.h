@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/widgets/notice_strip.h"
+
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 class AppLocalizations;
-class QLabel;
 class QPushButton;
 
 namespace live_input {
@@ -16,7 +16,7 @@ class LiveInput;
 // (10.0.0.5) · priority 100 · 44 Hz" with a button that pauses the input and hands the light to the pages; "input
 // lost" when the source went away; "paused" with a button to follow again. Hidden while
 // the pages control the light on their own.
-class LiveInputBanner : public QWidget {
+class LiveInputBanner : public NoticeStrip {
     Q_OBJECT
 public:
     explicit LiveInputBanner(live_input::LiveInput &input, QWidget *parent = nullptr);
@@ -24,7 +24,6 @@ public:
     // The banner's words for the input's state now; empty when it has nothing to say.
     static QString text(const live_input::LiveInput &input, const AppLocalizations &texts);
 
-    QLabel *label() const { return _label; }
     QPushButton *actionButton() const { return _action; }
 
 protected:
@@ -35,7 +34,6 @@ private:
     void _onAction();
 
     QPointer<live_input::LiveInput> _input;
-    QLabel *_label = nullptr;
     QPushButton *_action = nullptr;
     // The rate in the words changes while following: read again once a second.
     QTimer _rateTimer;
