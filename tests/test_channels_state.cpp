@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(rig.drain(), (QList<QByteArray>{Protocol::channelPwm(4, 0)}));
         // Levels are no redraw of the page.
         QTRY_COMPARE(redraws.count(), 1);  // the colour load only
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // a redraw put off to the event loop would be due now
         QCOMPARE(redraws.count(), 1);
     }
 

@@ -116,7 +116,9 @@ private slots:
         QSignalSpy ended(client.onData(), &ByteBroadcast::ended);
         module.dropConnection();
         QTRY_VERIFY(!client.connected());
-        QTest::qWait(50);
+        // The flag is cleared where the socket reports the close; anything the client would
+        // pass on from there is queued behind it.
+        QCoreApplication::processEvents();
         QCOMPARE(errors.size(), 0);
         QCOMPARE(ended.size(), 0);
     }
@@ -160,7 +162,9 @@ private slots:
         await(client.close());
         QVERIFY(!await(std::move(pending)));
         QTRY_COMPARE(module.connectionCount(), 1); // the module did see the attempt
-        QTest::qWait(50);
+        // The abandoned socket is closed at the client's end: the module sees its connection
+        // go. A client that took it up would keep it open.
+        QTRY_VERIFY(!module.hasConnection());
         QVERIFY(!client.connected());
         QVERIFY(!client.hasSocket());
     }

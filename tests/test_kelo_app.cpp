@@ -67,9 +67,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(controller.isConnected(), 10000);
         QCOMPARE(module.connectionCount(), 1);
 
-        // Resumed while connected: nothing happens.
+        // Resumed while connected: nothing happens. A connect run would have begun at once and
+        // said so (the link's status moves as it starts).
+        const quint64 status = controller.statusVersion();
         root.state().onResumed();
-        QTest::qWait(100);
+        QCOMPARE(controller.statusVersion(), status);
+        QVERIFY(!controller.isConnectingUi());
         QCOMPARE(module.connectionCount(), 1);
     }
 };

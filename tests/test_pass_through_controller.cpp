@@ -125,8 +125,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kLinkTimeoutMs);
         QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
         QCOMPARE(refused.state(), QAbstractSocket::UnconnectedState);
-        QTest::qWait(50);
-        QCOMPARE(errors.size(), 1);
 
         FakeModule module;
         QVERIFY(module.listen());
@@ -140,6 +138,8 @@ private slots:
         QCOMPARE(module.connectionCount(), 1);
         module.send(hex("7E0011191A"));
         QTRY_COMPARE(socket.bytesAvailable(), qint64(5));
+        // All that took many turns of the event loop: the refused socket tried no second time.
+        QCOMPARE(errors.size(), 1);
     }
 
     void rotationAfterCompleteFailure()

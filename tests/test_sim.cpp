@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kTimeoutMs = 10000;
 // Long enough for a reply that was going to come to arrive on loopback.
-constexpr int kQuietWaitMs = 300;
 constexpr int kReplySize = 9;
 
 using Frames = QList<QByteArray>;
@@ -409,8 +408,14 @@ void TestSim::faultNoReplies()
     QVERIFY(rig.start({.noReplies = true}));
     rig.send(Protocol::queryAddress() + Protocol::queryTempBattery());
     QVERIFY(rig.waitForFrames(2));
-    QTest::qWait(kQuietWaitMs);
-    QCOMPARE(rig.client.bytesAvailable(), qint64(0));
+    // Replies on again, and a new temperature: the first bytes the client gets are the answer
+    // to the third query, so the first two were answered by nothing.
+    rig.sim.setFaults({});
+    rig.sim.setTemperature(77);
+    rig.send(Protocol::queryTempBattery());
+    QVERIFY(rig.waitForFrames(3));
+    QVERIFY(!rig.frames.at(2).reply.isEmpty());
+    QCOMPARE(rig.receive(rig.frames.at(2).reply.size()), rig.frames.at(2).reply);
     QVERIFY(rig.frames.at(0).reply.isEmpty());
     QCOMPARE(rig.frames.at(1).description.command, QStringLiteral("queryTempBattery"));
 }
