@@ -1,3 +1,4 @@
+#include "memory_store.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/shell/app_shell.h"
 #include "ui/theme/theme.h"
@@ -74,7 +75,7 @@ Q_DECLARE_METATYPE(Link)
 class TestAppShell : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     // The root stand-in: a window with the English scope holding the shell.
     std::unique_ptr<QWidget> makeRoot(PassThroughController &controller, QSize size = kWindowSize)
@@ -121,12 +122,8 @@ private slots:
         qApp->setStyleSheet(theme::styleSheet());
     }
 
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void statusStripShowsTheLinkState_data()
     {

@@ -1,6 +1,7 @@
 #include "backup/backup_file.h"
 #include "backup/backup_store.h"
 #include "controllers/pass_through_controller.h"
+#include "memory_store.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/prefs.h"
@@ -61,7 +62,7 @@ int filled(const model::PresetSlots &slotList)
 class TestBackupSection : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<PassThroughController> _controller;
     std::unique_ptr<QWidget> _root;
@@ -98,8 +99,7 @@ private slots:
     {
         QFile::remove(SimpleStore::filePath());
         QFile::remove(backup::automaticBackupPath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         _dir = std::make_unique<QTemporaryDir>();
         _controller = unreachableController();
         _root = std::make_unique<QWidget>();
@@ -124,7 +124,7 @@ private slots:
     {
         _root.reset();
         _controller.reset();
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         QFile::remove(SimpleStore::filePath());
         QFile::remove(backup::automaticBackupPath());
     }

@@ -5,6 +5,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "memory_store.h"
 #include "services/key_value_store.h"
 #include "services/locale_mode.h"
 #include "services/memory_key_value_store.h"
@@ -109,7 +110,7 @@ class TestChannelsPage : public QObject {
     Q_OBJECT
 
     ThrowAwayHome _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void initTestCase()
@@ -120,13 +121,12 @@ private slots:
     }
     void init()
     {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         QFile::remove(SimpleStore::filePath());
     }
     void cleanup()
     {
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         QFile::remove(SimpleStore::filePath());
     }
 

@@ -3,6 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "services/channel_prefs.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
@@ -54,7 +55,7 @@ class TestChannelsState : public QObject {
     Q_OBJECT
 
     ThrowAwayHome _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     void clearFile() { QFile::remove(SimpleStore::filePath()); }
 
@@ -65,13 +66,12 @@ private slots:
     }
     void init()
     {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         clearFile();
     }
     void cleanup()
     {
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         clearFile();
     }
 

@@ -5,6 +5,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "slider_gestures.h"
 #include "mouse_gestures.h"
 #include "test_link.h"
@@ -105,7 +106,7 @@ class TestColorTabsPage : public QObject {
     Q_OBJECT
 
     ThrowAwayHome _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void initTestCase()
@@ -114,12 +115,8 @@ private slots:
         // As in the application: dragging empty space of any scroll area scrolls it.
         DragScroll::install();
     }
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void initialValuesOnFirstShow()
     {

@@ -5,6 +5,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "memory_store.h"
 #include "model/custom_codec.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
@@ -99,7 +100,7 @@ class TestCustomPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ThrowAwayHome> _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     QString platformText(const QString &key) const { return _store->getString(key).value_or(QString()); }
 
@@ -112,10 +113,9 @@ private slots:
     {
         _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     void gridGeometry_data()
     {

@@ -3,6 +3,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "model/custom_codec.h"
 #include "services/app_lifecycle.h"
 #include "services/json_values.h"
@@ -176,7 +177,7 @@ class TestCustomPageState : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ThrowAwayHome> _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     // Hand-stored texts as an earlier run (or a hand edit) left them.
     void store(const QString &key, const QString &platformText, const QString &fileText)
@@ -208,12 +209,11 @@ private slots:
         // Each case starts with no preference file and an empty platform store.
         _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
     void cleanup()
     {
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         AppLifecycle::instance().setState(Qt::ApplicationActive);
     }
 

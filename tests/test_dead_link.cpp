@@ -1,6 +1,7 @@
 #include "controllers/pass_through_controller.h"
 
 #include "fake_module.h"
+#include "memory_store.h"
 #include "own_network.h"
 #include "test_link.h"
 #include "services/memory_key_value_store.h"
@@ -37,15 +38,11 @@ QString namespaceFailure; // why the namespace could not be entered, when it cou
 class TestDeadLink : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     // The connection the controller adopts carries the timings that end a dead link.
     void clientSocketCarriesDeadPeerTimeouts()

@@ -3,6 +3,7 @@
 
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -46,15 +47,11 @@ const std::array<WritePath, 5> &writePaths()
 class TestFixtureLink : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     // Whatever path a frame takes (the palette's fast path included), the link's one gate
     // keeps it while the module is away, then stamps, logs, marks and signals it alike.

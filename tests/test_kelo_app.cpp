@@ -1,6 +1,7 @@
 #include "main/kelo_app.h"
 
 #include "fake_module.h"
+#include "memory_store.h"
 #include "services/locale_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "ui/shell/app_shell.h"
@@ -11,16 +12,15 @@
 
 class TestKeloApp : public QObject {
     Q_OBJECT
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void init()
     {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     void storedLanguageArrivesAfterTheFirstFrame()
     {

@@ -1,5 +1,6 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "memory_store.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -117,7 +118,7 @@ Q_DECLARE_METATYPE(Layer)
 class TestKeyboardAccess : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
     std::unique_ptr<ThrowAwayHome> _home;
 
     using Harness = ShellHarness;
@@ -218,10 +219,9 @@ private slots:
         // The preference file too starts empty in every test.
         _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     // No control a keyboard user can reach is nameless to a screen reader: on every page,
     // in the settings sheet and in the link monitor, in two languages.

@@ -1,5 +1,6 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "memory_store.h"
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
 #include "services/frame_description.h"
@@ -54,7 +55,7 @@ QStringList column(const LinkLogModel &model, int column)
 class TestLinkMonitor : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
     std::unique_ptr<ThrowAwayHome> _home;
 
 private slots:
@@ -67,10 +68,9 @@ private slots:
         // The preference file too starts empty in every test.
         _home = std::make_unique<ThrowAwayHome>();
         QVERIFY(_home->isValid());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     void endpointInput_data()
     {

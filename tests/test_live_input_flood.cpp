@@ -1,4 +1,5 @@
 #include "live_input/live_input.h"
+#include "memory_store.h"
 #include "process_memory.h"
 
 #include "controllers/pass_through_controller.h"
@@ -51,15 +52,11 @@ constexpr qint64 kMaxGrowthKiB = 2 * 1024;
 class TestLiveInputFlood : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     // 100 000 packets a second for ten seconds, valid and not: the window keeps answering,
     // memory stays flat, the made-up sources stay within the limit, and the desk's

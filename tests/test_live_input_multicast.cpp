@@ -4,6 +4,7 @@
 #include "dmx_packets.h"
 #include "fake_module.h"
 #include "live_input/sacn_parser.h"
+#include "memory_store.h"
 #include "own_network.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -28,15 +29,11 @@ QString namespaceFailure; // why the namespace could not be entered, when it cou
 class TestLiveInputMulticast : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void multicastUniverseDrivesFixture()
     {

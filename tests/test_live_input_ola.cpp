@@ -5,6 +5,7 @@
 #include "fake_module.h"
 #include "live_input/live_input_settings.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "ola_daemon.h"
 #include "own_network.h"
 #include "services/memory_key_value_store.h"
@@ -45,7 +46,7 @@ LiveInputSettings olaSettings(quint16 port = 0)
 class TestLiveInputOla : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     // Runs the calling test function again in its own namespace; true when this is that copy.
     bool inOwnNamespace(const char *function, const char *doneMark)
@@ -137,12 +138,11 @@ class TestLiveInputOla : public QObject {
 private slots:
     void init()
     {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         if (!olaAvailable())
             QSKIP("OLA input is not built into this program (no libola at configure time)");
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     // The daemon's port can be another than its usual one; nothing listens on this one.
     void triesTheChosenPort()

@@ -1,4 +1,5 @@
 #include "live_input/live_input_command_line.h"
+#include "memory_store.h"
 #include "services/live_input_prefs.h"
 
 #include "services/memory_key_value_store.h"
@@ -28,20 +29,19 @@ CommandLineResult parse(const QStringList &arguments)
 class TestLiveInputSettings : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void init()
     {
         QFile::remove(SimpleStore::filePath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         LiveInputPrefs::setRunOverrides({});
     }
     void cleanup()
     {
         LiveInputPrefs::setRunOverrides({});
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         QFile::remove(SimpleStore::filePath());
     }
 

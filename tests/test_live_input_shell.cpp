@@ -5,6 +5,7 @@
 #include "dmx_packets.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "services/live_input_prefs.h"
 #include "services/localization.h"
 #include "services/memory_key_value_store.h"
@@ -110,19 +111,18 @@ struct Rig {
 class TestLiveInputShell : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void init()
     {
         QFile::remove(SimpleStore::filePath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         SettingsSheet::setAnimationsEnabled(false);
     }
     void cleanup()
     {
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         QFile::remove(SimpleStore::filePath());
     }
 

@@ -5,6 +5,7 @@
 #include "dmx_packets.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "model/mode_effect.h"
 #include "services/memory_key_value_store.h"
 #include "services/protocol.h"
@@ -64,15 +65,11 @@ QByteArray rgb(int r, int g, int b) { return Protocol::rawRgb(r, g, b); }
 class TestLiveInputUdp : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     // The first packet after quiet: its frames leave before the banner hears of the new
     // state or the monitor of the packet, on the same turn of the loop.

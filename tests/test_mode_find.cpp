@@ -3,6 +3,7 @@
 // favourites in the preference store.
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
+#include "memory_store.h"
 #include "model/favorite_effects.h"
 #include "model/mode_effect.h"
 #include "services/localization.h"
@@ -35,7 +36,7 @@ constexpr QSize kPageSize{380, 680};
 class TestModeFind : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
     std::unique_ptr<FakeModule> _module;
     std::unique_ptr<PassThroughController> _controller;
     std::unique_ptr<QWidget> _root;
@@ -81,8 +82,7 @@ class TestModeFind : public QObject {
 private slots:
     void init()
     {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
         _module = std::make_unique<FakeModule>();
         QVERIFY(_module->listen());
         _controller = test_link::linkedController(*_module);
@@ -102,7 +102,7 @@ private slots:
         _root.reset();
         _controller.reset();
         _module.reset();
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
     }
 
     void keyboardAlone_data()

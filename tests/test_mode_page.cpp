@@ -5,6 +5,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "paint_log.h"
 #include "services/key_value_store.h"
 #include "services/localization.h"
@@ -98,7 +99,7 @@ class TestModePage : public QObject {
     Q_OBJECT
 
     ThrowAwayHome _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void initTestCase()
@@ -109,10 +110,9 @@ private slots:
     void init()
     {
         QFile::remove(SimpleStore::filePath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     void firstShowSendsNothingAndShowsDefaults()
     {
@@ -138,29 +138,46 @@ private slots:
         QVERIFY2(carousel->paintedCards().size() <= 3, qPrintable(QString::number(carousel->paintedCards().size())));
     }
 
-    // A mouse swipe across several cards sends one effect, the one it comes to rest on.
+    // A mouse swipe sends one effect, the one the carousel comes to rest on: where the pointer
+    // left it after a rest, or further on when it was flicked (speed measured on the page's clock).
+    void carouselSwipeSendsOnlyWhereItRests_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<double>("pages");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("restMs");
+        QTest::addColumn<int>("restingPage");
+        QTest::newRow("slow, resting before the release") << 30 << 3.0 << 15 << 150 << 3;
+        // 1 page in 60 ms: 16.7 pages/s, carried for 0.25 s.
+        QTest::newRow("flicked") << 3 << 1.0 << 20 << 0 << 5;
+    }
     void carouselSwipeSendsOnlyWhereItRests()
     {
+        QFETCH(int, moves);
+        QFETCH(double, pages);
+        QFETCH(int, stepMs);
+        QFETCH(int, restMs);
+        QFETCH(int, restingPage);
+        ManualClock clock;
         Rig rig;
-        QVERIFY(rig.start());
+        QVERIFY(rig.start(kPageSize, &clock));
         rig.drain();
         auto *carousel = rig.part<ModeCarousel>("modeCarousel");
         const int y = carousel->height() / 2;
-        // Slowly (no fling), three pages to the left, page by page.
-        const double page = carousel->pageWidth();
+        const double travel = carousel->pageWidth() * pages;
         QTest::mousePress(carousel, Qt::LeftButton, {}, QPoint(360, y));
-        for (int i = 1; i <= 30; ++i) {
-            QTest::mouseMove(carousel, QPoint(360 - int(i * page * 3 / 30), y));
-            QTest::qWait(15);
+        for (int i = 1; i <= moves; ++i) {
+            clock.advanceMs(stepMs);
+            QTest::mouseMove(carousel, QPoint(360 - int(i * travel / moves), y));
         }
-        QTest::qWait(150); // rest before the release: no throw
-        QTest::mouseRelease(carousel, Qt::LeftButton, {}, QPoint(360 - int(page * 3), y));
+        clock.advanceMs(restMs);
+        QTest::mouseRelease(carousel, Qt::LeftButton, {}, QPoint(360 - int(travel), y));
         QTRY_VERIFY_WITH_TIMEOUT(rig.settled(), kSettleTimeoutMs);
-        QCOMPARE(rig.page->carouselMotion().page(), 3);
-        QCOMPARE(rig.state().modeId(), 131);
-        QCOMPARE(rig.drain(), effectFrames(131, 80, 100));
+        QCOMPARE(rig.page->carouselMotion().page(), restingPage);
+        QCOMPARE(rig.state().modeId(), 128 + restingPage);
+        QCOMPARE(rig.drain(), effectFrames(128 + restingPage, 80, 100));
         // The carousel's position shrinks the neighbours.
-        QCOMPARE(carousel->cardRect(3).width() * 0.88, carousel->cardRect(4).width());
+        QCOMPARE(carousel->cardRect(restingPage).width() * 0.88, carousel->cardRect(restingPage + 1).width());
     }
 
     void cardClicks()

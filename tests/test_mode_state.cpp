@@ -4,6 +4,7 @@
 #include "controllers/pass_through_controller.h"
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "model/preset_codec.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
@@ -82,7 +83,7 @@ class TestModeState : public QObject {
     Q_OBJECT
 
     ThrowAwayHome _home;
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     static void fill(Rig &rig, std::initializer_list<std::pair<int, model::ModePreset>> entries)
     {
@@ -100,10 +101,9 @@ private slots:
     void init()
     {
         QFile::remove(SimpleStore::filePath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void cleanup() { _store.cleanup(); }
 
     // --- first show and persistence ---------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "fake_module.h"
 #include "manual_clock.h"
+#include "memory_store.h"
 #include "services/clients/single_attempt_socket.h"
 #include "services/endpoint_prefs.h"
 #include "services/memory_key_value_store.h"
@@ -48,15 +49,11 @@ qsizetype addressQueries(const QSignalSpy &written)
 class TestPassThroughController : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void defaultEndpointsComeFromTheEnvironment()
     {

@@ -1,3 +1,4 @@
+#include "memory_store.h"
 #include "services/key_value_store.h"
 #include "services/memory_key_value_store.h"
 #include "services/prefs.h"
@@ -22,18 +23,17 @@ const QString kNone = QStringLiteral("<none>");
 class TestPrefs : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
     void init()
     {
         QFile::remove(SimpleStore::filePath());
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
+        _store.init();
     }
     void cleanup()
     {
-        KeyValueStore::registerStore(nullptr);
+        _store.cleanup();
         QFile::remove(SimpleStore::filePath());
     }
 

@@ -1,3 +1,4 @@
+#include "memory_store.h"
 #include "services/reply_stream.h"
 
 #include "fake_module.h"
@@ -44,15 +45,11 @@ QList<int> ones(int count) { return QList<int>(count, 1); }
 class TestReplyStream : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
 private slots:
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void cutsTheStreamIntoReplies_data()
     {

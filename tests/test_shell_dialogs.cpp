@@ -1,3 +1,4 @@
+#include "memory_store.h"
 #include "ui/shell/address_dialog.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme.h"
@@ -45,7 +46,7 @@ Q_DECLARE_METATYPE(Opening)
 class TestShellDialogs : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<MemoryKeyValueStore> _store;
+    test_support::MemoryStore _store;
 
     using Harness = ShellHarness;
 
@@ -82,12 +83,8 @@ private slots:
         qApp->setStyleSheet(theme::styleSheet());
     }
 
-    void init()
-    {
-        _store = std::make_shared<MemoryKeyValueStore>();
-        KeyValueStore::registerStore(_store);
-    }
-    void cleanup() { KeyValueStore::registerStore(nullptr); }
+    void init() { _store.init(); }
+    void cleanup() { _store.cleanup(); }
 
     void addressEntry_data()
     {

@@ -48,7 +48,8 @@ constexpr int kPrefetchReach = 1;
 
 } // namespace
 
-ModeCarousel::ModeCarousel(CarouselMotion &motion, QWidget *parent) : QWidget(parent), _motion(motion)
+ModeCarousel::ModeCarousel(CarouselMotion &motion, Clock &clock, QWidget *parent)
+    : QWidget(parent), _motion(motion), _clock(clock)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
@@ -355,7 +356,7 @@ void ModeCarousel::mousePressEvent(QMouseEvent *event)
     _dragging = false;
     _pressPos = event->position();
     _lastX = event->position().x();
-    _dragClock.start();
+    _pressMs = _clock.nowMs();
     _samples.clear();
     _samples.append({0, _lastX});
 }
@@ -373,7 +374,7 @@ void ModeCarousel::mouseMoveEvent(QMouseEvent *event)
     }
     _motion.dragBy(-(x - _lastX) / pageWidth());
     _lastX = x;
-    const qint64 now = _dragClock.elapsed();
+    const qint64 now = _clock.nowMs() - _pressMs;
     _samples.append({now, x});
     while (_samples.size() > 2 && now - _samples.first().first > kVelocityWindowMs)
         _samples.removeFirst();
@@ -383,7 +384,7 @@ double ModeCarousel::_velocityPagesPerSecond() const
 {
     if (_samples.size() < 2)
         return 0;
-    const qint64 now = _dragClock.elapsed();
+    const qint64 now = _clock.nowMs() - _pressMs;
     // A pointer that rested before the release throws nothing.
     if (now - _samples.last().first > kVelocityWindowMs)
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "services/clock.h"
+
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -30,7 +31,8 @@ public:
     static constexpr int kHeight = 200;
     static constexpr int kFrameMs = 180;
 
-    explicit ModeCarousel(CarouselMotion &motion, QWidget *parent = nullptr);
+    // Drag speeds are measured on clock.
+    ModeCarousel(CarouselMotion &motion, Clock &clock, QWidget *parent = nullptr);
 
     // The catalogue positions the cards show, in page order (until set: the whole catalogue).
     void setShownPositions(const std::vector<int> &positions);
@@ -101,8 +103,9 @@ private:
     bool _dragging = false;
     QPointF _pressPos;
     double _lastX = 0;
-    QElapsedTimer _dragClock;
-    QList<QPair<qint64, double>> _samples;  // (ms, x) of recent moves
+    Clock &_clock;
+    qint64 _pressMs = 0;
+    QList<QPair<qint64, double>> _samples;  // (ms since the press, x) of recent moves
     double _wheelDegrees = 0;
 };
 

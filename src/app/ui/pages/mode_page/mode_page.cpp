@@ -91,7 +91,7 @@ void ModePage::_build(Clock &clock)
     setPalette(ground);
     setAutoFillBackground(true);
 
-    _carousel = new ModeCarousel(*_motion, this);
+    _carousel = new ModeCarousel(*_motion, clock, this);
     _carousel->setObjectName(QStringLiteral("modeCarousel"));
     connect(_carousel, &ModeCarousel::cardTapped, _state, &ModePageState::tapCard);
 
