@@ -5,7 +5,18 @@
 
 #include <QTimer>
 
-KeloAppState::KeloAppState(QObject *parent) : QObject(parent) {}
+KeloAppState::KeloAppState(QObject *parent) : QObject(parent)
+{
+    // Each fixture of the rig follows its own slice of a live universe.
+    const auto patch = [this] {
+        QList<live_input::LivePatch::Patched> fixtures;
+        for (int i = 0; i < _rig->count(); ++i)
+            fixtures.append({&_rig->link(i), _rig->fixture(i).address});
+        _liveInput.setPatch(fixtures);
+    };
+    patch();
+    connect(_rig.get(), &FixtureRig::rigChanged, this, patch);
+}
 
 void KeloAppState::start()
 {

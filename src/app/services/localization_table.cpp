@@ -364,6 +364,8 @@ constexpr Row kRows[] = {
      "{source} の {protocol} ユニバース {universe} に追従中 · 優先度 {priority} · {rate} Hz"},
     {"live.bound_override", "命令行指定：仅在 {address} 接收", "Set on the command line: listening on {address} only",
      "Fijado en la línea de comandos: solo escucha en {address}", "コマンドラインで指定: {address} のみで受信"},
+    {"live.banner.fixtures", " · {count} 台灯具跟随", " · {count} fixtures follow", " · {count} equipos siguen",
+     " · {count} 台の照明器具が追従"},
     {"link.away", "无法连接灯具：此时的更改会在连接恢复后发送", "The fixture is not reached: changes are sent when the link is back",
      "No se alcanza el equipo: los cambios se envían cuando vuelva la conexión",
      "照明器具に接続できません。変更は接続が戻ったときに送信されます"},
