@@ -1,6 +1,10 @@
 #include "controllers/fixture_rig.h"
 
+#include "live_input/live_input.h"
 #include "live_input/live_patch.h"
+#include "dmx_packets.h"
+#include "services/localization.h"
+#include "ui/shell/live_input_banner.h"
 #include "manual_clock.h"
 #include "model/rig_store.h"
 #include "modules_rig.h"
@@ -298,6 +302,62 @@ private slots:
         const QList<QList<QByteArray>> got = r.drainAll({}, patchSettled);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(got[i] == expected[i], qPrintable(QStringLiteral("F%1: ").arg(i + 1) + hexList(got[i])));
+    }
+
+    // Through the live input: a source is followed by every patched fixture, and the banner
+    // says how many follow.
+    void theInputFollowsWithThePatch_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("en") << "en" << " · 3 fixtures follow";
+        QTest::newRow("es") << "es" << " · 3 equipos siguen";
+        QTest::newRow("ja") << "ja" << QString::fromUtf8(" · 3 台の照明器具が追従");
+        QTest::newRow("zh") << "zh" << QString::fromUtf8(" · 3 台灯具跟随");
+    }
+    void theInputFollowsWithThePatch()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, suffix);
+        ModulesRig r;
+        QVERIFY(r.link(3));
+        live_input::LiveInput input(r.controller());
+        QList<live_input::LivePatch::Patched> fixtures;
+        for (int i = 0; i < 3; ++i)
+            fixtures.append({&r.rig->link(i), 1 + 4 * i});
+        input.setPatch(fixtures);
+        QCOMPARE(input.followerCount(), 3);
+        live_input::LiveInputSettings settings;
+        settings.protocol = live_input::InputProtocol::Sacn;
+        settings.listenAddress = QHostAddress::LocalHost;
+        settings.listenPort = dmx_packets::freeUdpPort();
+        input.configure(settings);
+        QVERIFY2(input.isListening(), qPrintable(input.bindError()));
+
+        live_input::DmxPacket packet;
+        packet.sourceId = "desk";
+        packet.sourceLabel = QStringLiteral("127.0.0.5");
+        packet.universe = 1;
+        packet.levels = dmx_packets::at(1, {255, 1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9});
+        input.takePacket(packet);
+        QCOMPARE(input.state(), live_input::LiveInput::State::Following);
+        const QString text = LiveInputBanner::text(input, AppLocalizations(QLocale(language)));
+        QVERIFY2(text.endsWith(suffix), qPrintable(text));
+
+        const auto patchSettled = [&] {
+            for (int i = 0; i < input.patch().size(); ++i)
+                if (input.patch().controller(i).isHoldingFrames())
+                    return false;
+            return true;
+        };
+        const QList<QList<QByteArray>> got = r.drainAll({}, patchSettled);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(hexList(got[i]), hexList({Protocol::brightness(100), Protocol::rawRgb(1 + 3 * i, 2 + 3 * i, 3 + 3 * i)}));
+
+        // One fixture: the input drives the pages' controller as it always did.
+        input.setPatch({fixtures.first()});
+        QCOMPARE(input.followerCount(), 1);
+        QVERIFY(!LiveInputBanner::text(input, AppLocalizations(QLocale(language))).endsWith(suffix));
     }
 
     void overlapsAreNamed_data()
