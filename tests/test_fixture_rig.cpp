@@ -14,6 +14,7 @@
 #include "services/protocol.h"
 #include "test_link.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,14 +109,22 @@ private slots:
         PassThroughController &c = r.controller();
 
         int sent = 0;
-        // Until the stalled module's socket is full and its link keeps frames instead.
-        while (!r.rig->link(1).hasBacklog() && sent < 2'000'000)
+        // Until the stalled module's socket is full and its link keeps frames instead. The
+        // loop turns now and then, so the healthy modules read as a module does.
+        while (!r.rig->link(1).hasBacklog() && sent < 2'000'000) {
             dragStep(clock, c, sent++);
+            if (sent % 32 == 0)
+                QCoreApplication::processEvents();
+        }
         QVERIFY2(r.rig->link(1).hasBacklog(), "the stalled module's socket never filled");
         QVERIFY(r.rig->link(1).isConnected());
         const int firstHeld = sent;
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 500; ++i) {
             dragStep(clock, c, sent++);
+            if (sent % 32 == 0)
+                QCoreApplication::processEvents();
+        }
+        QVERIFY(!r.rig->link(0).hasBacklog() && !r.rig->link(2).hasBacklog());
         QVERIFY(r.rig->link(1).isStalled());
 
         const QList<QList<QByteArray>> healthy = r.drainAll({0, 2});
@@ -133,20 +142,28 @@ private slots:
         QVERIFY(stalled.mid(0, stalled.size() - 1) == colours(int(stalled.size()) - 1));
     }
 
+    // The first fixture is gone: the others get every colour; the target counts as reached
+    // while any of its fixtures is.
     void aGoneModuleHoldsUpNoOther()
     {
         ManualClock clock;
         ModulesRig r;
         QVERIFY(r.link(3, &clock));
-        r.module(2).stop();
-        QVERIFY(QTest::qWaitFor([&] { return !r.rig->link(2).isConnected(); }, kLinkTimeoutMs));
+        r.module(0).stop();
+        QVERIFY(QTest::qWaitFor([&] { return !r.rig->link(0).isConnected(); }, kLinkTimeoutMs));
         PassThroughController &c = r.controller();
+        QVERIFY(c.isConnected());
         for (int i = 0; i < 250; ++i)
             dragStep(clock, c, i);
-        const QList<QList<QByteArray>> got = r.drainAll({0, 1});
+        const QList<QList<QByteArray>> got = r.drainAll({1, 2});
         QVERIFY(got[0] == colours(250));
         QVERIFY(got[1] == colours(250));
-        QVERIFY(!r.rig->link(2).isConnected());
+        QVERIFY(!r.rig->link(0).isConnected());
+
+        QCOMPARE(r.rig->setTarget(Target::fixture(QStringLiteral("F1"))), QString());
+        QVERIFY(!c.isConnected());
+        QCOMPARE(r.rig->setTarget(Target::fixture(QStringLiteral("F2"))), QString());
+        QVERIFY(c.isConnected());
     }
 
     // An earlier version's one stored endpoint becomes the rig of one fixture; storing a

@@ -101,6 +101,21 @@ bool PassThroughController::_send(const QByteArray &frame, const Command &comman
     return taken;
 }
 
+bool PassThroughController::isConnected() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnected();
+    return std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnected(); });
+}
+
+bool PassThroughController::isConnectingUi() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnectingUi();
+    return !isConnected()
+           && std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnectingUi(); });
+}
+
 qint64 PassThroughController::_lastWriteUs() const
 {
     return _links.size() == 1 ? _links.first()->lastSendUs() : _lastFanOutUs;
