@@ -65,10 +65,55 @@ std::vector<WirePeers::Frame> WirePeers::take(int index)
     return std::exchange(_peers[size_t(index)].frames, {});
 }
 
+void WirePeers::_readQueued(Peer &peer)
+{
+    // Every frame queued, each read on its own (at most the rest of the current frame), so
+    // each gets the stamp of its own bytes.
+    for (;;) {
+        char buffer[9];
+        iovec chunk{buffer, size_t(9 - peer.partial.size())};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &chunk;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(peer.connFd, &message, MSG_DONTWAIT);
+        if (n < 0 && errno == EAGAIN)
+            return;
+        if (n <= 0) {
+            ::close(peer.connFd);
+            peer.connFd = -1;
+            return;
+        }
+        qint64 ns = nowNs();
+        for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                timespec stamp{};
+                std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                ns = qint64(stamp.tv_sec) * 1'000'000'000 + stamp.tv_nsec;
+            }
+        peer.partial.append(buffer, int(n));
+        if (peer.partial.size() < 9)
+            continue;
+        const QByteArray frame = peer.partial;
+        peer.partial.clear();
+        {
+            std::lock_guard lock(_mutex);
+            peer.frames.push_back({ns, frame});
+        }
+        // Telemetry answered as a module does: address 1, 25 °C, 80 %.
+        if (quint8(frame[2]) == 0x09 && (quint8(frame[3]) == 0x02 || quint8(frame[3]) == 0x01)) {
+            const QByteArray reply = quint8(frame[3]) == 0x02 ? QByteArray::fromHex("7eff120001ffffffef")
+                                                               : QByteArray::fromHex("7eff111950ffffffef");
+            (void)::send(peer.connFd, reply.constData(), size_t(reply.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+    }
+}
+
 void WirePeers::_run()
 {
     std::vector<pollfd> fds;
-    char buffer[4096];
     while (!_stop) {
         fds.clear();
         fds.push_back({_wakeFds[0], POLLIN, 0});
@@ -76,6 +121,14 @@ void WirePeers::_run()
             fds.push_back({peer.connFd >= 0 ? peer.connFd.load() : peer.listenFd, POLLIN, 0});
         if (::poll(fds.data(), nfds_t(fds.size()), 200) <= 0)
             continue;
+        // Frames keep the kernel's stamps however late they are read: reading in batches a
+        // millisecond apart keeps this thread from waking at every frame of every peer and
+        // taking the cores from the program under test.
+        if (!(fds[0].revents & POLLIN)) {
+            const timespec pause{0, 1'000'000};
+            ::nanosleep(&pause, nullptr);
+            ::poll(fds.data(), nfds_t(fds.size()), 0);
+        }
         for (size_t i = 0; i < _peers.size(); ++i) {
             if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -87,42 +140,7 @@ void WirePeers::_run()
                 peer.connFd = fd;
                 continue;
             }
-            // At most the rest of the current frame, so each frame gets the stamp of its own bytes.
-            iovec chunk{buffer, size_t(9 - peer.partial.size())};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
-            msghdr message{};
-            message.msg_iov = &chunk;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t n = ::recvmsg(peer.connFd, &message, MSG_DONTWAIT);
-            qint64 ns = nowNs();
-            for (cmsghdr *c = CMSG_FIRSTHDR(&message); n > 0 && c; c = CMSG_NXTHDR(&message, c))
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                    timespec stamp{};
-                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-                    ns = qint64(stamp.tv_sec) * 1'000'000'000 + stamp.tv_nsec;
-                }
-            if (n < 0 && errno == EAGAIN)
-                continue;
-            if (n <= 0) {
-                ::close(peer.connFd);
-                peer.connFd = -1;
-                continue;
-            }
-            peer.partial.append(buffer, int(n));
-            std::lock_guard lock(_mutex);
-            while (peer.partial.size() >= 9) {
-                const QByteArray frame = peer.partial.left(9);
-                peer.frames.push_back({ns, frame});
-                peer.partial.remove(0, 9);
-                // Telemetry answered as a module does: address 1, 25 °C, 80 %.
-                if (quint8(frame[2]) == 0x09 && (quint8(frame[3]) == 0x02 || quint8(frame[3]) == 0x01)) {
-                    const QByteArray reply = quint8(frame[3]) == 0x02 ? QByteArray::fromHex("7eff120001ffffffef")
-                                                                       : QByteArray::fromHex("7eff111950ffffffef");
-                    (void)::send(peer.connFd, reply.constData(), size_t(reply.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-                }
-            }
+            _readQueued(peer);
         }
     }
 }

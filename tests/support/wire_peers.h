@@ -46,6 +46,7 @@ private:
         Peer(Peer &&other) noexcept : listenFd(other.listenFd), connFd(other.connFd.load()), port(other.port) {}
     };
     void _run();
+    void _readQueued(Peer &peer);
 
     std::vector<Peer> _peers;
     std::atomic<bool> _stop{false};
