@@ -9,6 +9,7 @@
 #include "model/rig_store.h"
 #include "modules_rig.h"
 #include "services/endpoint_prefs.h"
+#include "services/live_input_prefs.h"
 #include "services/memory_key_value_store.h"
 #include "services/prefs.h"
 #include "services/protocol.h"
@@ -175,10 +176,14 @@ private slots:
         QVERIFY(first.listen() && second.listen());
         const Endpoint old{kLoopback, first.port()};
         EndpointPrefs::save(old);
+        live_input::LiveInputSettings live;
+        live.startAddress = 37;
+        LiveInputPrefs::save(live);
 
         auto rig = FixtureRig::fromStore();
         QCOMPARE(rig->count(), 1);
         QCOMPARE(rig->fixture(0).endpoint, old);
+        QCOMPARE(rig->fixture(0).address, 37);
         QCOMPARE(rig->storage(), FixtureRig::Storage::Stored);
         QVERIFY(!_store->getString(model::rig_store::kKey));
         rig->connectAll();
