@@ -5,7 +5,11 @@
 //     colour frames per second on every module's wire (goal >= 0.95 x 250 at the slowest),
 //     and the last frame on each wire the colour shown;
 //  3. sACN packet to the first frame at the last of 32 patched fixtures: p50 and p99 over
-//     300 changes at 44 Hz (goal p99 <= 5 ms plus the pacing wait of that packet).
+//     300 changes at 44 Hz (goal p99 <= 5 ms plus the pacing wait of that packet);
+//  4. one module stops reading during a drag: over 20 s resident memory grows by at most 1 MB
+//     (its link keeps the newest frame of each control, and takes the module for lost once
+//     nothing it writes is taken), every other module keeps the pace, and once it reads again
+//     the newest colour reaches it.
 // Usage: bench_rig [--fixtures N]   (default 32)
 #include "controllers/fixture_rig.h"
 #include "live_input/live_input.h"
@@ -22,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 using bench_support::percentile;
@@ -237,6 +242,67 @@ void latency(FixtureRig &rig, WirePeers &peers)
     row("  the same less its pacing wait, p99", QString::asprintf("%.2f ms", p99), "<= 5 ms", complete == 300 && p99 <= kLatencyGoalMs);
 }
 
+void stalledModule(FixtureRig &rig, WirePeers &peers)
+{
+    const int stalled = peers.count() / 2;
+    peers.setReading(stalled, false);
+    // The peers' records are counted and let go as they come, so they weigh nothing here.
+    qint64 windowStartNs = std::numeric_limits<qint64>::max();
+    qint64 windowEndNs = std::numeric_limits<qint64>::max();
+    std::vector<int> counted(size_t(peers.count()), 0);
+    const auto count = [&] {
+        for (int p = 0; p < peers.count(); ++p)
+            for (const WirePeers::Frame &f : peers.take(p))
+                counted[size_t(p)] += isRawRgb(f.bytes) && f.ns >= windowStartNs && f.ns <= windowEndNs;
+    };
+    QTimer drain;
+    QObject::connect(&drain, &QTimer::timeout, count);
+    drain.start(100);
+    // How often the stalled module's link took it for lost.
+    int losses = 0;
+    bool wasUp = rig.link(stalled).isConnected();
+    const auto watch = QObject::connect(&rig.link(stalled), &FixtureLink::changed, [&] {
+        const bool up = rig.link(stalled).isConnected();
+        losses += wasUp && !up;
+        wasUp = up;
+    });
+    int i = 0;
+    drag(rig.controller(), 2000, i);
+    count();
+    const qint64 beforeKiB = residentKiB();
+    windowStartNs = WirePeers::nowNs();
+    const QList<int> last = drag(rig.controller(), 20000, i);
+    windowEndNs = WirePeers::nowNs();
+    const qint64 afterKiB = residentKiB();
+    runFor(200);
+    count();
+    drain.stop();
+    double slowest = 1e9;
+    for (int p = 0; p < peers.count(); ++p)
+        if (p != stalled)
+            slowest = std::min(slowest, counted[size_t(p)] / ((windowEndNs - windowStartNs) / 1e9));
+    QObject::disconnect(watch);
+    row("stalled module: resident growth over 20 s",
+        QStringLiteral("%1 KiB (its link lost it %2 times)").arg(afterKiB - beforeKiB).arg(losses), "<= 1024 KiB",
+        afterKiB - beforeKiB <= kMemoryGoalKiB);
+    row("stalled module: the others' colour frames/s", QString::asprintf("%.1f/s at the slowest", slowest),
+        QString::asprintf(">= %.1f/s", kRateGoal * kRgbPerSecond), slowest >= kRateGoal * kRgbPerSecond);
+    // Reading again: the newest colour arrives.
+    peers.setReading(stalled, true);
+    const QByteArray lastFrame = Protocol::rawRgb(last[0], last[1], last[2]);
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray lastRgb;
+    while (waited.elapsed() < 5000 && lastRgb != lastFrame) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (const WirePeers::Frame &f : peers.take(stalled))
+            if (isRawRgb(f.bytes))
+                lastRgb = f.bytes;
+    }
+    row("stalled module reads again: newest colour", lastRgb == lastFrame ? "arrived" : "missing", "arrived",
+        lastRgb == lastFrame);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -265,5 +331,6 @@ int main(int argc, char *argv[])
     runFor(300);
     dragRate(rig, peers);
     latency(rig, peers);
+    stalledModule(rig, peers);
     return 0;
 }

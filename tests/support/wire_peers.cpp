@@ -48,6 +48,10 @@ bool WirePeers::listen(int count)
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
+        // A module's small buffers: a peer that stops reading fills them within seconds.
+        const int small = 4096;
+        if (peer.listenFd >= 0)
+            ::setsockopt(peer.listenFd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         if (peer.listenFd < 0 || ::bind(peer.listenFd, reinterpret_cast<sockaddr *>(&address), length) != 0
             || ::listen(peer.listenFd, 4) != 0
             || ::getsockname(peer.listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
@@ -57,6 +61,18 @@ bool WirePeers::listen(int count)
     }
     _thread = std::thread([this] { _run(); });
     return true;
+}
+
+void WirePeers::setReading(int index, bool reading)
+{
+    Peer &peer = _peers[size_t(index)];
+    if (!reading && peer.connFd >= 0) {
+        const int small = 2048;
+        ::setsockopt(peer.connFd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+    peer.reading = reading;
+    if (reading && _wakeFds[1] >= 0)
+        (void)::write(_wakeFds[1], "x", 1);
 }
 
 std::vector<WirePeers::Frame> WirePeers::take(int index)
@@ -113,34 +129,47 @@ void WirePeers::_readQueued(Peer &peer)
 
 void WirePeers::_run()
 {
+    // Per peer: its listening socket (a new connection replaces the old one, as a module
+    // serves its newest client) and its connection.
     std::vector<pollfd> fds;
     while (!_stop) {
         fds.clear();
         fds.push_back({_wakeFds[0], POLLIN, 0});
-        for (Peer &peer : _peers)
-            fds.push_back({peer.connFd >= 0 ? peer.connFd.load() : peer.listenFd, POLLIN, 0});
+        for (Peer &peer : _peers) {
+            fds.push_back({peer.listenFd, POLLIN, 0});
+            fds.push_back({peer.connFd.load(), short(peer.reading ? POLLIN : 0), 0});
+        }
         if (::poll(fds.data(), nfds_t(fds.size()), 200) <= 0)
             continue;
+        if (fds[0].revents & POLLIN) {
+            char drained[16];
+            while (::read(_wakeFds[0], drained, sizeof drained) > 0) {
+            }
+        }
         // Frames keep the kernel's stamps however late they are read: reading in batches a
         // millisecond apart keeps this thread from waking at every frame of every peer and
         // taking the cores from the program under test.
-        if (!(fds[0].revents & POLLIN)) {
+        if (!_stop) {
             const timespec pause{0, 1'000'000};
             ::nanosleep(&pause, nullptr);
             ::poll(fds.data(), nfds_t(fds.size()), 0);
         }
         for (size_t i = 0; i < _peers.size(); ++i) {
-            if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
             Peer &peer = _peers[i];
-            if (peer.connFd < 0) {
+            if (fds[1 + 2 * i].revents & POLLIN) {
                 const int fd = ::accept4(peer.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                const int on = 1;
-                ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-                peer.connFd = fd;
-                continue;
+                if (fd >= 0) {
+                    const int on = 1;
+                    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+                    if (peer.connFd >= 0)
+                        ::close(peer.connFd);
+                    peer.connFd = fd;
+                    peer.partial.clear();
+                    continue;
+                }
             }
-            _readQueued(peer);
+            if (peer.connFd >= 0 && peer.reading && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)))
+                _readQueued(peer);
         }
     }
 }

@@ -30,6 +30,9 @@ public:
     int count() const { return int(_peers.size()); }
     quint16 port(int index) const { return _peers[size_t(index)].port; }
     bool connected(int index) const { return _peers[size_t(index)].connFd.load() >= 0; }
+    // A peer that stops reading (false) leaves what comes in the system's buffers, made small
+    // so that they fill soon, as a module that hangs does; true reads again.
+    void setReading(int index, bool reading);
     // The frames peer index received since the last take.
     std::vector<Frame> take(int index);
 
@@ -39,11 +42,15 @@ private:
     struct Peer {
         int listenFd = -1;
         std::atomic<int> connFd{-1};
+        std::atomic<bool> reading{true};
         quint16 port = 0;
         QByteArray partial;
         std::vector<Frame> frames;
         Peer() = default;
-        Peer(Peer &&other) noexcept : listenFd(other.listenFd), connFd(other.connFd.load()), port(other.port) {}
+        Peer(Peer &&other) noexcept
+            : listenFd(other.listenFd), connFd(other.connFd.load()), reading(other.reading.load()), port(other.port)
+        {
+        }
     };
     void _run();
     void _readQueued(Peer &peer);
