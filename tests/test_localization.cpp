@@ -132,6 +132,7 @@ const char *const kAllKeys[] = {
     "backup.setting.log_filter_show_recv", "backup.setting.log_filter_show_query", "backup.why.separator",
     "backup.why.not_a_list", "backup.why.too_many", "backup.why.language", "backup.why.host", "backup.why.range",
     "backup.why.preset", "backup.why.color_list", "backup.why.slot", "backup.why.effect_code",
+    "backup.setting.rig.v1", "backup.setting.rig.target", "backup.why.rig", "backup.why.target", "live.banner.fixtures",
 };
 
 // Spanish or Japanese texts that are the English text on purpose, each with its reason.

@@ -3,9 +3,12 @@
 #include "live_input/live_input_command_line.h"
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
+#include "main/rig_command_line.h"
 #include "main/single_instance.h"
 #include "main/start_options.h"
 #include "main/window_geometry.h"
+#include "controllers/fixture_link.h"
+#include "model/rig_store.h"
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
 #include "services/live_input_prefs.h"
@@ -43,6 +46,7 @@ void describeOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     live_input::addCommandLineOptions(parser);
+    rig_command_line::addCommandLineOptions(parser);
     StartOptions::addCommandLineOptions(parser);
 }
 
@@ -103,6 +107,16 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Tindra: " << options.error << Qt::endl;
         return 2;
     }
+    // The rig's options are checked in full once the stored rig can be read; what needs no
+    // stored rig is refused here, before a running window would be handed a bad value.
+    const rig_command_line::Options rigOptions = rig_command_line::read(parser);
+    if (!rigOptions.fixtures.isEmpty()) {
+        const auto checked = rig_command_line::resolve(rigOptions, {});
+        if (const QString *error = std::get_if<QString>(&checked)) {
+            QTextStream(stderr) << "Tindra: " << *error << Qt::endl;
+            return 2;
+        }
+    }
     QString startError;
     const std::optional<StartOptions> start = StartOptions::fromParser(parser, &startError);
     if (!start) {
@@ -125,6 +139,16 @@ int main(int argc, char *argv[])
     registerService("key_value_store", [] {
         KeyValueStore::registerStore(std::make_shared<QSettingsKeyValueStore>());
     });
+
+    if (!rigOptions.isEmpty()) {
+        const model::Rig stored = model::rig_store::load(FixtureLink::defaultEndpoints()[0]).rig;
+        const auto run = rig_command_line::resolve(rigOptions, stored);
+        if (const QString *error = std::get_if<QString>(&run)) {
+            QTextStream(stderr) << "Tindra: " << *error << Qt::endl;
+            return 2;
+        }
+        model::rig_store::setRunOverride(std::get<model::rig_store::RunOverride>(run));
+    }
 
     KeloApp *window = createTindraRoot(app);
     window->setAttribute(Qt::WA_DeleteOnClose);

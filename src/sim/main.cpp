@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr int kMaxByte = 255;
 constexpr int kMaxAddress = 65535;
 constexpr int kMaxPort = 65535;
 constexpr int kMaxMs = std::numeric_limits<int>::max();
+constexpr int kMaxFixtures = 64;
 
 struct IntOption {
     QCommandLineOption option;
@@ -88,12 +91,18 @@ int main(int argc, char *argv[])
         {QStringLiteral("garbage-every"), QStringLiteral("Also send random non-7E bytes every this many ms."),
          QStringLiteral("ms")},
         0, kMaxMs};
+    const IntOption count{{QStringLiteral("count"),
+                           QStringLiteral("Serve this many independent fixtures, on port, port+1, ... (port 0: free "
+                                          "ports), each with its own state; their DMX addresses count up from "
+                                          "--address (default 1, 2, 3, ...)."),
+                           QStringLiteral("n")},
+                          1, kMaxFixtures};
     const QCommandLineOption machine(QStringLiteral("machine"), QStringLiteral("One JSON object per line per event."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print only the listening line."));
 
     parser.addOption(bind);
     for (const IntOption *o : {&port, &address, &temperature, &battery, &replyDelay, &closeAfterFrames, &closeAfterMs,
-                               &garbageEvery})
+                               &garbageEvery, &count})
         parser.addOption(o->option);
     for (const QCommandLineOption *o : {&noReplies, &garbage, &machine, &quiet})
         parser.addOption(*o);
@@ -107,6 +116,13 @@ int main(int argc, char *argv[])
     const auto closeAfterFramesValue = intValue(parser, closeAfterFrames, 0);
     const auto closeAfterMsValue = intValue(parser, closeAfterMs, 0);
     const auto garbageEveryValue = intValue(parser, garbageEvery, 0);
+    const auto countValue = intValue(parser, count, 1);
+    if (!countValue)
+        return 2;
+    if (*portValue != 0 && *portValue + *countValue - 1 > kMaxPort) {
+        fail(QStringLiteral("--count %1 from port %2 goes past port %3").arg(*countValue).arg(*portValue).arg(kMaxPort));
+        return 2;
+    }
     if (!portValue || !addressValue || !temperatureValue || !batteryValue || !replyDelayValue
         || !closeAfterFramesValue || !closeAfterMsValue || !garbageEveryValue)
         return 2;
@@ -116,10 +132,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    FixtureSimulator simulator;
-    simulator.setAddress(*addressValue);
-    simulator.setTemperature(*temperatureValue);
-    simulator.setBattery(*batteryValue);
     SimulatorFaults faults;
     faults.noReplies = parser.isSet(noReplies);
     faults.replyDelayMs = *replyDelayValue;
@@ -127,23 +139,48 @@ int main(int argc, char *argv[])
     faults.closeAfterMs = *closeAfterMsValue;
     faults.garbageBeforeReply = parser.isSet(garbage);
     faults.garbageEveryMs = *garbageEveryValue;
-    simulator.setFaults(faults);
+    const auto format = parser.isSet(machine) ? SimEventPrinter::Format::Machine : SimEventPrinter::Format::Text;
 
-    SimEventPrinter printer(simulator,
-                            parser.isSet(machine) ? SimEventPrinter::Format::Machine : SimEventPrinter::Format::Text,
-                            parser.isSet(quiet));
-    if (!simulator.listen(bindAddress, quint16(*portValue))) {
-        fail(QStringLiteral("cannot listen on %1:%2: %3").arg(bindAddress.toString()).arg(*portValue)
-                 .arg(simulator.errorString()));
-        return 1;
+    // Each fixture is a module of its own: its own port, state and connections.
+    std::vector<std::unique_ptr<FixtureSimulator>> simulators;
+    std::vector<std::unique_ptr<SimEventPrinter>> printers;
+    for (int i = 0; i < *countValue; ++i) {
+        auto simulator = std::make_unique<FixtureSimulator>();
+        simulator->setAddress(parser.isSet(address.option) ? std::min(*addressValue + i, kMaxAddress) : 1 + i);
+        simulator->setTemperature(*temperatureValue);
+        simulator->setBattery(*batteryValue);
+        simulator->setFaults(faults);
+        // With several, each line says which fixture it is about.
+        SimEventPrinter::Sink sink;
+        if (*countValue > 1) {
+            const QByteArray tag = QByteArray::number(i + 1);
+            sink = [tag, format](const QByteArray &line) {
+                const QByteArray tagged = format == SimEventPrinter::Format::Machine && line.startsWith('{')
+                                              ? "{\"fixture\":" + tag + ',' + line.mid(1)
+                                              : "fixture " + tag + ' ' + line;
+                std::fwrite(tagged.constData(), 1, size_t(tagged.size()), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            };
+        }
+        printers.push_back(std::make_unique<SimEventPrinter>(*simulator, format, parser.isSet(quiet), sink));
+        const quint16 portOfThis = *portValue == 0 ? 0 : quint16(*portValue + i);
+        if (!simulator->listen(bindAddress, portOfThis)) {
+            fail(QStringLiteral("cannot listen on %1:%2: %3").arg(bindAddress.toString()).arg(portOfThis)
+                     .arg(simulator->errorString()));
+            return 1;
+        }
+        simulators.push_back(std::move(simulator));
     }
     // SIGINT and SIGTERM quit through the event loop, so the sockets close and the output is
     // flushed instead of dying mid-line.
     UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
     QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &app, &QCoreApplication::quit);
-    printer.printListening();
+    for (const auto &printer : printers)
+        printer->printListening();
 
     const int result = QCoreApplication::exec();
-    simulator.close();
+    for (const auto &simulator : simulators)
+        simulator->close();
     return result;
 }

@@ -5,6 +5,8 @@
 #include "model/playlist.h"
 #include "model/preset_codec.h"
 #include "model/preset_store.h"
+#include "model/rig.h"
+#include "model/rig_store.h"
 #include "services/locale_mode.h"
 #include "services/localization.h"
 
@@ -120,6 +122,18 @@ Reason favoritesProblem(const json &value)
     return {};
 }
 
+Reason rigProblem(const json &value)
+{
+    const QString text = QString::fromStdString(value.get<std::string>());
+    return std::holds_alternative<model::Rig>(model::rig_codec::decode(text)) ? Reason() : why("backup.why.rig");
+}
+
+Reason targetProblem(const json &value)
+{
+    return model::Target::fromText(QString::fromStdString(value.get<std::string>())) ? Reason()
+                                                                                     : why("backup.why.target");
+}
+
 std::vector<KeyRule> buildRules()
 {
     using prefs::FileRead;
@@ -151,6 +165,9 @@ std::vector<KeyRule> buildRules()
     for (const char *flag : {"log_filter_show_recv", "log_filter_show_query"})
         rules.push_back({QLatin1String(flag), ValueType::Boolean, FileRead::OnFailureOrMissing,
                          Write::PlatformElseFile, flagText, fromFlag, noProblem});
+    rules.push_back(text(model::rig_store::kKey, FileRead::OnFailureMissingOrEmpty, Write::PlatformElseFile, rigProblem));
+    rules.push_back(
+        text(model::rig_store::kTargetKey, FileRead::OnFailureMissingOrEmpty, Write::PlatformElseFile, targetProblem));
     return rules;
 }
 

@@ -30,7 +30,7 @@ struct KeyRule {
     Reason (*problem)(const nlohmann::ordered_json &value);
 };
 
-// In a fixed order: language, endpoint, Mode page, Custom page, channels, link monitor.
+// In a fixed order: language, endpoint, Mode page, Custom page, channels, link monitor, rig.
 const std::vector<KeyRule> &keyRules();
 const KeyRule *ruleFor(const std::string &key);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <QPointer>
 
@@ -262,6 +263,8 @@ void FixtureLink::_adopt(PassThroughClient *client, const Endpoint &endpoint)
     };
     QObject::connect(source, &ByteBroadcast::error, this, onLoss);
     QObject::connect(source, &ByteBroadcast::ended, this, onLoss);
+    QObject::connect(client, &PassThroughClient::drained, this, &FixtureLink::_writeBacklog);
+    _backlog.clear();
 
     _persistPreferredEndpoint(endpoint);
     _pollTimer->start(kPollMs);
@@ -379,17 +382,32 @@ void FixtureLink::_scheduleRecvNotify()
 bool FixtureLink::send(const QByteArray &frame, const Command &command, bool notify)
 {
     const QString &name = command.name;
-    const bool logged = command.logged;
     const auto hex = [&frame] { return QString::fromLatin1(frame.toHex(' ')); };
     if (!isConnected()) {
         if (!command.query)
             _heldWhileDown.keep(frame, name);
-        if (logged)
+        if (command.logged)
             _logLines << QStringLiteral("SKIP %1 (not connected): %2").arg(name, hex());
         if (notify)
             this->notify();
         return false;
     }
+    if (_client->bytesToWrite() > 0) {
+        // The module is not reading: the socket would only grow. Keep the newest frame of
+        // this control in its place; a query waits for the next poll instead.
+        if (command.query)
+            return false;
+        _backlog.keep(frame, name);
+        return true;
+    }
+    return _write(frame, command, notify);
+}
+
+bool FixtureLink::_write(const QByteArray &frame, const Command &command, bool notify)
+{
+    const QString &name = command.name;
+    const bool logged = command.logged;
+    const auto hex = [&frame] { return QString::fromLatin1(frame.toHex(' ')); };
     if (const auto error = _client->sendBytes(frame)) {
         if (logged)
             _logLines << QStringLiteral("SEND %1 ERROR: %2").arg(name, *error);
@@ -413,6 +431,26 @@ bool FixtureLink::send(const QByteArray &frame, const Command &command, bool not
     else if (command.colour)
         emit changed(); // up to one each 4 ms while a palette is dragged or a desk followed
     return true;
+}
+
+void FixtureLink::_writeBacklog()
+{
+    const QList<HeldFrames::Frame> frames = _backlog.take();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (!isConnected())
+            return;
+        if (_client->bytesToWrite() > 0) {
+            // Stalled again part way: the rest waits for the next drain, before anything newer.
+            HeldFrames rest;
+            for (qsizetype j = i; j < frames.size(); ++j)
+                rest.keep(frames[j].bytes, frames[j].command);
+            for (const HeldFrames::Frame &newer : _backlog.take())
+                rest.keep(newer.bytes, newer.command);
+            _backlog = std::move(rest);
+            return;
+        }
+        _write(frames[i].bytes, Command::of(frames[i].command), true);
+    }
 }
 
 QCoro::Task<> FixtureLink::_sendChangesWhileDown()

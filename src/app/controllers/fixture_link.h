@@ -66,8 +66,11 @@ public:
     std::optional<Endpoint> lastFailedEndpoint() const { return _lastFailed; }
     AttemptOutcome lastFailure() const { return _lastFailure; }
 
-    // The gate: true when the frame was handed to the socket. While the module is away a
-    // frame that is no query is kept as the newest value of its control. notify false: a
+    // The gate: true when the frame was handed to the socket, or kept as the newest value of
+    // its control while the socket still holds earlier bytes the module has not read (it goes
+    // out once they are taken, so a module that stops reading costs no growing memory and
+    // delays nobody else). While the module is away a frame that is no query is kept as the
+    // newest value of its control. notify false: a
     // frame of a continuous stream, which moves no statusVersion (colour frames still emit
     // changed, for the power icon).
     bool send(const QByteArray &frame, const Command &command, bool notify = true);
@@ -82,6 +85,10 @@ public:
     // Someone else took over the light while the module was away: what was kept is no
     // longer what to show.
     void forgetChangesWhileDown() { _heldWhileDown.clear(); }
+    // Frames kept because the module is not reading what was written; 0 most of the time.
+    bool hasBacklog() const { return !_backlog.isEmpty(); }
+    // The module is connected but has not read what was written.
+    bool isStalled() const { return isConnected() && _client->bytesToWrite() > 0; }
     // Moves statusVersion and emits changed, for state kept beside the link.
     void notify()
     {
@@ -115,6 +122,10 @@ private:
     void _maybeStartReconnect();
     void _onReconnectTick();
     void _adopt(PassThroughClient *client, const Endpoint &endpoint);
+    // The socket took everything: what was kept meanwhile goes out, newest of each control.
+    void _writeBacklog();
+    // Hands the frame to the socket and does the gate's bookkeeping; false on a write error.
+    bool _write(const QByteArray &frame, const Command &command, bool notify);
     // Closes a client that is no longer the current one, then frees it.
     QCoro::Task<> _retire(PassThroughClient *client);
     std::optional<Endpoint> _loadPreferredEndpoint() const;
@@ -165,4 +176,6 @@ private:
     quint64 _statusVersion = 0;
     QStringList _logLines;
     HeldFrames _heldWhileDown;
+    // Newest frame of each control while the socket holds bytes the module has not read.
+    HeldFrames _backlog;
 };

@@ -5,8 +5,15 @@ namespace {
 constexpr qsizetype kChannelByte = 4;
 constexpr qsizetype kProgramCountByte = 7;
 
+int programCount(const QByteArray &frame)
+{
+    return frame.size() > kProgramCountByte ? quint8(frame[kProgramCountByte]) : 1;
+}
+
+} // namespace
+
 // Power on and off are one switch; each channel is a control of its own.
-QString controlOf(const QByteArray &frame, const QString &command)
+QString HeldFrames::controlOf(const QByteArray &frame, const QString &command)
 {
     if (command.startsWith(QLatin1String("power")))
         return QStringLiteral("power");
@@ -14,13 +21,6 @@ QString controlOf(const QByteArray &frame, const QString &command)
         return command + QString::number(quint8(frame[kChannelByte]));
     return command;
 }
-
-int programCount(const QByteArray &frame)
-{
-    return frame.size() > kProgramCountByte ? quint8(frame[kProgramCountByte]) : 1;
-}
-
-} // namespace
 
 void HeldFrames::keep(const QByteArray &frame, const QString &command)
 {

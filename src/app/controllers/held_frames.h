@@ -15,6 +15,9 @@ public:
         QString command;
     };
 
+    // The control a frame sets: power on and off are one switch, each channel is its own.
+    static QString controlOf(const QByteArray &frame, const QString &command);
+
     // Keeps frame as the newest value of its control.
     void keep(const QByteArray &frame, const QString &command);
     bool isEmpty() const { return _entries.isEmpty(); }

@@ -60,17 +60,73 @@ PassThroughController::~PassThroughController() = default;
 
 void PassThroughController::_attach()
 {
-    QObject::connect(_link, &FixtureLink::changed, this, &PassThroughController::changed);
-    QObject::connect(_link, &FixtureLink::frameWritten, this, &PassThroughController::frameWritten);
-    QObject::connect(_link, &FixtureLink::chunkReceived, this, &PassThroughController::chunkReceived);
-    QObject::connect(_link, &FixtureLink::outputWritten, this, &PassThroughController::_forgetOutputMemories);
-    QObject::connect(_link, &FixtureLink::heldFrameWritten, this, &PassThroughController::_rememberWritten);
+    _links = {_link};
+    _attachLink(_link);
     _createTimers();
+}
+
+void PassThroughController::_attachLink(FixtureLink *link)
+{
+    QObject::connect(link, &FixtureLink::changed, this, &PassThroughController::changed);
+    QObject::connect(link, &FixtureLink::frameWritten, this, &PassThroughController::frameWritten);
+    QObject::connect(link, &FixtureLink::chunkReceived, this, &PassThroughController::chunkReceived);
+    QObject::connect(link, &FixtureLink::outputWritten, this, &PassThroughController::_forgetOutputMemories);
+    QObject::connect(link, &FixtureLink::heldFrameWritten, this, &PassThroughController::_rememberWritten);
+}
+
+void PassThroughController::setLinks(const QList<FixtureLink *> &links)
+{
+    for (FixtureLink *link : std::as_const(_links))
+        QObject::disconnect(link, nullptr, this, nullptr);
+    _links = links;
+    if (!_links.isEmpty())
+        _link = _links.first();
+    for (FixtureLink *link : std::as_const(_links))
+        _attachLink(link);
+    emit changed();
+}
+
+bool PassThroughController::_send(const QByteArray &frame, const Command &command, bool notify)
+{
+    if (_links.size() == 1)
+        return _links.first()->send(frame, command, notify);
+    // The slot is when the fan-out began: each link's write then comes at the same point of
+    // every slot, and the time the writes take is not added to the spacing.
+    const qint64 startUs = _clockUs();
+    bool taken = false;
+    for (FixtureLink *link : std::as_const(_links))
+        taken = link->send(frame, command, notify) || taken;
+    if (taken)
+        _lastFanOutUs = startUs;
+    return taken;
+}
+
+bool PassThroughController::isConnected() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnected();
+    return std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnected(); });
+}
+
+bool PassThroughController::isConnectingUi() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnectingUi();
+    return !isConnected()
+           && std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnectingUi(); });
+}
+
+qint64 PassThroughController::_lastWriteUs() const
+{
+    return _links.size() == 1 ? _links.first()->lastSendUs() : _lastFanOutUs;
 }
 
 void PassThroughController::setClock(Clock &clock)
 {
-    _link->setClock(clock);
+    for (FixtureLink *link : std::as_const(_links))
+        link->setClock(clock);
+    if (!_links.contains(_link))
+        _link->setClock(clock);
     _createTimers();
 }
 
@@ -107,57 +163,57 @@ void PassThroughController::_forgetOutputMemories()
 
 void PassThroughController::cmdPower(bool on)
 {
-    _link->send(Protocol::power(on), on ? commands().powerOn : commands().powerOff);
+    _send(Protocol::power(on), on ? commands().powerOn : commands().powerOff);
 }
 
 void PassThroughController::cmdBrightness(int level)
 {
     _brightness = std::clamp(level, 0, 100);
     // The paced path compares with what the fixture was last told, whichever way it went.
-    if (_link->send(Protocol::brightness(_brightness), commands().brightness))
+    if (_send(Protocol::brightness(_brightness), commands().brightness))
         _lastSentBrightness = _brightness;
 }
 
 void PassThroughController::cmdSpeed(int speed)
 {
     _speed = std::clamp(speed, 1, 100);
-    _link->send(Protocol::speed(_speed), commands().speed);
+    _send(Protocol::speed(_speed), commands().speed);
 }
 
 void PassThroughController::cmdRgbMode(int effectNumber)
 {
-    _link->send(Protocol::rgbMode(effectNumber), commands().rgbMode);
+    _send(Protocol::rgbMode(effectNumber), commands().rgbMode);
 }
 
 void PassThroughController::cmdCustom(int mode, int red, int green, int blue, int count)
 {
-    _link->send(Protocol::custom(mode, red, green, blue, count), commands().custom);
+    _send(Protocol::custom(mode, red, green, blue, count), commands().custom);
 }
 
 void PassThroughController::cmdChannelPwm(int channel, int level)
 {
-    if (_link->send(Protocol::channelPwm(channel, level), commands().channelPwm))
+    if (_send(Protocol::channelPwm(channel, level), commands().channelPwm))
         _lastSentPwm[channel] = std::clamp(level, 0, 255);
 }
 
 void PassThroughController::cmdColorSingle(int level)
 {
-    _link->send(Protocol::colorSingle(level), commands().colorSingle);
+    _send(Protocol::colorSingle(level), commands().colorSingle);
 }
 
 void PassThroughController::cmdColorTemperature(int warm, int cold)
 {
-    _link->send(Protocol::colorTemperature(warm, cold), commands().colorTemperature);
+    _send(Protocol::colorTemperature(warm, cold), commands().colorTemperature);
 }
 
 void PassThroughController::cmdRingColorStatic(int red, int green, int blue)
 {
-    _link->send(Protocol::ringColorStatic(red, green, blue), commands().ringColorStatic);
+    _send(Protocol::ringColorStatic(red, green, blue), commands().ringColorStatic);
 }
 
 void PassThroughController::cmdEncodePoints(int high, int low)
 {
-    _link->send(Protocol::encodePoints(high, low), commands().encodePoints);
+    _send(Protocol::encodePoints(high, low), commands().encodePoints);
 }
 
 void PassThroughController::ensureBrightnessSpeed(int brightness, int speed)
@@ -179,7 +235,7 @@ void PassThroughController::sendBrightnessFromProvider(IntSource source, int mic
     }
     if (level != _lastSentBrightness) {
         _lastSentBrightness = level;
-        _link->send(Protocol::brightness(level), commands().brightness, false);
+        _send(Protocol::brightness(level), commands().brightness, false);
     }
 }
 
@@ -191,14 +247,14 @@ void PassThroughController::_fireBrightnessTimer()
     if (level != _lastSentBrightness) {
         _lastSentBrightness = level;
         _brightness = level;
-        _link->send(Protocol::brightness(level), commands().brightness, false);
+        _send(Protocol::brightness(level), commands().brightness, false);
     }
 }
 
 void PassThroughController::sendSpeedFromProvider(IntSource source)
 {
     _speed = std::clamp(source(), 1, 100);
-    _link->send(Protocol::speed(_speed), commands().speed, false);
+    _send(Protocol::speed(_speed), commands().speed, false);
 }
 
 void PassThroughController::sendColorSingleFromProvider(IntSource source)
@@ -206,7 +262,7 @@ void PassThroughController::sendColorSingleFromProvider(IntSource source)
     const int level = std::clamp(source(), 0, 100);
     if (level == _lastSentSingle)
         return;
-    if (_link->send(Protocol::colorSingle(level), commands().colorSingle, false))
+    if (_send(Protocol::colorSingle(level), commands().colorSingle, false))
         _lastSentSingle = level;
 }
 
@@ -218,7 +274,7 @@ void PassThroughController::sendCctFromProvider(ListSource source)
     const std::array<int, 2> cct{std::clamp(values[0], 0, 100), std::clamp(values[1], 0, 100)};
     if (cct == _lastSentCct)
         return;
-    if (_link->send(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false))
+    if (_send(Protocol::colorTemperature(cct[0], cct[1]), commands().colorTemperature, false))
         _lastSentCct = cct;
 }
 
@@ -239,7 +295,7 @@ void PassThroughController::sendRgbFromProvider(ListSource source)
     _rgbProvider = std::move(source);
     if (std::exchange(_forgetRgbAfterPending, false))
         _lastRgb = {-1, -1, -1}; // a new touch: the previous one's colour is no reason to hold back
-    const qint64 sinceLastUs = _clockUs() - _link->lastSendUs();
+    const qint64 sinceLastUs = _clockUs() - _lastWriteUs();
     if (sinceLastUs < kRgbSpacingUs) {
         _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
         return;
@@ -251,7 +307,7 @@ void PassThroughController::sendRgbFromProvider(ListSource source)
 
 void PassThroughController::_sendRgbIfNew(const std::array<int, 3> &rgb)
 {
-    if (rgb != _lastRgb && _link->send(Protocol::rawRgb(rgb[0], rgb[1], rgb[2]), commands().rgb, false))
+    if (rgb != _lastRgb && _send(Protocol::rawRgb(rgb[0], rgb[1], rgb[2]), commands().rgb, false))
         _lastRgb = rgb;
 }
 
@@ -260,7 +316,7 @@ void PassThroughController::_fireRgbTimer()
     if (!_rgbProvider)
         return;
     // Another frame may have gone out meanwhile: keep the 4 ms spacing to the last write.
-    const qint64 sinceLastUs = _clockUs() - _link->lastSendUs();
+    const qint64 sinceLastUs = _clockUs() - _lastWriteUs();
     if (sinceLastUs < kRgbSpacingUs) {
         _rgbTimer->startUs(kRgbSpacingUs - sinceLastUs);
         return;
@@ -318,7 +374,7 @@ void PassThroughController::sendChannelPwmFromProvider(int channel, IntSource so
     }
     _lastSentPwm[channel] = level;
     _lastPwmSendUs[channel] = nowUs;
-    _link->send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
+    _send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
 }
 
 void PassThroughController::_firePwmTimer(int channel)
@@ -330,6 +386,6 @@ void PassThroughController::_firePwmTimer(int channel)
     if (level != _lastSentPwm.value(channel, -1)) {
         _lastSentPwm[channel] = level;
         _lastPwmSendUs[channel] = _clockUs();
-        _link->send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
+        _send(Protocol::channelPwm(channel, level), commands().channelPwm, false);
     }
 }

@@ -15,10 +15,13 @@
 #include <optional>
 #include <unordered_map>
 
-// The commands of the pages on top of one FixtureLink: the immediate cmd* operations and
-// the paced provider operations, which read their source when they write and skip values
-// the fixture already has. Every frame goes out through the link's gate. The link's state
-// is forwarded for the callers that read it here; changed() is the link's.
+// The commands of the pages on top of one FixtureLink, or of a set of them (the rig's
+// target): the immediate cmd* operations and the paced provider operations, which read their
+// source when they write and skip values the fixture already has. Each frame passes this one
+// gate once and goes to every link of the set through that link's own gate; a link whose
+// module is away or not reading keeps its control's newest value and holds up no other.
+// Whether any link of the set is up is answered here; the other state is that of link()
+// (the set's first); changed() is that of any link of the set.
 class PassThroughController : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +40,14 @@ public:
     explicit PassThroughController(FixtureLink &link, QObject *parent = nullptr);
     ~PassThroughController() override;
 
+    // The first link of the set: its state is the one forwarded here.
     FixtureLink &link() const { return *_link; }
+    // The links every command goes to, in order. Choosing them sends nothing; what a page
+    // sends next goes to them. An empty set sends nowhere (a group without members) and
+    // keeps the previous first link for the state. Links must outlive the controller or be
+    // taken out of the set first.
+    void setLinks(const QList<FixtureLink *> &links);
+    const QList<FixtureLink *> &links() const { return _links; }
 
     static std::array<Endpoint, 2> defaultEndpoints() { return FixtureLink::defaultEndpoints(); }
 
@@ -50,8 +60,11 @@ public:
     // ---- the link's state
     QCoro::Task<ConnectResult> connect() { return _link->connect(); }
     QCoro::Task<ConnectResult> reconnectNow() { return _link->reconnectNow(); }
-    bool isConnected() const { return _link->isConnected(); }
-    bool isConnectingUi() const { return _link->isConnectingUi(); }
+    // Some link of the set is up: what a page sends reaches a fixture (a link that is down
+    // keeps the newest value for when it is back).
+    bool isConnected() const;
+    // None is up and one is trying.
+    bool isConnectingUi() const;
     std::optional<int> address() const { return _link->address(); }
     std::optional<int> temperature() const { return _link->temperature(); }
     std::optional<int> battery() const { return _link->battery(); }
@@ -118,6 +131,12 @@ private:
     friend class TestPassThroughController;
 
     void _attach();
+    void _attachLink(FixtureLink *link);
+    // Every link of the set through its own gate; true when any took the frame.
+    bool _send(const QByteArray &frame, const FixtureLink::Command &command, bool notify = true);
+    // When this gate last wrote, for the colour spacing: one link's own last write (its
+    // queries count too), or with several links the last fan-out.
+    qint64 _lastWriteUs() const;
     void _notify() { _link->notify(); }
     qint64 _clockUs() const { return _link->clock().nowUs(); }
     void _sendRgbIfNew(const std::array<int, 3> &rgb);
@@ -133,6 +152,8 @@ private:
     void _createTimers();
 
     FixtureLink *_link;
+    QList<FixtureLink *> _links;
+    qint64 _lastFanOutUs = 0;
 
     int _brightness = 100;
     int _speed = 80;

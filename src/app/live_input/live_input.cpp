@@ -20,6 +20,28 @@ LiveInput::LiveInput(PassThroughController &controller, Clock &clock, QObject *p
     : QObject(parent), _controller(controller), _clock(clock), _mapping(controller)
 {
     _lossTimer = _clock.createTimer([this] { _onLossTimer(); });
+    connect(&_mapping, &LiveMapping::applied, this, &LiveInput::applied);
+    connect(&_patch, &LivePatch::applied, this, &LiveInput::applied);
+}
+
+void LiveInput::setPatch(const QList<LivePatch::Patched> &fixtures)
+{
+    // One fixture, before and after: the mapping goes on as it was.
+    if (fixtures.size() <= 1 && !isPatched())
+        return;
+    _patch.setFixtures(fixtures.size() > 1 ? fixtures : QList<LivePatch::Patched>{});
+    _patch.setPersonality(_settings.personality);
+    _mapping.reset();
+    if (_state == State::Following)
+        _applyLevels();
+}
+
+void LiveInput::_applyLevels()
+{
+    if (isPatched())
+        _patch.apply(_merger.levels(), _merger.slotCount());
+    else
+        _mapping.apply(_merger.levels(), _merger.slotCount());
 }
 
 LiveInput::~LiveInput() = default;
@@ -87,8 +109,9 @@ void LiveInput::configure(const LiveInputSettings &wanted)
     if (remap) {
         _mapping.setPersonality(settings.personality);
         _mapping.setStartAddress(settings.startAddress);
+        _patch.setPersonality(settings.personality);
         if (_state == State::Following)
-            _mapping.apply(_merger.levels(), _merger.slotCount());
+            _applyLevels();
     }
     if (!rebind)
         return;
@@ -190,7 +213,7 @@ void LiveInput::takePacket(const DmxPacket &packet)
     if (_state == State::Listening || _state == State::Lost) {
         _follow();
     } else if (_state == State::Following && changed) {
-        _mapping.apply(_merger.levels(), _merger.slotCount());
+        _applyLevels();
     }
     // The fixture's frames leave first; the timer and whoever watches the input come after.
     armLossTimer();
@@ -203,12 +226,14 @@ void LiveInput::takePacket(const DmxPacket &packet)
 void LiveInput::_follow()
 {
     _mapping.reset();
+    _patch.reset();
     // A colour the pages' palette may still hold back must not land after the input's,
     // nor what the user changed while the module was away once it is back.
     _controller.stopRgbBurst();
     _controller.forgetChangesWhileDown();
+    _patch.takeOver();
     // The frames leave on this turn of the loop before the banner redraws for the state.
-    _mapping.apply(_merger.levels(), _merger.slotCount());
+    _applyLevels();
     _setState(State::Following);
 }
 
@@ -234,7 +259,7 @@ void LiveInput::_onLossTimer()
     if (!_merger.hasSources() && _state == State::Following)
         _setState(State::Lost);
     else if (changed && _state == State::Following)
-        _mapping.apply(_merger.levels(), _merger.slotCount());
+        _applyLevels();
     emit sourcesChanged();
 }
 

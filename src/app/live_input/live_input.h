@@ -2,6 +2,7 @@
 
 #include "live_input/live_input_settings.h"
 #include "live_input/live_mapping.h"
+#include "live_input/live_patch.h"
 #include "live_input/source_merger.h"
 
 #include <QObject>
@@ -55,7 +56,17 @@ public:
     QHostAddress boundAddress() const;
 
     const SourceMerger &merger() const { return _merger; }
-    const LiveMapping &mapping() const { return _mapping; }
+    // What the pages show of the input: the one mapping, or with a patch its first fixture's.
+    const LiveMapping &mapping() const { return isPatched() ? _patch.mapping(0) : _mapping; }
+
+    // The rig's fixtures, each to follow its own slice from its own start address with the
+    // chosen personality. With one fixture (or none given) the input drives the controller
+    // from the settings' start address, as a single fixture always was.
+    void setPatch(const QList<LivePatch::Patched> &fixtures);
+    bool isPatched() const { return _patch.size() > 1; }
+    const LivePatch &patch() const { return _patch; }
+    // How many fixtures follow the input (the banner says so).
+    int followerCount() const { return isPatched() ? _patch.size() : 1; }
     std::optional<SourceMerger::SourceInfo> leader() const { return _merger.leader(); }
     // Datagrams read since the receiver was bound, valid or not.
     qint64 datagramsRead() const;
@@ -79,6 +90,8 @@ signals:
     void sourcesChanged();
     // Control went back to the pages at the user's request.
     void controlReturned();
+    // New values went to the fixtures (the mapping's, or the patch's).
+    void applied();
     // A received universe, for the link monitor (every accepted packet of our universe).
     void packetTaken(const live_input::DmxPacket &packet);
 
@@ -88,6 +101,8 @@ private:
     void _armLossTimer();
     void _onLossTimer();
     void _follow();
+    // The merged levels to the mapping or the patch.
+    void _applyLevels();
     bool _startOla(int universe, quint16 port);
     void _onOlaConnection();
 
@@ -98,6 +113,7 @@ private:
     QString _bindError;
     SourceMerger _merger;
     LiveMapping _mapping;
+    LivePatch _patch;
     std::unique_ptr<OneShotTimer> _lossTimer;
     std::unique_ptr<SacnReceiver> _sacn;
     std::unique_ptr<ArtNetReceiver> _artNet;

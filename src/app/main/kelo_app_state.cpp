@@ -5,7 +5,18 @@
 
 #include <QTimer>
 
-KeloAppState::KeloAppState(QObject *parent) : QObject(parent), _controller(this) {}
+KeloAppState::KeloAppState(QObject *parent) : QObject(parent)
+{
+    // Each fixture of the rig follows its own slice of a live universe.
+    const auto patch = [this] {
+        QList<live_input::LivePatch::Patched> fixtures;
+        for (int i = 0; i < _rig->count(); ++i)
+            fixtures.append({&_rig->link(i), _rig->fixture(i).address});
+        _liveInput.setPatch(fixtures);
+    };
+    patch();
+    connect(_rig.get(), &FixtureRig::rigChanged, this, patch);
+}
 
 void KeloAppState::start()
 {
@@ -22,8 +33,10 @@ QCoro::Task<> KeloAppState::_autoConnect()
         co_return;
     QPointer<KeloAppState> self(this);
     _autoConnecting = true;
-    // A failure shows as the retrying state; the controller's watchdog keeps trying.
-    co_await _controller.connect();
+    // A failure shows as the retrying state; each link's watchdog keeps trying.
+    for (int i = 1; i < _rig->count(); ++i)
+        _rig->link(i).connect();
+    co_await _rig->link(0).connect();
     if (self)
         _autoConnecting = false;
 }
@@ -53,6 +66,5 @@ void KeloAppState::chooseLocale(LocaleMode mode)
 
 void KeloAppState::onResumed()
 {
-    if (!_controller.isConnected())
-        _controller.connect();
+    _rig->connectAll();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
 #include "services/locale_mode.h"
 
 #include <QObject>
 
-// The root's values: the one link controller of the application, the chosen interface
+// The root's values: the rig of fixtures and the controller the pages hold, the chosen interface
 // language and whether the splash still covers the window. No widgets; changed() asks the
 // root to redraw.
 class KeloAppState : public QObject {
@@ -14,7 +15,9 @@ class KeloAppState : public QObject {
 public:
     explicit KeloAppState(QObject *parent = nullptr);
 
-    PassThroughController &controller() { return _controller; }
+    // What the pages hold: its commands go to the rig's target.
+    PassThroughController &controller() { return _rig->controller(); }
+    FixtureRig &rig() { return *_rig; }
     live_input::LiveInput &liveInput() { return _liveInput; }
     LocaleMode localeMode() const { return _localeMode; }
     bool showSplash() const { return _showSplash; }
@@ -36,8 +39,8 @@ private:
     QCoro::Task<> _autoConnect();
     void _loadLocale();
 
-    PassThroughController _controller;
-    live_input::LiveInput _liveInput{_controller};
+    std::unique_ptr<FixtureRig> _rig = FixtureRig::fromStore();
+    live_input::LiveInput _liveInput{_rig->controller()};
     bool _autoConnecting = false;
     LocaleMode _localeMode = LocaleMode::Auto;
     bool _showSplash = true;

@@ -274,6 +274,8 @@ constexpr Row kRows[] = {
      "\"Mostrar recibidos\" del monitor del enlace", "リンクモニターの「受信を表示」"},
     {"backup.setting.log_filter_show_query", "链路监视器的“显示查询”", "link monitor's \"Show queries\"",
      "\"Mostrar consultas\" del monitor del enlace", "リンクモニターの「問い合わせを表示」"},
+    {"backup.setting.rig.v1", "灯具与分组", "fixtures and groups", "equipos y grupos", "照明器具とグループ"},
+    {"backup.setting.rig.target", "控制目标", "target", "destino", "操作対象"},
     // Why a value is refused; %1… are numbers.
     {"backup.why.separator", "：", ": ", ": ", "："},
     {"backup.why.not_a_list", "不是列表", "not a list", "no es una lista", "リストではありません"},
@@ -288,6 +290,8 @@ constexpr Row kRows[] = {
     {"backup.why.slot", "存储位已损坏", "damaged slot", "ranura dañada", "スロットが壊れています"},
     {"backup.why.effect_code", "未知的效果编号", "unknown effect code", "código de efecto desconocido",
      "不明なエフェクト番号です"},
+    {"backup.why.rig", "灯具列表已损坏", "damaged fixture list", "lista de equipos dañada", "照明器具のリストが壊れています"},
+    {"backup.why.target", "不是有效的控制目标", "not a valid target", "no es un destino válido", "有効な操作対象ではありません"},
 
     // Finding an effect on the Mode page.
     {"mode.search", "搜索效果", "Search effects", "Buscar efectos", "エフェクトを検索"},
@@ -365,6 +369,8 @@ constexpr Row kRows[] = {
      "{source} の {protocol} ユニバース {universe} に追従中 · 優先度 {priority} · {rate} Hz"},
     {"live.bound_override", "命令行指定：仅在 {address} 接收", "Set on the command line: listening on {address} only",
      "Fijado en la línea de comandos: solo escucha en {address}", "コマンドラインで指定: {address} のみで受信"},
+    {"live.banner.fixtures", " · {count} 台灯具跟随", " · {count} fixtures follow", " · {count} equipos siguen",
+     " · {count} 台の照明器具が追従"},
     {"link.away", "无法连接灯具：此时的更改会在连接恢复后发送", "The fixture is not reached: changes are sent when the link is back",
      "No se alcanza el equipo: los cambios se envían cuando vuelva la conexión",
      "照明器具に接続できません。変更は接続が戻ったときに送信されます"},

@@ -83,6 +83,8 @@ qsizetype maxTextLength(const QString &key)
         {"preferred_host", 1024},             // a host name is at most 253 characters
         {"locale_mode", 64},                  // "auto", "zh" …
         {"backup_last_folder", 4096},         // a folder path (PATH_MAX)
+        {"rig.v1", 512 * 1024},               // 64 fixtures and 64 full groups: under 200 KiB
+        {"rig.target", 256},                  // "fixture:" and a name of 32 characters
     };
     // Numbers and flags ("preferred_port", "channel_color_N", the playlist's duration and
     // order, the log filters) are a few characters of text.

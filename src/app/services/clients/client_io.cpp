@@ -153,6 +153,10 @@ void PassThroughClient::_subscribe()
         _data.addError(description);
     });
     _subscription << QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _connected = false; });
+    _subscription << QObject::connect(_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (_socket && _socket->bytesToWrite() == 0)
+            emit drained();
+    });
 }
 
 void PassThroughClient::_unsubscribe()

@@ -70,10 +70,17 @@ public:
     // error when there is no socket
     // ("Socket not connected") or the socket refuses them.
     std::optional<QString> sendBytes(const QByteArray &bytes);
+    // Bytes the socket holds because the system would not take them yet: a module that
+    // stopped reading. 0 without a socket.
+    qint64 bytesToWrite() const { return _socket ? _socket->bytesToWrite() : 0; }
 
     // Flushes and closes the socket, ends the subscription and closes the data source.
     // Returns the error of flushing or closing the socket, if any.
     QCoro::Task<std::optional<QString>> close();
+
+signals:
+    // What the socket held has all reached the system.
+    void drained();
 
 private:
     void _setDeadPeerTimeouts();

@@ -75,7 +75,11 @@ QString LiveInputBanner::text(const LiveInput &input, const AppLocalizations &te
             .replace(QLatin1String("{source}"), leader ? sourceWords(*leader) : QString())
             .replace(QLatin1String("{priority}"), leader ? QString::number(leader->priority) : QString())
             .replace(QLatin1String("{rate}"), leader && leader->rateHz > 0 ? QString::number(std::lround(leader->rateHz))
-                                                                            : QStringLiteral("--"));
+                                                                            : QStringLiteral("--"))
+            + (input.followerCount() > 1
+                   ? texts.t(QStringLiteral("live.banner.fixtures"))
+                         .replace(QLatin1String("{count}"), QString::number(input.followerCount()))
+                   : QString());
     }
     case LiveInput::State::Lost:
         return texts.t(QStringLiteral("live.banner.lost"));

@@ -18,7 +18,7 @@ using live_input::Personality;
 LivePageFollower::LivePageFollower(live_input::LiveInput &input, AppShell &shell, Clock &clock, QObject *parent)
     : QObject(parent), _clock(clock), _timer(clock.createTimer([this] { _follow(); })), _input(&input), _shell(&shell)
 {
-    connect(&input.mapping(), &LiveMapping::applied, this, &LivePageFollower::_onApplied);
+    connect(&input, &live_input::LiveInput::applied, this, &LivePageFollower::_onApplied);
 }
 
 LivePageFollower::~LivePageFollower() = default;
