@@ -1,6 +1,7 @@
 // Tindra: the program the user starts. It owns no application logic: it opens the one
 // 380 × 800 window, registers the platform services App uses, and runs App's root in it.
 #include "live_input/live_input_command_line.h"
+#include "osc/osc_command_line.h"
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
 #include "main/single_instance.h"
@@ -9,6 +10,7 @@
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
 #include "services/live_input_prefs.h"
+#include "services/osc_prefs.h"
 #include "services/qsettings_key_value_store.h"
 #include "services/unix_signal_watcher.h"
 
@@ -43,6 +45,7 @@ void describeOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     live_input::addCommandLineOptions(parser);
+    osc::addCommandLineOptions(parser);
     StartOptions::addCommandLineOptions(parser);
 }
 
@@ -103,6 +106,11 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Tindra: " << options.error << Qt::endl;
         return 2;
     }
+    const osc::CommandLineResult oscOptions = osc::readCommandLineOptions(parser);
+    if (!oscOptions.error.isEmpty()) {
+        QTextStream(stderr) << "Tindra: " << oscOptions.error << Qt::endl;
+        return 2;
+    }
     QString startError;
     const std::optional<StartOptions> start = StartOptions::fromParser(parser, &startError);
     if (!start) {
@@ -120,6 +128,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     LiveInputPrefs::setRunOverrides(options.overrides);
+    OscPrefs::setRunOverrides(oscOptions.overrides);
 
     registerService("app_directories", [] { AppDirectories::registerService(); });
     registerService("key_value_store", [] {

@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
+#include "osc/osc_server.h"
 #include "services/locale_mode.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ public:
 
     PassThroughController &controller() { return _controller; }
     live_input::LiveInput &liveInput() { return _liveInput; }
+    osc::OscServer &osc() { return _osc; }
     LocaleMode localeMode() const { return _localeMode; }
     bool showSplash() const { return _showSplash; }
     bool autoConnecting() const { return _autoConnecting; }
@@ -38,6 +40,7 @@ private:
 
     PassThroughController _controller;
     live_input::LiveInput _liveInput{_controller};
+    osc::OscServer _osc;
     bool _autoConnecting = false;
     LocaleMode _localeMode = LocaleMode::Auto;
     bool _showSplash = true;
