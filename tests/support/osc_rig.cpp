@@ -37,11 +37,8 @@ lo_message loMessage(const QVariantList &arguments)
 
 } // namespace
 
-OscRig::~OscRig()
-{
-    // The shell lets go of the server's dispatch before the server goes.
-    harness.reset();
-}
+// The server and the input go first; the shell holds them only weakly.
+OscRig::~OscRig() = default;
 
 bool OscRig::start(Clock *clock, bool liveInput)
 {

@@ -3,6 +3,7 @@
 #include "osc/osc_message.h"
 #include "osc/osc_server.h"
 #include "shell_harness.h"
+#include "throwaway_home.h"
 
 #include <QByteArray>
 #include <QVariantList>
@@ -17,6 +18,8 @@ class LiveInput;
 // The whole shell on a loopback module, with OSC listening on 127.0.0.1 (a port of its
 // own) and reaching the shell's pages; messages come from liblo, as from a control surface.
 struct OscRig {
+    // Presets and slots the pages store stay with the rig.
+    ThrowAwayHome home;
     std::unique_ptr<ShellHarness> harness;
     std::unique_ptr<live_input::LiveInput> input;
     std::unique_ptr<osc::OscServer> server;

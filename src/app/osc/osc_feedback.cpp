@@ -17,13 +17,14 @@ void Feedback::publish(const Message &value)
         slot->timer = _clock.createTimer([this, raw] { _sendNow(*raw); });
     }
     slot->newest = value;
-    _offer(*slot, false);
+    _offer(*slot);
 }
 
 void Feedback::resendAll()
 {
+    forgetSent();
     for (const std::shared_ptr<Slot> &slot : std::as_const(_slots))
-        _offer(*slot, true);
+        _offer(*slot);
 }
 
 void Feedback::forgetSent()
@@ -32,9 +33,9 @@ void Feedback::forgetSent()
         slot->lastSent.reset();
 }
 
-void Feedback::_offer(Slot &slot, bool force)
+void Feedback::_offer(Slot &slot)
 {
-    if (!force && slot.lastSent == slot.newest) {
+    if (slot.lastSent == slot.newest) {
         // Back to what went out last: a change still waiting is no change any more.
         slot.timer->stop();
         return;

@@ -45,7 +45,7 @@ private:
         std::unique_ptr<OneShotTimer> timer;
     };
 
-    void _offer(Slot &slot, bool force);
+    void _offer(Slot &slot);
     void _sendNow(Slot &slot);
 
     Clock &_clock;

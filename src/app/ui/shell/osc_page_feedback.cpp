@@ -69,8 +69,8 @@ void OscPageFeedback::sync()
 {
     if (!_server || !_server->sendsFeedback())
         return;
+    _server->feedback().forgetSent();
     _publish();
-    _server->feedback().resendAll();
 }
 
 void OscPageFeedback::_publish()
