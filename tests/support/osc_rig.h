@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live_input/live_input.h"
 #include "osc/osc_message.h"
 #include "osc/osc_server.h"
 #include "shell_harness.h"
@@ -10,10 +11,6 @@
 #include <memory>
 
 class Clock;
-
-namespace live_input {
-class LiveInput;
-}
 
 // The whole shell on a loopback module, with OSC listening on 127.0.0.1 (a port of its
 // own) and reaching the shell's pages; messages come from liblo, as from a control surface.
