@@ -1,6 +1,6 @@
 // OSC from a control surface, measured:
 //   1. message -> first frame at the module: the whole path (socket, liblo, dispatch, page
-//      state, paced controller, TCP) in one process, with messages spaced beyond the channel
+//      state, paced controller) to the frame written to the module's TCP socket, with messages spaced beyond the channel
 //      pacing so no pacing wait is in the figure; then at 250 messages/s on one fader, where
 //      the figure is what remains after the pacing wait the controller adds on purpose.
 //   2. feedback while a fader is ridden at 250 messages/s: never over 30 a second per address,
@@ -77,7 +77,9 @@ void latency(bool spaced)
     QHash<int, qint64> sentAt;
     qint64 lastFrameAt = 0;
     constexpr qint64 kPacingUs = 16'000;
-    QObject::connect(&rig.harness->module, &FakeModule::frameReceived, [&](const QByteArray &frame) {
+    // The frame is on its way once written to the module's socket (the module here shares this
+    // event loop, so its own receipt would also hold whatever the loop does next).
+    QObject::connect(rig.harness->controller.get(), &PassThroughController::frameWritten, [&](const QByteArray &frame) {
         if (frame.size() < 5 || frame[2] != char(0x07) || frame[4] != char(3))
             return;
         const qint64 at = nowUs();
@@ -104,8 +106,8 @@ void latency(bool spaced)
     bench_support::runFor(100);
     const double p50 = bench_support::percentile(samples, 0.5);
     const double p99 = bench_support::percentile(samples, 0.99);
-    row(spaced ? "OSC -> first frame, messages 25 ms apart (no pacing wait)"
-               : "OSC -> first frame at 250 msg/s, beyond the pacing wait",
+    row(spaced ? "OSC -> frame to the module, 25 ms apart (no pacing)"
+               : "OSC -> frame to the module at 250 msg/s, beyond pacing",
         QStringLiteral("p50 %1 ms, p99 %2 ms (%3 frames)").arg(p50, 0, 'f', 2).arg(p99, 0, 'f', 2).arg(samples.size()),
         QStringLiteral("p99 <= %1 ms").arg(kLatencyGoalMs), p99 <= kLatencyGoalMs && samples.size() > 50);
 }

@@ -19,8 +19,9 @@ namespace osc {
 class Feedback {
 public:
     static constexpr int kPerSecond = 30;
-    // Rounded up, so that no second, wherever it starts, holds more than kPerSecond.
-    static constexpr qint64 kIntervalUs = (1'000'000 + kPerSecond - 1) / kPerSecond;
+    // Between two sends of one address: 29 in any second as sent, and never more than
+    // kPerSecond for a receiver that gets some of them up to 50 ms late.
+    static constexpr qint64 kIntervalUs = 35'000;
 
     using Send = std::function<void(const Message &)>;
 
