@@ -9,6 +9,7 @@
 #include "osc_rig.h"
 #include "services/protocol.h"
 #include "test_link.h"
+#include "ui/pages/channels_page/channel_fader.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -97,6 +98,7 @@ private slots:
     void previousGoesOneCardBack();
     void bundleRunsItsMessagesInOrder();
     void patternMovesEveryFaderItNames();
+    void aRiddenFaderEndsOnItsLastLevel();
     void aMessageTakesTheLightBackFromLiveInput();
     void senderNotAllowedIsDroppedAndCounted();
     void listensOnThisMachineAloneUnlessTold();
@@ -342,6 +344,24 @@ void TestOscShell::patternMovesEveryFaderItNames()
     }
     const QString problem = lastOfTheirKind(drainRig(rig), {Protocol::channelPwm(10, 128), Protocol::channelPwm(11, 128)});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestOscShell::aRiddenFaderEndsOnItsLastLevel()
+{
+    OscRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.send("/tindra/channel/2", {5}));
+    ChannelsPage &page = *rig.shell().channelsPage();
+    // The first level after a pause is shown at once.
+    QCOMPARE(page.fader(2)->value(), 5);
+    // A surface's burst: every level is taken, the fader ends on the last.
+    QUdpSocket surface;
+    for (int level = 10; level <= 250; level += 10)
+        surface.writeDatagram(oscDatagram("/tindra/channel/2", {level}), QHostAddress::LocalHost, rig.port());
+    QTRY_COMPARE(rig.server->counters().applied, 26);
+    QCOMPARE(rig.shell().channelsPage()->state().values()[1], 250);
+    QTRY_COMPARE(page.fader(2)->value(), 250);
+    QVERIFY2(lastOfTheirKind(drainRig(rig), {Protocol::channelPwm(2, 250)}).isEmpty(), "the last level went last");
 }
 
 void TestOscShell::aMessageTakesTheLightBackFromLiveInput()

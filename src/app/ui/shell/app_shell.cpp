@@ -420,6 +420,7 @@ void AppShell::setOsc(osc::OscServer *server)
         return;
     _osc = server;
     _oscFeedback = new OscPageFeedback(*this, _controller, *server, this);
-    _oscControls = std::make_unique<OscPageControls>(*this, _liveInput, [this] { _oscFeedback->sync(); });
+    _oscControls = std::make_unique<OscPageControls>(*this, _liveInput, _controller.clock(),
+                                                     [this] { _oscFeedback->sync(); });
     server->dispatch().addTarget(osc::Dispatch::kRoot, _oscControls.get());
 }

@@ -10,16 +10,24 @@
 #include "ui/pages/custom_page/custom_page_state.h"
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
+#include "services/clock.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/live_page_follower.h"
 
 namespace {
 constexpr int kPercent = 100;
-}
+// A surface rides a fader as a desk does: the window follows it as it follows a desk.
+constexpr int kFollowIntervalMs = LivePageFollower::kFollowIntervalMs;
+} // namespace
 
-OscPageControls::OscPageControls(AppShell &shell, live_input::LiveInput *input, std::function<void()> onSync)
-    : _shell(&shell), _input(input), _onSync(std::move(onSync))
+OscPageControls::OscPageControls(AppShell &shell, live_input::LiveInput *input, Clock &clock,
+                                 std::function<void()> onSync)
+    : _shell(&shell), _input(input), _onSync(std::move(onSync)), _clock(clock),
+      _followTimer(clock.createTimer([this] { _showFollowedChannel(); }))
 {
 }
+
+OscPageControls::~OscPageControls() = default;
 
 void OscPageControls::_touch()
 {
@@ -169,11 +177,33 @@ bool OscPageControls::channel(int channel, int level)
         return false;
     _touch();
     _show(AppShell::kChannelsPage);
-    channels::ChannelsPageState &state = _shell->channelsPage()->state();
-    // The fader shows the level, then the level goes out as a moved fader's does.
-    state.followLive(channel, level);
-    state.onValueChanged(channel, level);
+    // The level goes out as a moved fader's does; the fader shows it at its own pace.
+    _shell->channelsPage()->state().onValueChanged(channel, level);
+    _followChannel(channel);
     return true;
+}
+
+void OscPageControls::_followChannel(int channel)
+{
+    _followedChannel = channel;
+    const qint64 nowMs = _clock.nowMs();
+    if (!_lastFollowMs || nowMs - *_lastFollowMs >= kFollowIntervalMs) {
+        _showFollowedChannel();
+        return;
+    }
+    if (!_followTimer->isActive())
+        _followTimer->start(int(*_lastFollowMs + kFollowIntervalMs - nowMs));
+}
+
+void OscPageControls::_showFollowedChannel()
+{
+    _followTimer->stop();
+    if (!_shell || !_followedChannel)
+        return;
+    _lastFollowMs = _clock.nowMs();
+    channels::ChannelsPageState &state = _shell->channelsPage()->state();
+    // The level is the state's already: this redraws the faders (and wakes the feedback).
+    state.followLive(_followedChannel, state.values()[size_t(_followedChannel - 1)]);
 }
 
 bool OscPageControls::page(int index)

@@ -4,8 +4,12 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class AppShell;
+class Clock;
+class OneShotTimer;
 
 namespace live_input {
 class LiveInput;
@@ -16,8 +20,9 @@ class LiveInput;
 // what that control does through the page's own state.
 class OscPageControls : public osc::ShowControls {
 public:
-    // onSync sends every feedback value again.
-    OscPageControls(AppShell &shell, live_input::LiveInput *input, std::function<void()> onSync);
+    // onSync sends every feedback value again. The faders' redraws are paced on clock.
+    OscPageControls(AppShell &shell, live_input::LiveInput *input, Clock &clock, std::function<void()> onSync);
+    ~OscPageControls() override;
 
     bool power(bool on) override;
     bool brightness(int percent) override;
@@ -38,8 +43,17 @@ private:
     void _touch();
     // Shows page index, as its navigation item does, unless it is shown.
     void _show(int index);
+    // A surface moves a fader up to hundreds of times a second: every level goes out, and
+    // the faders are redrawn at once after a pause, then at most every follow interval,
+    // the last level always shown.
+    void _followChannel(int channel);
+    void _showFollowedChannel();
 
     QPointer<AppShell> _shell;
     QPointer<live_input::LiveInput> _input;
     std::function<void()> _onSync;
+    Clock &_clock;
+    std::unique_ptr<OneShotTimer> _followTimer;
+    std::optional<qint64> _lastFollowMs;
+    int _followedChannel = 0;
 };

@@ -67,7 +67,7 @@ OscSection::OscSection(OscServer &server, QWidget *parent) : QWidget(parent), _s
     _problem->setPalette(red);
     layout->addWidget(_problem);
 
-    _show(OscPrefs::load());
+    _show(server.settings());
     connect(_enabled, &QCheckBox::toggled, this, &OscSection::_apply);
     connect(_port, &QSpinBox::valueChanged, this, &OscSection::_apply);
     for (QLineEdit *field : {_address, _senders, _feedback})

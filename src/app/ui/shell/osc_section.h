@@ -20,7 +20,7 @@ class OscServer;
 // machine unless another address is typed), the senders taken when listening beyond it, and
 // where feedback goes. A choice is stored and applied at once (a text field on Enter or on
 // leaving it); a value that does not read is named and nothing changes. What the command
-// line set for this run stays in force and is shown.
+// line set for this run is shown and stays in force.
 class OscSection : public QWidget {
     Q_OBJECT
 public:
