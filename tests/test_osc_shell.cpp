@@ -19,8 +19,11 @@
 #include "ui/pages/mode_page/mode_page.h"
 #include "ui/pages/mode_page/mode_page_state.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/link_monitor/link_monitor.h"
+#include "ui/shell/link_monitor/osc_traffic_line.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <functional>
 #include <lo/lo.h>
@@ -103,6 +106,8 @@ private slots:
     void senderNotAllowedIsDroppedAndCounted();
     void listensOnThisMachineAloneUnlessTold();
     void feedbackFollowsATapAndSyncSendsEverything();
+    void linkMonitorCountsWhatCameIn();
+    void aFloodIsReadInTurnsThatLeaveRoomForTheWindow();
 };
 
 void TestOscShell::addressMovesTheControlAndReachesTheModule_data()
@@ -486,6 +491,44 @@ void TestOscShell::feedbackFollowsATapAndSyncSendsEverything()
     clock.advanceMs(1000);
     QVERIFY(rig.send("/tindra/sync", {}));
     QTRY_COMPARE(count, before + 1 + kAddresses);
+}
+
+void TestOscShell::linkMonitorCountsWhatCameIn()
+{
+    OscRig rig;
+    QVERIFY(rig.start());
+    rig.shell().openLinkMonitor();
+    LinkMonitor *monitor = rig.shell().linkMonitor();
+    QVERIFY(monitor);
+    auto *line = monitor->findChild<OscTrafficLine *>();
+    QVERIFY(line);
+    QVERIFY(rig.send("/tindra/brightness", {50}));
+    QVERIFY(rig.send("/tindra/brightness", {500}));
+    QVERIFY(rig.send("/tindra/volume", {1}));
+    QVERIFY(rig.sendRaw(QByteArray("not osc")));
+    QTRY_VERIFY2(line->text().contains(QStringLiteral("3 received · 1 applied · 0 with nothing to do · 3 bad")),
+                 qPrintable(line->text()));
+    QVERIFY2(line->text().contains(QStringLiteral("malformed 1, unknown address 1, wrong type 0, out of range 1")),
+             qPrintable(line->text()));
+}
+
+void TestOscShell::aFloodIsReadInTurnsThatLeaveRoomForTheWindow()
+{
+    OscRig rig;
+    QVERIFY(rig.start());
+    rig.shell().selectPage(AppShell::kChannelsPage);
+    QUdpSocket surface;
+    // More than two turns hold, and few enough for a small receive buffer to keep them all.
+    const int count = 2 * osc::OscServer::kBatch + 64;
+    for (int i = 0; i < count; ++i)
+        surface.writeDatagram(oscDatagram("/tindra/channel/1", {i % 256}), QHostAddress::LocalHost, rig.port());
+    // A turn of the event loop reads one batch at most, then timers and painting have theirs.
+    qint64 readWhenTheTimerRan = -1;
+    QTimer::singleShot(0, [&] { readWhenTheTimerRan = rig.taken(); });
+    QTRY_VERIFY(readWhenTheTimerRan >= 0);
+    QVERIFY2(readWhenTheTimerRan <= 2 * osc::OscServer::kBatch, qPrintable(QString::number(readWhenTheTimerRan)));
+    QTRY_COMPARE(rig.taken(), qint64(count));
+    QCOMPARE(rig.shell().channelsPage()->state().values()[0], (count - 1) % 256);
 }
 
 QTEST_MAIN(TestOscShell)
