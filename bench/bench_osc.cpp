@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <arpa/inet.h>
 #include <atomic>
@@ -258,6 +259,16 @@ void wholeProgramCpu(int seconds)
         probe.bind(QHostAddress::LocalHost, 0);
         port = probe.localPort();
     }
+    // The surface listens for feedback, as a surface with motor faders does.
+    QUdpSocket feedback;
+    feedback.bind(QHostAddress::LocalHost, 0);
+    qint64 feedbackCount = 0;
+    QObject::connect(&feedback, &QUdpSocket::readyRead, [&] {
+        while (feedback.hasPendingDatagrams()) {
+            feedback.receiveDatagram();
+            ++feedbackCount;
+        }
+    });
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -269,7 +280,9 @@ void wholeProgramCpu(int seconds)
     tindra.setProcessEnvironment(env);
     tindra.setStandardOutputFile(QProcess::nullDevice());
     tindra.setStandardErrorFile(QProcess::nullDevice());
-    tindra.start(program, {QStringLiteral("--osc"), QString::number(port), QStringLiteral("--page"), QStringLiteral("channels")});
+    tindra.start(program, {QStringLiteral("--osc"), QString::number(port), QStringLiteral("--osc-feedback"),
+                           QStringLiteral("127.0.0.1:%1").arg(feedback.localPort()), QStringLiteral("--page"),
+                           QStringLiteral("channels")});
     if (!tindra.waitForStarted(5000)) {
         row("whole program riding a fader at 100 msg/s", QStringLiteral("(Tindra did not start)"), {}, false);
         return;
@@ -287,6 +300,7 @@ void wholeProgramCpu(int seconds)
     ride.start(10);
     bench_support::runFor(2000);
     const auto before = bench_support::readProcessUsage(tindra.processId());
+    const qint64 feedbackBefore = feedbackCount;
     const qint64 start = nowUs();
     bench_support::runFor(seconds * 1000);
     const auto after = bench_support::readProcessUsage(tindra.processId());
@@ -300,7 +314,8 @@ void wholeProgramCpu(int seconds)
         return;
     }
     const double percent = 100.0 * (after->cpuMs - before->cpuMs) / (elapsedS * 1000.0);
-    row("whole program under X riding a fader at 100 msg/s", QStringLiteral("%1 % of a core").arg(percent, 0, 'f', 2),
+    row("whole program under X riding a fader at 100 msg/s, feedback on",
+        QStringLiteral("%1 % of a core (%2 feedback/s)").arg(percent, 0, 'f', 2).arg(double(feedbackCount - feedbackBefore) / elapsedS, 0, 'f', 0),
         QStringLiteral("<= %1 %").arg(kCpuGoalPercent), percent <= kCpuGoalPercent);
 }
 

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cstring>
 #include <functional>
 #include <lo/lo.h>
 
@@ -74,7 +75,7 @@ bool settled(AppShell &shell, PassThroughController &controller)
 {
     const mode_page::ModePageState &mode = shell.modePage()->state();
     return !mode.pendingModeId() && !mode.scrolling() && !shell.customPage()->state().isSending()
-           && !controller.isHoldingFrames();
+           && !shell.channelsPage()->state().isSendingAll() && !controller.isHoldingFrames();
 }
 
 QList<QByteArray> drainRig(OscRig &rig)
@@ -217,7 +218,7 @@ void TestOscShell::badInputDoesNothingAndIsCounted_data()
     QTest::newRow("page unknown") << message("/tindra/page", {QStringLiteral("settings")}) << &Counters::outOfRange;
     QTest::newRow("empty custom slot") << message("/tindra/custom/slot", {2}) << &Counters::notApplicable;
     QTest::newRow("previous at the first card") << message("/tindra/effect/previous", {}) << &Counters::notApplicable;
-    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 not osc at all", 22) << &Counters::malformed;
+    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 not osc at all") << &Counters::malformed;
     QTest::newRow("cut short") << message("/tindra/brightness", {40}).chopped(4) << &Counters::malformed;
     QTest::newRow("no type tags") << QByteArray("/tindra/power\0\0\0", 16) + QByteArray("\0\0\0\1", 4)
                                   << &Counters::malformed;
@@ -460,8 +461,13 @@ void TestOscShell::feedbackFollowsATapAndSyncSendsEverything()
             const char *types = lo_message_get_types(message);
             lo_arg **argv = lo_message_get_argv(message);
             QStringList values;
-            for (int i = 0; i < lo_message_get_argc(message); ++i)
-                values << (types[i] == 'i' ? QString::number(argv[i]->i) : QString::fromUtf8(&argv[i]->s));
+            // The arguments lie at four-byte steps: copied out, not read through the union.
+            for (int i = 0; i < lo_message_get_argc(message); ++i) {
+                const char *at = reinterpret_cast<const char *>(argv[i]);
+                qint32 integer = 0;
+                std::memcpy(&integer, at, sizeof integer);
+                values << (types[i] == 'i' ? QString::number(integer) : QString::fromUtf8(at));
+            }
             seen.insert(QString::fromUtf8(datagram.constData()), values.join(QLatin1Char(' ')));
             ++count;
             lo_message_free(message);

@@ -2,6 +2,13 @@
 
 #include "live_input/live_input.h"
 #include "osc/osc_dispatch.h"
+#include "ui/pages/channels_page/channels_page.h"
+#include "ui/pages/channels_page/channels_page_state.h"
+#include "ui/pages/custom_page/custom_page.h"
+#include "ui/pages/custom_page/custom_page_state.h"
+#include "ui/pages/mode_page/mode_page.h"
+#include "ui/pages/mode_page/mode_page_state.h"
+#include "ui/shell/app_shell.h"
 
 #include <QTest>
 #include <QUdpSocket>
@@ -37,8 +44,20 @@ lo_message loMessage(const QVariantList &arguments)
 
 } // namespace
 
-// The server and the input go first; the shell holds them only weakly.
-OscRig::~OscRig() = default;
+// The pages' sends under way end first, so that none is cut off in a pause; then the server
+// and the input go, which the shell holds only weakly.
+OscRig::~OscRig()
+{
+    if (!harness || !harness->shell)
+        return;
+    AppShell &shell = *harness->shell;
+    const bool ended = QTest::qWaitFor([&] {
+        return !shell.customPage()->state().isSending() && !shell.channelsPage()->state().isSendingAll()
+               && !shell.modePage()->state().pendingModeId();
+    });
+    if (!ended)
+        qWarning("OscRig: a page's send was still under way when the rig went");
+}
 
 bool OscRig::start(Clock *clock, bool liveInput)
 {

@@ -55,26 +55,36 @@ int boundSocket(const QHostAddress &address, quint16 port, QString *error, quint
     return fd;
 }
 
-Argument argumentOf(char type, const lo_arg *value)
+// liblo's arguments lie in the packet at four-byte steps: read by copying, never through
+// the union's eight-byte members.
+template <typename T>
+T readAt(const void *at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+Argument argumentOf(char type, const void *value)
 {
     Argument argument;
     argument.type = type;
     switch (type) {
     case LO_INT32:
-        argument.integer = value->i;
+        argument.integer = readAt<int32_t>(value);
         break;
     case LO_INT64:
-        argument.integer = value->h;
+        argument.integer = readAt<int64_t>(value);
         break;
     case LO_FLOAT:
-        argument.real = value->f;
+        argument.real = readAt<float>(value);
         break;
     case LO_DOUBLE:
-        argument.real = value->d;
+        argument.real = readAt<double>(value);
         break;
     case LO_STRING:
     case LO_SYMBOL:
-        argument.text = QString::fromUtf8(&value->s);
+        argument.text = QString::fromUtf8(static_cast<const char *>(value));
         break;
     default:
         break;
@@ -224,7 +234,7 @@ int OscServer::_onMessage(const char *path, const char *types, void *const *argv
     decoded.address = QString::fromUtf8(path);
     decoded.arguments.reserve(size_t(argc));
     for (int i = 0; i < argc; ++i)
-        decoded.arguments.push_back(argumentOf(types[i], static_cast<const lo_arg *>(argv[i])));
+        decoded.arguments.push_back(argumentOf(types[i], argv[i]));
     self->_count(self->_dispatch.dispatch(decoded));
     return 0;
 }
