@@ -74,6 +74,10 @@ void latency(bool spaced)
     Surface surface;
     surface.port = rig.port();
     std::vector<double> samples;
+    // Frames that went out at once, and frames the pacing held back (their excess is the
+    // pacing timer's own wake-up).
+    std::vector<double> direct;
+    std::vector<double> held;
     // When each level was sent: levels are never repeated within a run's window.
     QHash<int, qint64> sentAt;
     qint64 lastFrameAt = 0;
@@ -90,6 +94,7 @@ void latency(bool spaced)
             // plus its spacing, when that lies after the message came.
             const qint64 wait = std::max<qint64>(0, lastFrameAt + kPacingUs - *found);
             samples.push_back(double(at - *found - wait) / 1000.0);
+            (wait > 0 ? held : direct).push_back(double(at - *found - wait) / 1000.0);
         }
         lastFrameAt = at;
     });
@@ -111,6 +116,10 @@ void latency(bool spaced)
                : "OSC -> frame to the module at 250 msg/s, beyond pacing",
         QStringLiteral("p50 %1 ms, p99 %2 ms (%3 frames)").arg(p50, 0, 'f', 2).arg(p99, 0, 'f', 2).arg(samples.size()),
         QStringLiteral("p99 <= %1 ms").arg(kLatencyGoalMs), p99 <= kLatencyGoalMs && samples.size() > 50);
+    if (!spaced)
+        std::printf("   (sent at once: p99 %.2f ms of %zu; held for pacing: p99 %.2f ms past the wait, of %zu)\n",
+                    bench_support::percentile(direct, 0.99), direct.size(), bench_support::percentile(held, 0.99),
+                    held.size());
 }
 
 void feedbackRate(int seconds)
