@@ -133,6 +133,9 @@ const char *const kAllKeys[] = {
     "backup.why.not_a_list", "backup.why.too_many", "backup.why.language", "backup.why.host", "backup.why.range",
     "backup.why.preset", "backup.why.color_list", "backup.why.slot", "backup.why.effect_code",
     "backup.setting.rig.v1", "backup.setting.rig.target", "backup.why.rig", "backup.why.target", "live.banner.fixtures",
+    "osc.section", "osc.enabled", "osc.listen_address", "osc.port", "osc.senders", "osc.senders.hint",
+    "osc.feedback", "osc.feedback.hint", "osc.listening", "osc.beyond", "osc.command_line", "osc.bind_error",
+    "osc.refused", "osc.monitor",
 };
 
 // Spanish or Japanese texts that are the English text on purpose, each with its reason.
@@ -160,6 +163,7 @@ const struct {
     {"live.sacn", "es,ja", "a protocol's name"},
     {"live.artnet", "es,ja", "a protocol's name"},
     {"live.ola", "es,ja", "a program's name"},
+    {"osc.section", "es,ja", "a protocol's name"},
 };
 
 bool keptAsEnglish(const QString &key, const QString &language)

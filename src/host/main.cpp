@@ -1,6 +1,7 @@
 // Tindra: the program the user starts. It owns no application logic: it opens the one
 // 380 × 800 window, registers the platform services App uses, and runs App's root in it.
 #include "live_input/live_input_command_line.h"
+#include "osc/osc_command_line.h"
 #include "main/app_entry.h"
 #include "main/kelo_app.h"
 #include "main/rig_command_line.h"
@@ -12,6 +13,7 @@
 #include "services/app_directories.h"
 #include "services/key_value_store.h"
 #include "services/live_input_prefs.h"
+#include "services/osc_prefs.h"
 #include "services/qsettings_key_value_store.h"
 #include "services/unix_signal_watcher.h"
 
@@ -47,6 +49,7 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     live_input::addCommandLineOptions(parser);
     rig_command_line::addCommandLineOptions(parser);
+    osc::addCommandLineOptions(parser);
     StartOptions::addCommandLineOptions(parser);
 }
 
@@ -117,6 +120,11 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    const osc::CommandLineResult oscOptions = osc::readCommandLineOptions(parser);
+    if (!oscOptions.error.isEmpty()) {
+        QTextStream(stderr) << "Tindra: " << oscOptions.error << Qt::endl;
+        return 2;
+    }
     QString startError;
     const std::optional<StartOptions> start = StartOptions::fromParser(parser, &startError);
     if (!start) {
@@ -134,6 +142,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     LiveInputPrefs::setRunOverrides(options.overrides);
+    OscPrefs::setRunOverrides(oscOptions.overrides);
 
     registerService("app_directories", [] { AppDirectories::registerService(); });
     registerService("key_value_store", [] {

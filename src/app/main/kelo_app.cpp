@@ -82,6 +82,7 @@ void KeloApp::_ensureShell()
     _shell = new AppShell(_state.controller(), _state.localeMode(),
                           [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
     _shell->setLiveInput(&_state.liveInput());
+    _shell->setOsc(&_state.osc());
     layout()->addWidget(_shell);
     if (_splash)
         _splash->raise();

@@ -1,6 +1,7 @@
 #include "main/kelo_app_state.h"
 
 #include "services/live_input_prefs.h"
+#include "services/osc_prefs.h"
 #include "services/locale_prefs.h"
 
 #include <QTimer>
@@ -25,6 +26,7 @@ void KeloAppState::start()
     QTimer::singleShot(0, this, &KeloAppState::_loadLocale);
     // Off unless stored or given on the command line: nothing is bound before that.
     QTimer::singleShot(0, this, [this] { _liveInput.configure(LiveInputPrefs::effective()); });
+    QTimer::singleShot(0, this, [this] { _osc.configure(OscPrefs::effective()); });
 }
 
 QCoro::Task<> KeloAppState::_autoConnect()

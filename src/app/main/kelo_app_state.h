@@ -3,6 +3,7 @@
 #include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
+#include "osc/osc_server.h"
 #include "services/locale_mode.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ public:
     PassThroughController &controller() { return _rig->controller(); }
     FixtureRig &rig() { return *_rig; }
     live_input::LiveInput &liveInput() { return _liveInput; }
+    osc::OscServer &osc() { return _osc; }
     LocaleMode localeMode() const { return _localeMode; }
     bool showSplash() const { return _showSplash; }
     bool autoConnecting() const { return _autoConnecting; }
@@ -41,6 +43,7 @@ private:
 
     std::unique_ptr<FixtureRig> _rig = FixtureRig::fromStore();
     live_input::LiveInput _liveInput{_rig->controller()};
+    osc::OscServer _osc;
     bool _autoConnecting = false;
     LocaleMode _localeMode = LocaleMode::Auto;
     bool _showSplash = true;

@@ -2,6 +2,7 @@
 
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
+#include "osc/osc_server.h"
 #include "services/locale_prefs.h"
 #include "services/localization.h"
 #include "ui/pages/channels_page/channels_page.h"
@@ -22,6 +23,9 @@
 #include "ui/shell/live_input_banner.h"
 #include "ui/shell/live_input_section.h"
 #include "ui/shell/live_page_follower.h"
+#include "ui/shell/osc_page_controls.h"
+#include "ui/shell/osc_page_feedback.h"
+#include "ui/shell/osc_section.h"
 #include "ui/shell/page_scroller.h"
 #include "ui/shell/page_touch_watcher.h"
 #include "ui/shell/settings_sheet.h"
@@ -166,7 +170,11 @@ AppShell::AppShell(PassThroughController &controller, LocaleMode localeMode,
     _redraw();
 }
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell()
+{
+    if (_osc && _oscControls)
+        _osc->dispatch().removeTarget(osc::Dispatch::kRoot);
+}
 
 // Ctrl+1…4 switch pages as the navigation does; Ctrl+Q closes the window, which ends the
 // application.
@@ -239,6 +247,7 @@ void AppShell::selectPage(int index)
     _navigation->setCurrentIndex(index);
     callIgnoringFailure([this, index] { _pageCalls.setShown(index, true); });
     _sendPage(index);
+    emit currentIndexChanged(index);
 }
 
 bool AppShell::_pageMaySend() const
@@ -295,7 +304,10 @@ void AppShell::_afterFrame()
     if (lastColorCommandMs > _seenColorCommandMs) {
         // A colour reached the fixture, which lights up again whatever power said.
         _seenColorCommandMs = lastColorCommandMs;
-        _powerOn = true;
+        if (!_powerOn) {
+            _powerOn = true;
+            emit powerChanged(true);
+        }
     }
     _shownStatusVersion = _controller.statusVersion();
     _redraw();
@@ -309,9 +321,17 @@ void AppShell::_redraw()
 
 void AppShell::_onPowerPressed()
 {
-    _powerOn = !_powerOn;
+    setPower(!_powerOn);
+}
+
+void AppShell::setPower(bool on)
+{
+    const bool changed = on != _powerOn;
+    _powerOn = on;
     // The icon follows with the controller's notification.
     _controller.cmdPower(_powerOn);
+    if (changed)
+        emit powerChanged(on);
 }
 
 void AppShell::_openConnectionSettings()
@@ -330,6 +350,8 @@ void AppShell::_openConnectionSettings()
     _settingsSheet->setController(&_controller);
     if (_liveInput)
         _settingsSheet->addSection(new LiveInputSection(*_liveInput, _settingsSheet));
+    if (_osc)
+        _settingsSheet->addSection(new OscSection(*_osc, _settingsSheet));
     connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
     connect(_settingsSheet, &SettingsSheet::storedStateReplaced, this, &AppShell::_reloadStoredState);
     _settingsSheet->open();
@@ -358,6 +380,7 @@ void AppShell::openLinkMonitor()
     // Created on opening and gone when closed: a closed monitor listens to nothing.
     _linkMonitor = new LinkMonitor(_controller, this);
     _linkMonitor->setLiveInput(_liveInput);
+    _linkMonitor->setOsc(_osc);
     _linkMonitor->open();
 }
 
@@ -389,4 +412,15 @@ void AppShell::setLiveInput(live_input::LiveInput *input)
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, _liveBanner);
     new LivePageFollower(*input, *this, _controller.clock(), this);
     new PageTouchWatcher(*input, *_body, kPageCount, this);
+}
+
+void AppShell::setOsc(osc::OscServer *server)
+{
+    if (_osc || !server)
+        return;
+    _osc = server;
+    _oscFeedback = new OscPageFeedback(*this, _controller, *server, this);
+    _oscControls = std::make_unique<OscPageControls>(*this, _liveInput, _controller.clock(),
+                                                     [this] { _oscFeedback->sync(); });
+    server->dispatch().addTarget(osc::Dispatch::kRoot, _oscControls.get());
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class BottomNavigation;
 class ChannelsPage;
@@ -25,9 +26,15 @@ class TopBarButton;
 class LiveInputBanner;
 class LinkAwayLine;
 class QVBoxLayout;
+class OscPageControls;
+class OscPageFeedback;
 
 namespace live_input {
 class LiveInput;
+}
+
+namespace osc {
+class OscServer;
 }
 
 namespace shell_internal {
@@ -83,10 +90,22 @@ public:
     // settings sheet, and gives the light back to the pages when a page's control is touched.
     void setLiveInput(live_input::LiveInput *input);
     LiveInputBanner *liveInputBanner() const { return _liveBanner; }
+    // OSC reaches the pages' controls, feedback follows what they show, the settings sheet
+    // gets the OSC section and the link monitor its counters.
+    void setOsc(osc::OscServer *server);
+    // Sets the power switch as pressing it into that state does.
+    void setPower(bool on);
+
     // Over the pages while the module cannot be reached.
     LinkAwayLine *linkAwayLine() const { return _linkAwayLine; }
     // The keyboard focus ring over the window.
     FocusRing *focusRing() const { return _focusRing; }
+
+signals:
+    // The power icon changed.
+    void powerChanged(bool on);
+    // Another page is shown.
+    void currentIndexChanged(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -141,4 +160,7 @@ private:
     QPointer<live_input::LiveInput> _liveInput;
     LiveInputBanner *_liveBanner = nullptr;
     LinkAwayLine *_linkAwayLine = nullptr;
+    QPointer<osc::OscServer> _osc;
+    std::unique_ptr<OscPageControls> _oscControls;
+    OscPageFeedback *_oscFeedback = nullptr;
 };

@@ -92,6 +92,7 @@ QCoro::Task<> ChannelsPageState::sendAllChannelsPublic()
     // Held apart from `this`: the page may go away during a pause.
     PassThroughController *controller = &_controller;
     Clock *clock = &_clock;
+    ++_bulkSends;
     for (int channel = 1; channel <= kChannelCount; ++channel) {
         if (!self)
             co_return;
@@ -100,6 +101,8 @@ QCoro::Task<> ChannelsPageState::sendAllChannelsPublic()
         controller->cmdChannelPwm(channel, level);
         co_await sleepOn(*clock, kBulkPauseMs);
     }
+    if (self)
+        --self->_bulkSends;
 }
 
 void ChannelsPageState::reloadStored()

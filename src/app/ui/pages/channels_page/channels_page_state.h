@@ -47,6 +47,8 @@ public:
     // Every level again, channel 1 first, 2 ms after each frame; nothing at all while
     // the link is down. Levels are read as each channel's turn comes.
     QCoro::Task<> sendAllChannelsPublic();
+    // A bulk send is under way (its last pause included).
+    bool isSendingAll() const { return _bulkSends > 0; }
 
     void _applyConventionalDefaults();
     // Replaces colours by stored ones, channel after channel, then redraws.
@@ -64,6 +66,7 @@ private:
     Clock &_clock;
     std::array<int, kChannelCount> _values{};
     std::array<QRgb, kChannelCount> _colors{};
+    int _bulkSends = 0;
 };
 
 } // namespace channels

@@ -5,6 +5,7 @@
 #include "services/log_filter_prefs.h"
 #include "ui/shell/link_monitor/link_log_model.h"
 #include "ui/shell/link_monitor/live_universe_list.h"
+#include "ui/shell/link_monitor/osc_traffic_line.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icon_font.h"
@@ -177,6 +178,15 @@ void LinkMonitor::setLiveInput(live_input::LiveInput *input)
         return;
     // Under the switches, above the frames.
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, new LiveUniverseList(*input, this));
+}
+
+void LinkMonitor::setOsc(osc::OscServer *server)
+{
+    if (!server || findChild<OscTrafficLine *>())
+        return;
+    // Above the status line.
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->insertWidget(box->indexOf(_status), new OscTrafficLine(*server, this));
 }
 
 void LinkMonitor::_followNewRows()

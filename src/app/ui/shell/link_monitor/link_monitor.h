@@ -16,6 +16,10 @@ namespace live_input {
 class LiveInput;
 }
 
+namespace osc {
+class OscServer;
+}
+
 // The link monitor: a window beside the main one that shows, live, every frame written
 // and every reply received. It listens to the controller only while it is open, so a
 // closed monitor costs nothing. Escape or its close button close it (and delete it).
@@ -27,6 +31,8 @@ public:
     void open();
     // Adds the received universes, behind their own switch.
     void setLiveInput(live_input::LiveInput *input);
+    // Adds the OSC line: messages taken, the bad ones by kind, feedback sent.
+    void setOsc(osc::OscServer *server);
     LinkLogModel *model() const { return _model; }
     QCheckBox *showReceivedSwitch() const { return _showReceived; }
     QCheckBox *showQueriesSwitch() const { return _showQueries; }

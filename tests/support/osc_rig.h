@@ -1,0 +1,44 @@
+#pragma once
+
+#include "live_input/live_input.h"
+#include "osc/osc_message.h"
+#include "osc/osc_server.h"
+#include "shell_harness.h"
+#include "throwaway_home.h"
+
+#include <QByteArray>
+#include <QVariantList>
+#include <memory>
+
+class Clock;
+
+// The whole shell on a loopback module, with OSC listening on 127.0.0.1 (a port of its
+// own) and reaching the shell's pages; messages come from liblo, as from a control surface.
+struct OscRig {
+    // Presets and slots the pages store stay with the rig.
+    ThrowAwayHome home;
+    std::unique_ptr<ShellHarness> harness;
+    std::unique_ptr<live_input::LiveInput> input;
+    std::unique_ptr<osc::OscServer> server;
+
+    ~OscRig();
+
+    // With a clock, feedback is paced on it. With liveInput, the shell also has a live input
+    // (off until configured). False when the shell or the port did not come up.
+    bool start(Clock *clock = nullptr, bool liveInput = false);
+    AppShell &shell() const { return *harness->shell; }
+    quint16 port() const { return server->boundPort(); }
+
+    // Sends one message (arguments by type: int → 'i', double → 'f', QString → 's',
+    // bool → 'T'/'F') with liblo and waits until the server has read it.
+    bool send(const QByteArray &path, const QVariantList &arguments = {});
+    // Sends a datagram as it is and waits until the server has read it (malformed or not).
+    bool sendRaw(const QByteArray &datagram);
+    // Messages and malformed packets the server has read so far.
+    qint64 taken() const;
+};
+
+// The datagram liblo makes of a message.
+QByteArray oscDatagram(const QByteArray &path, const QVariantList &arguments);
+// A bundle (time tag "immediately") holding the datagrams in order.
+QByteArray oscBundle(const QList<QByteArray> &elements);
