@@ -13,7 +13,9 @@ class BottomNavigation;
 class ChannelsPage;
 class ColorTabsPage;
 class CustomPage;
+class FixtureRig;
 class FocusRing;
+class TargetListDialog;
 class LinkMonitor;
 class ModePage;
 class PageScroller;
@@ -87,6 +89,15 @@ public:
     LinkAwayLine *linkAwayLine() const { return _linkAwayLine; }
     // The keyboard focus ring over the window.
     FocusRing *focusRing() const { return _focusRing; }
+    // The rig the pages' commands go to: the status strip names its target and opens the
+    // target list, the address dialog asks which fixture for a group or All, the settings
+    // get the Fixtures section and the monitor a column per fixture.
+    void setRig(FixtureRig *rig);
+    FixtureRig *rig() const { return _rig; }
+    // Opens the target list over the window (a rig of several fixtures).
+    void openTargetList();
+    // The target list or the address dialog's "which fixture" list while open.
+    TargetListDialog *targetList() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -103,6 +114,8 @@ private:
     void _openConnectionSettings();
     void _reloadStoredState();
     void _showSetAddressDialog();
+    // The address dialog for one fixture of the rig; its frame goes to that fixture only.
+    void _showAddressDialogFor(const QString &fixture);
     void _addShortcuts();
     void _retranslate();
     // Asks the page shown to send its state, as a switch to it does; nothing while a live
@@ -141,4 +154,6 @@ private:
     QPointer<live_input::LiveInput> _liveInput;
     LiveInputBanner *_liveBanner = nullptr;
     LinkAwayLine *_linkAwayLine = nullptr;
+    FixtureRig *_rig = nullptr;
+    QPointer<TargetListDialog> _targetList;
 };

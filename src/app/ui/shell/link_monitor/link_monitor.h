@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class FixtureRig;
 class LinkLogModel;
+class QComboBox;
 class PassThroughController;
 class QCheckBox;
 
@@ -27,6 +29,10 @@ public:
     void open();
     // Adds the received universes, behind their own switch.
     void setLiveInput(live_input::LiveInput *input);
+    // A rig: every fixture's frames and replies, each named in a column of its own, and a
+    // choice of one fixture to show alone.
+    void setRig(FixtureRig *rig);
+    QComboBox *fixtureFilter() const { return _fixtureFilter; }
     LinkLogModel *model() const { return _model; }
     QCheckBox *showReceivedSwitch() const { return _showReceived; }
     QCheckBox *showQueriesSwitch() const { return _showQueries; }
@@ -50,6 +56,8 @@ private:
     void _askWhereToSave();
     void _followNewRows();
     void _fitColumns();
+    void _listenToRig();
+    void _fillFixtureFilter();
 
     QPointer<PassThroughController> _controller;
     LinkLogModel *_model = nullptr;
@@ -63,4 +71,7 @@ private:
     QLabel *_status = nullptr;
     QTableView *_table = nullptr;
     QPointer<QFileDialog> _saveDialog;
+    QPointer<FixtureRig> _rig;
+    QList<QMetaObject::Connection> _rigLinks;
+    QComboBox *_fixtureFilter = nullptr;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/rig.h"
+#include "ui/widgets/dialog_frame.h"
+
+#include <QPointer>
+
+class FixtureRig;
+class RigList;
+
+// The target list: All, the groups and every fixture with its link state, address,
+// temperature and battery, live while open. Enter or a tap makes the row the rig's target
+// (stored; nothing is sent) and closes. For the address dialog it lists the fixtures alone
+// and only reports the one chosen (fixtureChosen).
+class TargetListDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    enum class Purpose { ChooseTarget, ChooseFixture };
+
+    TargetListDialog(FixtureRig &rig, Purpose purpose, QWidget *anchor);
+
+    RigList *list() const { return _list; }
+    void open();
+
+signals:
+    void fixtureChosen(const QString &name);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _choose(const model::Target &target);
+    void _retranslate();
+
+    QPointer<FixtureRig> _rig;
+    Purpose _purpose;
+    RigList *_list = nullptr;
+    QPushButton *_close = nullptr;
+};
