@@ -383,11 +383,14 @@ void AppShell::setRig(FixtureRig *rig)
     connect(_strip, &StatusStrip::targetChipTapped, this, &AppShell::openTargetList);
 }
 
-TargetListDialog *AppShell::targetList() const { return _targetList; }
+TargetListDialog *AppShell::targetList() const
+{
+    return _targetList && _targetList->isOpen() ? _targetList.data() : nullptr;
+}
 
 void AppShell::openTargetList()
 {
-    if (!_rig || _targetList)
+    if (!_rig || (_targetList && _targetList->isOpen()))
         return;
     _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseTarget, this);
     _targetList->open();
@@ -413,7 +416,7 @@ void AppShell::_showAddressDialogFor(const QString &fixture)
 void AppShell::_showSetAddressDialog()
 {
     if (_rig && _strip->showsSeveral()) {
-        if (_targetList)
+        if (_targetList && _targetList->isOpen())
             return;
         // A group or All: which fixture's address first.
         _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseFixture, this);

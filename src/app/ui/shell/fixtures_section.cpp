@@ -131,6 +131,10 @@ FixturesSection::FixturesSection(FixtureRig &rig, QWidget *parent) : QWidget(par
     _retranslate();
 }
 
+bool FixturesSection::_busy() const { return _dialog && _dialog->isOpen(); }
+
+DialogFrame *FixturesSection::openDialog() const { return _busy() ? _dialog.data() : nullptr; }
+
 QString FixturesSection::selectedFixture() const
 {
     const int row = _fixtures->currentRow();
@@ -151,7 +155,7 @@ void FixturesSection::_selectFixture(const QString &name)
 
 void FixturesSection::_addFixture()
 {
-    if (!_rig || _dialog)
+    if (!_rig || _busy())
         return;
     QPointer<FixturesSection> self(this);
     _dialog = new RigEntryDialog(
@@ -175,7 +179,7 @@ void FixturesSection::_addFixture()
 void FixturesSection::_editFixture()
 {
     const QString name = selectedFixture();
-    if (!_rig || _dialog || name.isEmpty())
+    if (!_rig || _busy() || name.isEmpty())
         return;
     const model::Fixture *fixture = _rig->rig().fixture(name);
     if (!fixture)
@@ -211,7 +215,7 @@ void FixturesSection::_editFixture()
 void FixturesSection::_removeFixture()
 {
     const QString name = selectedFixture();
-    if (!_rig || _dialog || name.isEmpty() || _rig->count() < 2)
+    if (!_rig || _busy() || name.isEmpty() || _rig->count() < 2)
         return;
     const AppLocalizations texts = AppLocalizations::of(this);
     auto *ask = new DialogFrame(window());
@@ -253,7 +257,7 @@ void FixturesSection::_moveFixture(int step)
 
 void FixturesSection::_newGroup()
 {
-    if (!_rig || _dialog)
+    if (!_rig || _busy())
         return;
     QPointer<FixturesSection> self(this);
     _dialog = new RigEntryDialog(
@@ -280,7 +284,7 @@ void FixturesSection::_newGroup()
 void FixturesSection::_renameGroup()
 {
     const QString name = selectedGroup();
-    if (!_rig || _dialog || name.isEmpty())
+    if (!_rig || _busy() || name.isEmpty())
         return;
     QPointer<FixturesSection> self(this);
     _dialog = new RigEntryDialog(
@@ -297,7 +301,7 @@ void FixturesSection::_renameGroup()
 void FixturesSection::_deleteGroup()
 {
     const QString name = selectedGroup();
-    if (!_rig || _dialog || name.isEmpty())
+    if (!_rig || _busy() || name.isEmpty())
         return;
     const AppLocalizations texts = AppLocalizations::of(this);
     auto *ask = new DialogFrame(window());

@@ -34,7 +34,7 @@ public:
     QPushButton *deleteGroupButton() const { return _deleteGroupButton; }
     QListWidget *memberList() const { return _members; }
     // The add, edit or name dialog, or the question before removing, while open.
-    DialogFrame *openDialog() const { return _dialog; }
+    DialogFrame *openDialog() const;
 
     // The fixture / group selected, empty when none.
     QString selectedFixture() const;
@@ -58,6 +58,8 @@ private:
     void _enableButtons();
     void _retranslate();
     void _selectFixture(const QString &name);
+    // A dialog of the section is open: another waits.
+    bool _busy() const;
 
     QPointer<FixtureRig> _rig;
     QLabel *_heading = nullptr;

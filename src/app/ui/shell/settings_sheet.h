@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QBoxLayout;
 class QVBoxLayout;
+class QScrollArea;
 class QVariantAnimation;
 
 // The settings sheet: a modal panel rising from the bottom of its host over a dimmed
@@ -50,6 +51,8 @@ public:
 
     QComboBox *languageSelector() const { return _selector; }
     QWidget *panel() const { return _panel; }
+    // The rows, scrolled inside the panel when the window is too short for them all.
+    QScrollArea *scrollArea() const { return _scroll; }
     QLabel *headingLabel() const { return _heading; }
     QLabel *languageLabel() const { return _languageLabel; }
     bool flagsRequested() const { return _flagsRequested; }
@@ -85,6 +88,7 @@ private:
 
     std::function<void(LocaleMode)> _onChosen;
     QWidget *_panel = nullptr;
+    QScrollArea *_scroll = nullptr;
     QLabel *_headingIcon = nullptr;
     QLabel *_heading = nullptr;
     QLabel *_languageIcon = nullptr;
