@@ -1,4 +1,5 @@
 #include "controllers/fixture_rig.h"
+#include "live_input/live_input.h"
 #include "model/rig_store.h"
 #include "rig_harness.h"
 #include "services/localization.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/fixtures_section.h"
 #include "ui/shell/link_monitor/link_log_model.h"
 #include "ui/shell/link_monitor/link_monitor.h"
+#include "ui/shell/live_input_section.h"
 #include "ui/shell/rig_entry_dialog.h"
 #include "ui/shell/rig_list.h"
 #include "ui/shell/settings_sheet.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace test_link;
@@ -448,6 +451,40 @@ private slots:
         QVERIFY(section->openDialog());
         QTest::mouseClick(section->openDialog()->buttons().at(1), Qt::LeftButton);
         QVERIFY(h->rig->rig().groups.isEmpty());
+    }
+
+    void liveInputShowsEachStartAddressAndNamesOverlaps()
+    {
+        auto h = makeRigShellHarness(threeFixtures());
+        QVERIFY(h);
+        live_input::LiveInput input(h->rig->controller());
+        h->shell->setLiveInput(&input);
+        QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+        auto *section = h->shell->settingsSheet()->findChild<LiveInputSection *>();
+        QVERIFY(section);
+        const QList<QSpinBox *> fields = section->fixtureAddressFields();
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[0]->accessibleName(), QStringLiteral("A"));
+        QCOMPARE((QList<int>{fields[0]->value(), fields[1]->value(), fields[2]->value()}), (QList<int>{1, 5, 9}));
+        // The settings' single start address is for a single fixture.
+        QVERIFY(!section->addressField()->isVisibleTo(section));
+        // Colour takes four slots: 1-4, 5-8, 9-12 share none.
+        QVERIFY(!section->overlapLabel()->isVisibleTo(section));
+        // B typed to 3 from the keyboard: its slice 3-6 shares 3-4 with A.
+        fields[1]->setFocus(Qt::TabFocusReason);
+        fields[1]->selectAll();
+        QTest::keyClicks(fields[1], QStringLiteral("3"));
+        QTest::keyClick(fields[1], Qt::Key_Return);
+        QCOMPARE(h->rig->rig().fixture("B")->address, 3);
+        QVERIFY(section->overlapLabel()->isVisibleTo(section));
+        QCOMPARE(section->overlapLabel()->text(), english("live.patch.overlap")
+                                                      .replace("{first}", "A")
+                                                      .replace("{second}", "B")
+                                                      .replace("{from}", "3")
+                                                      .replace("{to}", "4"));
+        // The field typed in is the same one still, with the focus.
+        QCOMPARE(section->fixtureAddressFields()[1], fields[1]);
+        QVERIFY(fields[1]->hasFocus());
     }
 
     void monitorNamesAndFiltersFixtures()

@@ -219,12 +219,11 @@ QStringList StatusStrip::_showRig(const AppLocalizations &texts)
 void StatusStrip::_placeAddressChip(bool last)
 {
     auto *row = static_cast<QHBoxLayout *>(_addressChip->parentWidget()->layout());
-    const int wanted = last ? row->indexOf(_lowestBatteryChip) : row->indexOf(_targetChip) + 1;
-    const int now = row->indexOf(_addressChip);
-    if (now == wanted || (last && now == wanted + 1))
+    QWidget *before = last ? static_cast<QWidget *>(_lowestBatteryChip) : static_cast<QWidget *>(_targetChip);
+    if (row->indexOf(_addressChip) == row->indexOf(before) + 1)
         return;
     row->removeWidget(_addressChip);
-    row->insertWidget(last ? row->indexOf(_lowestBatteryChip) + 1 : row->indexOf(_targetChip) + 1, _addressChip);
+    row->insertWidget(row->indexOf(before) + 1, _addressChip);
 }
 
 void StatusStrip::refresh()
