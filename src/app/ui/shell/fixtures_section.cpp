@@ -20,9 +20,8 @@ namespace {
 
 constexpr int kSpacing = 8;
 // Lists show this many rows before they scroll: the sheet stays short with a long rig.
-constexpr int kFixtureRows = 4;
+constexpr int kFixtureRows = 3;
 constexpr int kGroupRows = 3;
-constexpr int kFixtureRowHeight = 42;
 constexpr int kGroupRowHeight = 26;
 constexpr int kListFrame = 4;
 constexpr int kNameRole = Qt::UserRole;
@@ -43,7 +42,8 @@ FixturesSection::FixturesSection(FixtureRig &rig, QWidget *parent) : QWidget(par
 
     _fixtures = new RigList(rig, RigList::Rows::FixturesOnly, this);
     _fixtures->setObjectName(QStringLiteral("fixtureList"));
-    _fixtures->setFixedHeight(kFixtureRows * kFixtureRowHeight + kListFrame);
+    _fixtures->setVisibleRows(kFixtureRows);
+    _fixtures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(_fixtures);
 
     auto *buttons = new QGridLayout;

@@ -7,6 +7,7 @@
 #include "ui/shell/status_strip.h"
 
 #include <QEvent>
+#include <algorithm>
 
 namespace {
 
@@ -73,14 +74,16 @@ QString RigList::_rowText(const model::Target &target) const
     const model::Rig &rig = _rig->rig();
     const QList<int> indices = rig.resolve(target).value_or(QList<int>{});
     if (target.kind == model::Target::Kind::Fixture && indices.size() == 1) {
+        // The name, the link in words, then what the module reports: a line each.
         const FixtureLink &link = _rig->link(indices.first());
-        QStringList details{linkStatusText(link, texts)};
+        QString text = target.name + QLatin1Char('\n') + linkStatusText(link, texts);
         if (link.isConnected()) {
-            details << addressChipText(link.address()) << temperatureChipText(link.temperature());
+            QStringList readings{addressChipText(link.address()), temperatureChipText(link.temperature())};
             if (link.battery())
-                details << batteryChipText(*link.battery());
+                readings << batteryChipText(*link.battery());
+            text += QLatin1Char('\n') + readings.join(kSeparator);
         }
-        return target.name + QLatin1Char('\n') + details.join(kSeparator);
+        return text;
     }
     QList<FixtureReading> readings;
     QStringList names;
@@ -89,10 +92,10 @@ QString RigList::_rowText(const model::Target &target) const
         names << rig.fixtures[index].name;
     }
     const RigSummary summary = summarize(readings);
-    QStringList details{connectedCountText(summary.connected, summary.total, texts)};
+    QString text = targetTitle(target, texts);
     if (target.kind == model::Target::Kind::Group)
-        details.prepend(names.join(QStringLiteral(", ")));
-    return targetTitle(target, texts) + QLatin1Char('\n') + details.join(kSeparator);
+        text += QLatin1Char('\n') + names.join(QStringLiteral(", "));
+    return text + QLatin1Char('\n') + connectedCountText(summary.connected, summary.total, texts);
 }
 
 void RigList::_fill()
@@ -138,6 +141,23 @@ void RigList::_fill()
         const int again = rowOf(current);
         setCurrentRow(again >= 0 ? again : 0);
     }
+    // A row that gained or lost a line of readings changes the height asked for.
+    updateGeometry();
+}
+
+void RigList::setVisibleRows(int rows)
+{
+    _visibleRows = rows;
+    updateGeometry();
+}
+
+QSize RigList::sizeHint() const
+{
+    // Tall enough for a small rig's every row; a long one scrolls.
+    int height = 2 * frameWidth();
+    for (int row = 0; row < std::min(count(), _visibleRows); ++row)
+        height += sizeHintForRow(row);
+    return {QListWidget::sizeHint().width(), height};
 }
 
 void RigList::changeEvent(QEvent *event)

@@ -23,6 +23,9 @@ public:
     // The target of row i (All, a group or a fixture).
     model::Target targetAt(int row) const;
     int rowOf(const model::Target &target) const;
+    // As tall as its first `rows` rows (6 unless set); more scroll.
+    void setVisibleRows(int rows);
+    QSize sizeHint() const override;
 
 signals:
     void chosen(const model::Target &target);
@@ -36,6 +39,7 @@ private:
 
     QPointer<FixtureRig> _rig;
     Rows _rows;
+    int _visibleRows = 6;
     // Rig moves come in bursts: one refill a frame.
     QTimer _refill;
     QHash<int, quint64> _versions;

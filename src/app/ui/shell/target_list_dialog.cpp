@@ -9,19 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-// Rows enough for a small rig without scrolling; a long one scrolls inside the card.
-constexpr int kVisibleRows = 7;
-constexpr int kRowHeightGuess = 44;
-} // namespace
-
 TargetListDialog::TargetListDialog(FixtureRig &rig, Purpose purpose, QWidget *anchor)
     : DialogFrame(anchor), _rig(&rig), _purpose(purpose)
 {
     setObjectName(purpose == Purpose::ChooseTarget ? QStringLiteral("targetList") : QStringLiteral("fixtureChoice"));
     _list = new RigList(rig, purpose == Purpose::ChooseTarget ? RigList::Rows::Targets : RigList::Rows::FixturesOnly,
                         card());
-    _list->setMinimumHeight(std::min(_list->count(), kVisibleRows) * kRowHeightGuess);
     contentLayout()->addWidget(_list);
     connect(_list, &RigList::chosen, this, &TargetListDialog::_choose);
     _close = addButton(QString(), kDismissed);

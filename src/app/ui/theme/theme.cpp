@@ -146,8 +146,6 @@ QTableCornerButton::section { background: @surfaceHigh; border: none; }
 }
 .QListWidget::item, RigList::item { padding: 3px 6px; }
 RigList { font-size: @smallpx; }
-.QListWidget::indicator, RigList::indicator { width: 14px; height: 14px; border: 1px solid @edge; border-radius: 3px; background: @background; }
-.QListWidget::indicator:checked, RigList::indicator:checked { background: @primary; border-color: @primary; }
 )");
     const int border = 1;
     const std::pair<const char *, QString> values[] = {
