@@ -142,6 +142,7 @@ const char *const kAllKeys[] = {
     "rig.group_count.one", "rig.error.name_empty", "rig.error.name_long", "rig.error.name_blank",
     "rig.error.name_chars", "rig.error.name_all", "rig.error.name_taken", "live.patch.heading",
     "live.patch.overlap", "monitor.column.fixture", "monitor.filter_fixture", "monitor.all_fixtures",
+    "rig.set_address",
 };
 
 // Spanish or Japanese texts that are the English text on purpose, each with its reason.

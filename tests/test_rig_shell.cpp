@@ -290,6 +290,31 @@ private slots:
         QCOMPARE(h->rig->target(), Target::all());
     }
 
+    void targetListLeadsToTheAddressOfTheFixtureInView_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("asked"); // the dialog that opens next
+        QTest::newRow("a fixture's row: its own address") << 4 << "addressDialogFor:C";
+        QTest::newRow("a group's row: which fixture first") << 1 << "fixtureChoice";
+    }
+    void targetListLeadsToTheAddressOfTheFixtureInView()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, asked);
+        auto h = makeRigShellHarness(threeFixtures(), {Group{"Front", {"A", "B"}}});
+        QVERIFY(h);
+        TargetListDialog *list = openTargetList(*h, Input::Mouse);
+        QVERIFY(list);
+        list->list()->setCurrentRow(row);
+        QTest::mouseClick(list->addressButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), kUiTimeoutMs);
+        QWidget *next = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((next = h->shell->window()->findChild<QWidget *>(asked)) && next->isVisible(),
+                                 kUiTimeoutMs);
+        // Looking is no choice: the target stays.
+        QCOMPARE(h->rig->target(), Target::all());
+    }
+
     void addingAFixtureConnectsAndSaysItAnswered()
     {
         auto h = makeRigShellHarness(threeFixtures());

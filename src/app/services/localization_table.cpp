@@ -429,6 +429,7 @@ constexpr Row kRows[] = {
     {"monitor.column.fixture", "灯具", "fixture", "equipo", "照明器具"},
     {"monitor.filter_fixture", "只显示一台灯具", "Show one fixture", "Mostrar un equipo", "1 台だけ表示"},
     {"monitor.all_fixtures", "全部灯具", "All fixtures", "Todos los equipos", "すべての照明器具"},
+    {"rig.set_address", "设置地址…", "Set address…", "Fijar dirección…", "アドレス設定…"},
 };
 
 localization_internal::TextTable buildTable()

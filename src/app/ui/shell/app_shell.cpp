@@ -43,6 +43,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -393,6 +394,19 @@ void AppShell::openTargetList()
     if (!_rig || (_targetList && _targetList->isOpen()))
         return;
     _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseTarget, this);
+    auto address = std::make_shared<std::optional<QString>>();
+    connect(_targetList, &TargetListDialog::addressRequested, this,
+            [address](const QString &fixture) { *address = fixture; });
+    // Once the list has closed and given the focus back: the fixture of the row in view, or
+    // the question which one.
+    connect(_targetList, &DialogFrame::finished, this, [this, address] {
+        if (!*address)
+            return;
+        if ((*address)->isEmpty())
+            _askFixtureForAddress();
+        else
+            _showAddressDialogFor(**address);
+    });
     _targetList->open();
 }
 
@@ -416,18 +430,7 @@ void AppShell::_showAddressDialogFor(const QString &fixture)
 void AppShell::_showSetAddressDialog()
 {
     if (_rig && _strip->showsSeveral()) {
-        if (_targetList && _targetList->isOpen())
-            return;
-        // A group or All: which fixture's address first.
-        _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseFixture, this);
-        auto chosen = std::make_shared<QString>();
-        connect(_targetList, &TargetListDialog::fixtureChosen, this, [chosen](const QString &name) { *chosen = name; });
-        // Opened once the list has closed and given the focus back.
-        connect(_targetList, &DialogFrame::finished, this, [this, chosen] {
-            if (!chosen->isEmpty())
-                _showAddressDialogFor(*chosen);
-        });
-        _targetList->open();
+        _askFixtureForAddress();
         return;
     }
     auto *dialog = new AddressDialog(_controller.address(), this);
@@ -435,6 +438,22 @@ void AppShell::_showSetAddressDialog()
         _controller.cmdEncodePoints((address >> kAddressHighShift) & kAddressByteMask, address & kAddressByteMask);
     });
     dialog->open();
+}
+
+void AppShell::_askFixtureForAddress()
+{
+    if (!_rig || (_targetList && _targetList->isOpen()))
+        return;
+    // A group or All: which fixture's address first.
+    _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseFixture, this);
+    auto chosen = std::make_shared<QString>();
+    connect(_targetList, &TargetListDialog::fixtureChosen, this, [chosen](const QString &name) { *chosen = name; });
+    // Opened once the list has closed and given the focus back.
+    connect(_targetList, &DialogFrame::finished, this, [this, chosen] {
+        if (!chosen->isEmpty())
+            _showAddressDialogFor(*chosen);
+    });
+    _targetList->open();
 }
 
 void AppShell::_retranslate()

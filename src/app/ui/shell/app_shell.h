@@ -116,6 +116,8 @@ private:
     void _showSetAddressDialog();
     // The address dialog for one fixture of the rig; its frame goes to that fixture only.
     void _showAddressDialogFor(const QString &fixture);
+    // Which fixture's address, then its address dialog.
+    void _askFixtureForAddress();
     void _addShortcuts();
     void _retranslate();
     // Asks the page shown to send its state, as a switch to it does; nothing while a live

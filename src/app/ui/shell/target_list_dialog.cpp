@@ -17,7 +17,21 @@ TargetListDialog::TargetListDialog(FixtureRig &rig, Purpose purpose, QWidget *an
                         card());
     contentLayout()->addWidget(_list);
     connect(_list, &RigList::chosen, this, &TargetListDialog::_choose);
+    if (purpose == Purpose::ChooseTarget) {
+        constexpr int kAddress = 1;
+        _address = addButton(QString(), kAddress);
+        _address->setObjectName(QStringLiteral("setAddressButton"));
+        // A plain button closes with its result; the row in view says which fixture.
+        disconnect(_address, &QPushButton::clicked, this, nullptr);
+        connect(_address, &QPushButton::clicked, this, [this] {
+            const model::Target row = _list->targetAt(_list->currentRow());
+            emit addressRequested(row.kind == model::Target::Kind::Fixture ? row.name : QString());
+            done(kAddress);
+        });
+    }
     _close = addButton(QString(), kDismissed);
+    // Enter chooses the row; Close is pressed by its own key.
+    setDefaultButton(nullptr);
     _retranslate();
 }
 
@@ -56,6 +70,8 @@ void TargetListDialog::_retranslate()
     setTitle(title);
     setAccessibleName(title);
     _list->setAccessibleName(title);
+    if (_address)
+        _address->setText(texts.t(QStringLiteral("rig.set_address")));
     _close->setText(texts.t(_purpose == Purpose::ChooseTarget ? QStringLiteral("common.close")
                                                               : QStringLiteral("common.cancel")));
 }

@@ -22,8 +22,13 @@ public:
     RigList *list() const { return _list; }
     void open();
 
+    // The target list's way to a fixture's address, whatever room the strip has for its chip.
+    QPushButton *addressButton() const { return _address; }
+
 signals:
     void fixtureChosen(const QString &name);
+    // "Set address…" was pressed: for the fixture of the current row, or empty to ask which.
+    void addressRequested(const QString &fixture);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -36,4 +41,5 @@ private:
     Purpose _purpose;
     RigList *_list = nullptr;
     QPushButton *_close = nullptr;
+    QPushButton *_address = nullptr;
 };
