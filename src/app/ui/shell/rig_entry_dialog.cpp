@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kCardWidth = 340;
+
 QLabel *errorLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
@@ -42,7 +44,10 @@ RigEntryDialog::RigEntryDialog(FixtureRig &rig, const QString &titleKey, const Q
     contentLayout()->addWidget(_nameLabel);
     contentLayout()->addWidget(_name);
     contentLayout()->addWidget(_nameError);
-    connect(_name, &QLineEdit::textEdited, this, [this] { _showError(_nameError, _name, {}); });
+    connect(_name, &QLineEdit::textEdited, this, [this] {
+        _showError(_nameError, _name, {});
+        setCardWidth(kCardWidth);
+    });
     if (endpoint) {
         _endpointLabel = new QLabel(card());
         _endpoint = new QLineEdit(card());
@@ -54,7 +59,10 @@ RigEntryDialog::RigEntryDialog(FixtureRig &rig, const QString &titleKey, const Q
         contentLayout()->addWidget(_endpointLabel);
         contentLayout()->addWidget(_endpoint);
         contentLayout()->addWidget(_endpointError);
-        connect(_endpoint, &QLineEdit::textEdited, this, [this] { _showError(_endpointError, _endpoint, {}); });
+        connect(_endpoint, &QLineEdit::textEdited, this, [this] {
+            _showError(_endpointError, _endpoint, {});
+            setCardWidth(kCardWidth);
+        });
     }
     _cancel = addButton(QString(), kDismissed);
     _ok = addButton(QString(), kDismissed, ButtonRole::Primary);
@@ -62,6 +70,7 @@ RigEntryDialog::RigEntryDialog(FixtureRig &rig, const QString &titleKey, const Q
     // OK checks first and keeps the dialog open while a field is refused.
     disconnect(_ok, &QPushButton::clicked, this, nullptr);
     connect(_ok, &QPushButton::clicked, this, &RigEntryDialog::_onOk);
+    setCardWidth(kCardWidth);
     _retranslate();
 }
 
@@ -99,12 +108,15 @@ void RigEntryDialog::_onOk()
             _showError(_endpointError, _endpoint, {});
         }
     }
+    // The card grows by the lines of the words shown under the fields.
+    setCardWidth(kCardWidth);
     if (!nameProblem.isEmpty() || !endpointFine) {
         (nameProblem.isEmpty() ? _endpoint : _name)->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (const QString refused = _apply ? _apply(name, endpoint) : QString(); !refused.isEmpty()) {
         _showError(_nameError, _name, refused);
+        setCardWidth(kCardWidth);
         _name->setFocus(Qt::OtherFocusReason);
         return;
     }
