@@ -393,6 +393,37 @@ private slots:
         }
     }
 
+    void editingRenamesAndMovesToAnotherModule()
+    {
+        auto h = makeRigShellHarness(threeFixtures(), {Group{"Front", {"A", "B"}}}, Target::fixture("B"));
+        QVERIFY(h);
+        FakeModule elsewhere;
+        QVERIFY(elsewhere.listen());
+        FixturesSection *section = openFixturesSection(*h);
+        QVERIFY(section);
+        // Enter on a fixture's row edits it, as the button does.
+        section->fixtureList()->setFocus(Qt::TabFocusReason);
+        section->fixtureList()->setCurrentRow(1);
+        QTest::keyClick(section->fixtureList(), Qt::Key_Return);
+        auto *dialog = qobject_cast<RigEntryDialog *>(section->openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameField()->text(), QStringLiteral("B"));
+        QCOMPARE(dialog->endpointField()->text(), QStringLiteral("127.0.0.1:") + QString::number(h->module(1).port()));
+        dialog->nameField()->selectAll();
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Bravo"));
+        dialog->endpointField()->selectAll();
+        QTest::keyClicks(dialog->endpointField(), QStringLiteral("127.0.0.1:") + QString::number(elsewhere.port()));
+        QTest::keyClick(dialog->endpointField(), Qt::Key_Return);
+        QCOMPARE(fixtureNames(*h->rig), (QStringList{"A", "Bravo", "C"}));
+        // The group and the target follow the name; the link goes to the new module.
+        QCOMPARE(h->rig->rig().group("Front")->members, (QStringList{"A", "Bravo"}));
+        QCOMPARE(h->rig->target(), Target::fixture("Bravo"));
+        QTRY_VERIFY_WITH_TIMEOUT(elsewhere.hasConnection(), kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(section->addedState()->text().startsWith(QStringLiteral("Bravo's module answered")),
+                                 kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(h->shell->statusStrip()->targetChip()->value(), QStringLiteral("Bravo"), kUiTimeoutMs);
+    }
+
     void removingAsksFirstAndKeepsTheLast()
     {
         auto h = makeRigShellHarness(threeFixtures(), {Group{"Front", {"A", "B"}}});
@@ -472,6 +503,14 @@ private slots:
         members->setCurrentRow(0);
         QTest::keyClick(members, Qt::Key_Space);
         QCOMPARE(h->rig->rig().group("Back")->members, (QStringList{"A", "C"}));
+        QTest::mouseClick(section->renameGroupButton(), Qt::LeftButton);
+        dialog = qobject_cast<RigEntryDialog *>(section->openDialog());
+        QVERIFY(dialog);
+        dialog->nameField()->selectAll();
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Rear"));
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QCOMPARE(h->rig->rig().group("Rear")->members, (QStringList{"A", "C"}));
+        QCOMPARE(section->selectedGroup(), QStringLiteral("Rear"));
         QTest::mouseClick(section->deleteGroupButton(), Qt::LeftButton);
         QVERIFY(section->openDialog());
         QTest::mouseClick(section->openDialog()->buttons().at(1), Qt::LeftButton);

@@ -32,7 +32,10 @@ RigList::RigList(FixtureRig &rig, Rows rows, QWidget *parent) : QListWidget(pare
             _refill.start();
     };
     // Fixtures added, moved or renamed show at once; telemetry waits for the next frame.
-    connect(&rig, &FixtureRig::rigChanged, this, &RigList::_fill);
+    connect(&rig, &FixtureRig::rigChanged, this, [this] {
+        _versions.clear();
+        _fill();
+    });
     connect(&rig, &FixtureRig::targetChanged, this, &RigList::_fill);
     // Colour frames move no statusVersion and change nothing a row says.
     connect(&rig, &FixtureRig::linkChanged, this, [this, later](int index) {

@@ -162,7 +162,11 @@ void StatusStrip::setRig(FixtureRig *rig)
         if (!_rigTimer.isActive())
             _rigTimer.start();
     };
-    connect(rig, &FixtureRig::rigChanged, this, later);
+    connect(rig, &FixtureRig::rigChanged, this, [this, later] {
+        // Indices moved with the fixtures.
+        _rigVersions.clear();
+        later();
+    });
     connect(rig, &FixtureRig::targetChanged, this, later);
     // A link outside the controller's first one moves only the rig's words; colour frames
     // (no statusVersion step) change nothing shown.
