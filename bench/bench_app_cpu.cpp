@@ -4,9 +4,13 @@
 // throw-away HOME, waits for it to settle, then reads its CPU time (all threads, from
 // /proc/<pid>/stat) and its wake-ups (voluntary context switches) over the measured time.
 // CPU time is the process's own, so other work on the machine barely changes it.
+// The rig rows drive 32 fixtures (loopback peers of this process, answering as modules do):
+// at rest, all 32 unreachable, and following a 44 Hz sACN universe with the colour patch.
 // Usage: bench_app_cpu [--seconds N] [--settle N] [--only TEXT]
 // $TINDRA_PROGRAM names the program, else the build tree's src/host/Tindra.
 #include "bench_support.h"
+#include "dmx_packets.h"
+#include "wire_peers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +18,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -31,6 +36,11 @@ constexpr double kRestGoal = 0.5;
 constexpr double kPlayingGoal = 1.0;
 constexpr double kMonitorOverColorGoal = 0.5;
 constexpr double kUnreachableGoal = 1.0;
+constexpr double kRigRestGoal = 0.5;
+constexpr double kRigUnreachableGoal = 1.0;
+constexpr double kRigFollowingGoal = 4.0;
+constexpr int kRigFixtures = 32;
+constexpr int kUniverseHz = 44;
 
 enum class Link { Sim, Closed };
 
@@ -41,6 +51,8 @@ struct State {
     double goalPercent;
     // The row's goal is relative to the Color page's row (the monitor opens over it).
     bool overColorPage = false;
+    // Runs beside the measured program (a desk sending a universe).
+    bool followsUniverse = false;
 };
 
 struct Measured {
@@ -127,6 +139,44 @@ int main(int argc, char *argv[])
     const quint16 closed = closedLoopbackPort();
 
     const auto page = [](const char *name) { return QStringList{QStringLiteral("--page"), QString::fromLatin1(name)}; };
+    // The rig: 32 fixtures on peers of this process, or on closed loopback ports.
+    WirePeers peers;
+    if (!peers.listen(kRigFixtures)) {
+        std::fprintf(stderr, "cannot listen on loopback\n");
+        return 1;
+    }
+    QStringList rigArgs;
+    QStringList awayRigArgs;
+    for (int i = 0; i < kRigFixtures; ++i) {
+        rigArgs << QStringLiteral("--fixture") << QStringLiteral("F%1=127.0.0.1:%2@%3").arg(i + 1).arg(peers.port(i)).arg(1 + 4 * i);
+        awayRigArgs << QStringLiteral("--fixture") << QStringLiteral("F%1=127.0.0.1:%2").arg(i + 1).arg(closedLoopbackPort());
+    }
+    const quint16 universePort = dmx_packets::freeUdpPort();
+    const QStringList followArgs = rigArgs + QStringList{QStringLiteral("--input"), QStringLiteral("sacn"),
+                                                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(universePort),
+                                                         QStringLiteral("--personality"), QStringLiteral("colour")};
+    // A desk fading every fixture's colour at 44 Hz; the peers' records are emptied as it goes.
+    dmx_packets::Sender desk(universePort);
+    int packet = 0;
+    QTimer universe;
+    universe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&universe, &QTimer::timeout, [&] {
+        ++packet;
+        QByteArray levels(512, '\0');
+        for (int f = 0; f < kRigFixtures; ++f) {
+            levels[4 * f] = char(255);
+            levels[4 * f + 1] = char((packet + f) % 256);
+            levels[4 * f + 2] = char((packet * 3) % 256);
+            levels[4 * f + 3] = char(128);
+        }
+        dmx_packets::SacnOptions options;
+        options.sequence = std::uint8_t(packet);
+        desk.send(dmx_packets::sacn(levels, options));
+        if (packet % kUniverseHz == 0)
+            for (int p = 0; p < peers.count(); ++p)
+                peers.take(p);
+    });
+
     const std::vector<State> states{
         {"Color page at rest", {}, Link::Sim, kRestGoal},
         {"Mode page at rest", page("mode"), Link::Sim, kRestGoal},
@@ -138,6 +188,9 @@ int main(int argc, char *argv[])
         {"unreachable: Mode page", page("mode"), Link::Closed, kUnreachableGoal},
         {"unreachable: Custom page", page("custom"), Link::Closed, kUnreachableGoal},
         {"unreachable: Channels page", page("channels"), Link::Closed, kUnreachableGoal},
+        {"rig of 32 connected, Color page at rest", rigArgs, Link::Sim, kRigRestGoal},
+        {"rig of 32 all unreachable", awayRigArgs, Link::Closed, kRigUnreachableGoal},
+        {"rig of 32 following 44 Hz sACN (colour)", followArgs, Link::Sim, kRigFollowingGoal, false, true},
     };
 
     std::printf("%-40s %-36s %-22s %s\n", "state (CPU % of one core)", "measured", "goal", "");
@@ -147,7 +200,12 @@ int main(int argc, char *argv[])
         if (!only.isEmpty() && !QString::fromLatin1(state.name).contains(only, Qt::CaseInsensitive))
             continue;
         const quint16 port = state.link == Link::Sim ? sim.port() : closed;
+        if (state.followsUniverse)
+            universe.start(1000 / kUniverseHz);
         const auto m = measure(program, state, port, settleS, seconds);
+        universe.stop();
+        for (int p = 0; p < peers.count(); ++p)
+            peers.take(p);
         if (!m) {
             std::printf("%-40s %-36s %-22s %s\n", state.name, "(Tindra did not run)", "", "MISSED");
             failed = true;

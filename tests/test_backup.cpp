@@ -36,6 +36,9 @@ json fullState()
         {"channel_color_1", 0xFFFF0000u},
         {"channel_color_20", 0},
         {"log_filter_show_recv", false},
+        {"rig.v1", R"({"version":1,"fixtures":[{"name":"A","host":"127.0.0.1","port":5000,"address":1},)"
+                   R"({"name":"B","host":"127.0.0.2","port":5001,"address":5}],"groups":[{"name":"G","members":["B"]}]})"},
+        {"rig.target", "group:G"},
     };
 }
 
@@ -78,6 +81,7 @@ private slots:
         backup::apply(std::get<Values>(full));
         const QStringList before = storedBackupKeys();
         QVERIFY(before.join(u'\n').contains(QStringLiteral("preferred_port=5000")));
+        QVERIFY(before.join(u'\n').contains(QStringLiteral("rig.target=group:G")));
 
         const QString path = _dir->filePath(QStringLiteral("export.json"));
         QVERIFY(backup::writeFile(path, backup::encode(backup::collect(), QDateTime::currentDateTimeUtc())));
@@ -127,6 +131,10 @@ private slots:
         QTest::newRow("damaged custom colours") << fileWith(json{{"custom.presets.v1", R"(["red"])"}}) << "backup.error.value" << "Invalid value in the backup: custom colors: damaged color list";
         QTest::newRow("five custom slots") << with(R"({"custom.saved_slots.v1": "[null,null,null,null,null]"})") << "backup.error.value" << "Invalid value in the backup: custom slots: 5 entries (at most 4)";
         QTest::newRow("unknown favourite") << with(R"({"mode_favorite_effects": "[141,9999]"})") << "backup.error.value" << "Invalid value in the backup: favorite effects: unknown effect code";
+        QTest::newRow("damaged rig") << fileWith(json{{"rig.v1", R"({"version":1,"fixtures":[{"name":"A","host":"h","port":1,"address":600}]})"}})
+                                     << "backup.error.value" << "Invalid value in the backup: fixtures and groups: damaged fixture list";
+        QTest::newRow("unknown target form") << with(R"({"rig.target": "room:A"})") << "backup.error.value"
+                                             << "Invalid value in the backup: target: not a valid target";
         QTest::newRow("deep nesting") << QByteArray(100000, '[') << "backup.error.format" << "This is not a Tindra backup.";
         // Their readers stop at a NUL and would take "[139]" for the whole value.
         QTest::newRow("NUL after a valid list") << fileWith(json{{"mode_favorite_effects", std::string("[139]\0", 6)}})

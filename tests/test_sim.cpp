@@ -97,6 +97,7 @@ private slots:
     void faultGarbageBeforeReply();
 
     void programAnswersBothQueries();
+    void programServesSeveralFixtures();
     void programEndIsJudged_data();
     void programEndIsJudged();
 };
@@ -497,6 +498,43 @@ void TestSim::programAnswersBothQueries()
     QCOMPARE(textOf(frames[0], "reply"), QStringLiteral("7e ff 12 01 2c ff ff ff ef"));
     QCOMPARE(textOf(frames[1], "cmd"), QStringLiteral("queryTempBattery"));
     QVERIFY(frames[1].value("t_us", 0LL) >= frames[0].value("t_us", 0LL));
+    QVERIFY2(process.stop(), qPrintable(process.fault()));
+}
+
+// --count: independent modules on consecutive ports, each with its own address and state,
+// each event line naming its fixture.
+void TestSim::programServesSeveralFixtures()
+{
+    SimProcess process({QStringLiteral("--count"), QStringLiteral("3")});
+    QVERIFY2(process.start(), qPrintable(process.errorString()));
+    QVERIFY(process.waitFor([](const SimProcess::Event &e) { return e.value("fixture", 0) == 3; }, kTimeoutMs));
+    const auto listening = process.eventsNamed("listening");
+    QCOMPARE(listening.size(), size_t(3));
+    std::vector<quint16> ports;
+    for (const auto &event : listening)
+        ports.push_back(quint16(event.value("port", 0)));
+    QCOMPARE(ports[0], process.port());
+    QVERIFY(ports[1] != ports[0] && ports[2] != ports[0] && ports[2] != ports[1]);
+
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress(QHostAddress::LocalHost), ports[size_t(i)]);
+        QVERIFY(client.waitForConnected(kTimeoutMs));
+        client.write(Protocol::queryAddress());
+        client.flush();
+        QVERIFY(QTest::qWaitFor([&] { return client.bytesAvailable() >= kReplySize; }, kTimeoutMs));
+        QCOMPARE(client.readAll(), FixtureSimulator::addressReply(i + 1));
+        if (i == 1) {
+            client.write(Protocol::power(false));
+            client.flush();
+            QVERIFY(process.waitFor([](const SimProcess::Event &e) {
+                return textOf(e, "event") == QLatin1String("frame") && textOf(e, "cmd") == QLatin1String("powerOff");
+            }, kTimeoutMs));
+        }
+    }
+    for (const auto &frame : process.eventsNamed("frame"))
+        if (textOf(frame, "cmd") == QLatin1String("powerOff"))
+            QCOMPARE(frame.value("fixture", 0), 2);
     QVERIFY2(process.stop(), qPrintable(process.fault()));
 }
 

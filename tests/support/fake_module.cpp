@@ -10,6 +10,10 @@ FakeModule::FakeModule(QObject *parent) : QObject(parent)
                 _socket->deleteLater();
             _socket = socket;
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            if (!_reading) {
+                socket->setReadBufferSize(1);
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
+            }
             connect(socket, &QTcpSocket::readyRead, this, &FakeModule::_onReadyRead);
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -32,6 +36,21 @@ void FakeModule::dropConnection()
     }
 }
 
+void FakeModule::setReading(bool reading)
+{
+    _reading = reading;
+    if (!_socket)
+        return;
+    if (!reading) {
+        // Qt then reads at most one byte ahead; the system's buffer fills and the window closes.
+        _socket->setReadBufferSize(1);
+        _socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
+        return;
+    }
+    _socket->setReadBufferSize(0);
+    QMetaObject::invokeMethod(_socket, [socket = _socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
+}
+
 void FakeModule::send(const QByteArray &bytes)
 {
     if (_socket) {
@@ -43,6 +62,8 @@ void FakeModule::send(const QByteArray &bytes)
 void FakeModule::_onReadyRead()
 {
     auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!_reading)
+        return;
     QByteArray bytes = socket->readAll();
     // A read may hand over a block of the socket's buffer many times its size; what is kept
     // is kept at its own size, so a long test's memory figures measure the app, not this log.

@@ -27,6 +27,11 @@ public:
     int connectionCount() const { return _accepted; }
     void send(const QByteArray &bytes);
     void dropConnection();
+    // A module that stops reading (false): nothing more is taken from the connection, and
+    // its receive buffer is made small, so the sender's socket soon holds what it writes.
+    // true reads again, everything that waited first.
+    void setReading(bool reading);
+    bool isReading() const { return _reading; }
 
     // Answer "queryAddress" / "queryTempBattery" frames automatically.
     bool answerQueries = true;
@@ -55,4 +60,5 @@ private:
     QByteArray _buffer;
     QList<QByteArray> _frames;
     int _accepted = 0;
+    bool _reading = true;
 };

@@ -1,6 +1,7 @@
 #include "controllers/fixture_rig.h"
 
 #include "model/rig_store.h"
+#include "services/live_input_prefs.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -34,7 +35,11 @@ FixtureRig::FixtureRig(const Rig &rig, const Target &target, Storage storage, bo
 
 std::unique_ptr<FixtureRig> FixtureRig::fromStore()
 {
-    const model::rig_store::Loaded loaded = model::rig_store::load(FixtureLink::defaultEndpoints()[0]);
+    model::rig_store::Loaded loaded = model::rig_store::load(FixtureLink::defaultEndpoints()[0]);
+    // The one module of an earlier version followed live input from the stored start address:
+    // the rig made from it keeps that address for when more fixtures join.
+    if (!loaded.stored && !model::rig_store::runOverride().rig)
+        loaded.rig.fixtures.first().address = LiveInputPrefs::load().startAddress;
     const bool thisRun = bool(model::rig_store::runOverride().rig) || bool(model::rig_store::runOverride().target);
     return std::make_unique<FixtureRig>(loaded.rig, loaded.target, thisRun ? Storage::ThisRunOnly : Storage::Stored,
                                         !loaded.stored && !model::rig_store::runOverride().rig);

@@ -90,12 +90,30 @@ bool PassThroughController::_send(const QByteArray &frame, const Command &comman
 {
     if (_links.size() == 1)
         return _links.first()->send(frame, command, notify);
+    // The slot is when the fan-out began: each link's write then comes at the same point of
+    // every slot, and the time the writes take is not added to the spacing.
+    const qint64 startUs = _clockUs();
     bool taken = false;
     for (FixtureLink *link : std::as_const(_links))
         taken = link->send(frame, command, notify) || taken;
     if (taken)
-        _lastFanOutUs = _clockUs();
+        _lastFanOutUs = startUs;
     return taken;
+}
+
+bool PassThroughController::isConnected() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnected();
+    return std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnected(); });
+}
+
+bool PassThroughController::isConnectingUi() const
+{
+    if (_links.size() <= 1)
+        return _link->isConnectingUi();
+    return !isConnected()
+           && std::any_of(_links.cbegin(), _links.cend(), [](const FixtureLink *link) { return link->isConnectingUi(); });
 }
 
 qint64 PassThroughController::_lastWriteUs() const

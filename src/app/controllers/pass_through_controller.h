@@ -20,8 +20,8 @@
 // source when they write and skip values the fixture already has. Each frame passes this one
 // gate once and goes to every link of the set through that link's own gate; a link whose
 // module is away or not reading keeps its control's newest value and holds up no other.
-// The state of link() (the set's first) is forwarded for the callers that read it here;
-// changed() is that of any link of the set.
+// Whether any link of the set is up is answered here; the other state is that of link()
+// (the set's first); changed() is that of any link of the set.
 class PassThroughController : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +60,11 @@ public:
     // ---- the link's state
     QCoro::Task<ConnectResult> connect() { return _link->connect(); }
     QCoro::Task<ConnectResult> reconnectNow() { return _link->reconnectNow(); }
-    bool isConnected() const { return _link->isConnected(); }
-    bool isConnectingUi() const { return _link->isConnectingUi(); }
+    // Some link of the set is up: what a page sends reaches a fixture (a link that is down
+    // keeps the newest value for when it is back).
+    bool isConnected() const;
+    // None is up and one is trying.
+    bool isConnectingUi() const;
     std::optional<int> address() const { return _link->address(); }
     std::optional<int> temperature() const { return _link->temperature(); }
     std::optional<int> battery() const { return _link->battery(); }

@@ -26,6 +26,9 @@ LiveInput::LiveInput(PassThroughController &controller, Clock &clock, QObject *p
 
 void LiveInput::setPatch(const QList<LivePatch::Patched> &fixtures)
 {
+    // One fixture, before and after: the mapping goes on as it was.
+    if (fixtures.size() <= 1 && !isPatched())
+        return;
     _patch.setFixtures(fixtures.size() > 1 ? fixtures : QList<LivePatch::Patched>{});
     _patch.setPersonality(_settings.personality);
     _mapping.reset();
