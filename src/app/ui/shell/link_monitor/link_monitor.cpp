@@ -46,6 +46,7 @@ constexpr const char *kTimeSample = "0000.000";
 constexpr const char *kDirectionSample = "←";
 constexpr const char *kCommandSample = "queryTempBattery";
 constexpr const char *kFixtureSample = "Fixture 10";
+constexpr int kFixtureColumnMax = 120;
 constexpr const char *kBytesSample = "7E FF 00 00 00 00 00 00 BF";
 constexpr const char *kTextFileName = "tindra-link.txt";
 }
@@ -224,6 +225,7 @@ void LinkMonitor::_listenToRig()
     _table->setColumnHidden(LinkLogModel::FixtureColumn, !several);
     _fixtureFilter->setVisible(several);
     _fillFixtureFilter();
+    _fitColumns();
 }
 
 void LinkMonitor::_fillFixtureFilter()
@@ -309,16 +311,21 @@ void LinkMonitor::_fitColumns()
     QFont headerFont = columns->font();
     headerFont.setBold(true);
     const QFontMetrics titles(headerFont);
-    const auto fit = [&](LinkLogModel::Column column, const char *sample) {
+    const auto fit = [&](LinkLogModel::Column column, const QString &sample) {
         const QString title = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        columns->resizeSection(column, std::max(cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding,
+        columns->resizeSection(column, std::max(cells.horizontalAdvance(sample) + kCellPadding,
                                                 titles.horizontalAdvance(title) + kHeaderPadding));
     };
-    fit(LinkLogModel::TimeColumn, kTimeSample);
-    fit(LinkLogModel::FixtureColumn, kFixtureSample);
-    fit(LinkLogModel::DirectionColumn, kDirectionSample);
-    fit(LinkLogModel::CommandColumn, kCommandSample);
-    fit(LinkLogModel::BytesColumn, kBytesSample);
+    fit(LinkLogModel::TimeColumn, QString::fromUtf8(kTimeSample));
+    // The rig's longest name, up to a limit past which names are cut.
+    QString longest = QString::fromUtf8(kFixtureSample);
+    for (int i = 0; _rig && i < _rig->count(); ++i)
+        if (cells.horizontalAdvance(_rig->fixture(i).name) > cells.horizontalAdvance(longest))
+            longest = _rig->fixture(i).name;
+    fit(LinkLogModel::FixtureColumn, cells.elidedText(longest, Qt::ElideRight, kFixtureColumnMax));
+    fit(LinkLogModel::DirectionColumn, QString::fromUtf8(kDirectionSample));
+    fit(LinkLogModel::CommandColumn, QString::fromUtf8(kCommandSample));
+    fit(LinkLogModel::BytesColumn, QString::fromUtf8(kBytesSample));
 }
 
 void LinkMonitor::paintEvent(QPaintEvent *)
