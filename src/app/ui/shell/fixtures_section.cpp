@@ -163,8 +163,8 @@ void FixturesSection::_addFixture()
         [self](const QString &name, const std::optional<Endpoint> &endpoint) -> QString {
             if (!self || !self->_rig || !endpoint)
                 return {};
-            model::Fixture fixture{name, *endpoint, 1};
-            // The next start address after the last fixture's slice is a guess the user can change.
+            // Its live-input start address is set under Live input, where overlaps are named.
+            model::Fixture fixture{name, *endpoint, model::Rig::kMinAddress};
             if (const QString refused = self->_rig->addFixture(fixture); !refused.isEmpty())
                 return refused;
             self->_added = name;

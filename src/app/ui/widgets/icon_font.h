@@ -44,12 +44,8 @@ public:
     static constexpr char16_t kStar = 0xe838;
     static constexpr char16_t kStarBorder = 0xe83a;
     static constexpr char16_t kMonitor = 0xe9e4;  // "monitor_heart": the link monitor
-    // The rig: the target's drop-down, fixtures and groups, moving a row.
+    // The rig's target chip: a tap opens the list of targets.
     static constexpr char16_t kArrowDropDown = 0xe5c5;
-    static constexpr char16_t kLightbulb = 0xe0f0;
-    static constexpr char16_t kGroupWork = 0xe886;
-    static constexpr char16_t kArrowUpward = 0xe5d8;
-    static constexpr char16_t kArrowDownward = 0xe5db;
 
     static constexpr const char *kFamily = "Material Icons";
 
