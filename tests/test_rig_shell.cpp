@@ -424,6 +424,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(h->shell->statusStrip()->targetChip()->value(), QStringLiteral("Bravo"), kUiTimeoutMs);
     }
 
+    void connectionFieldMovesTheTargetsFixture()
+    {
+        auto h = makeRigShellHarness(threeFixtures(), {}, Target::fixture("B"));
+        QVERIFY(h);
+        FakeModule elsewhere;
+        QVERIFY(elsewhere.listen());
+        QTest::mouseClick(h->shell->settingsButton(), Qt::LeftButton);
+        SettingsSheet *sheet = h->shell->settingsSheet();
+        QVERIFY(sheet);
+        const QString typed = QStringLiteral("127.0.0.1:") + QString::number(elsewhere.port());
+        sheet->endpointField()->selectAll();
+        QTest::keyClicks(sheet->endpointField(), typed);
+        QTest::keyClick(sheet->endpointField(), Qt::Key_Return);
+        // B's module moved, stored with the rig; A and C kept theirs.
+        QCOMPARE(h->rig->rig().fixture("B")->endpoint.key(), typed);
+        QCOMPARE(h->rig->rig().fixture("A")->endpoint.port, h->module(0).port());
+        QCOMPARE(model::rig_store::load(Endpoint{kLoopback, 1}).rig.fixture("B")->endpoint.key(), typed);
+        QTRY_VERIFY_WITH_TIMEOUT(elsewhere.hasConnection(), kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->linkStateLabel()->text(),
+                                  english("link.connected_to").replace("{endpoint}", typed), kLinkTimeoutMs);
+    }
+
     void removingAsksFirstAndKeepsTheLast()
     {
         auto h = makeRigShellHarness(threeFixtures(), {Group{"Front", {"A", "B"}}});

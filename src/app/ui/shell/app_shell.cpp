@@ -333,6 +333,7 @@ void AppShell::_openConnectionSettings()
                 _onLocaleChanged(mode);
         },
         this);
+    _settingsSheet->setRig(_rig);
     _settingsSheet->setController(&_controller);
     if (_rig)
         _settingsSheet->addSection(new FixturesSection(*_rig, _settingsSheet));

@@ -1,5 +1,6 @@
 #include "ui/shell/settings_sheet.h"
 
+#include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
@@ -364,6 +365,20 @@ void SettingsSheet::_connectToTypedEndpoint()
     }
     const Endpoint endpoint = std::get<Endpoint>(parsed);
     _endpointError->hide();
+    if (_rig) {
+        for (int i = 0; i < _rig->count(); ++i) {
+            if (&_rig->link(i) != &_controller->link())
+                continue;
+            // The fixture's new module, stored with the rig; its link connects there now.
+            const QString refused = _rig->setEndpoint(_rig->fixture(i).name, endpoint);
+            _endpointError->setText(refused);
+            _endpointError->setVisible(!refused.isEmpty());
+            if (refused.isEmpty())
+                _endpointField->setText(endpoint.key());
+            _placePanel();
+            return;
+        }
+    }
     // Remembered like an endpoint that worked, so it leads the candidates from now on.
     EndpointPrefs::save(endpoint);
     _endpointField->setText(endpoint.key());

@@ -6,6 +6,7 @@
 #include <functional>
 
 class BackupSection;
+class FixtureRig;
 class PassThroughController;
 class QComboBox;
 class QLabel;
@@ -39,6 +40,9 @@ public:
     // Adds the connection section: the link state in words, a host:port field that
     // connects there now and remembers it, and the button that opens the link monitor.
     void setController(PassThroughController *controller);
+    // With a rig, the connection field moves the module of the fixture the controller speaks
+    // to first (the rig stores it), instead of the single remembered endpoint.
+    void setRig(FixtureRig *rig) { _rig = rig; }
     // Appends a section of another owner (the live input) to the panel.
     void addSection(QWidget *section);
 
@@ -98,6 +102,7 @@ private:
     QVBoxLayout *_panelLayout = nullptr;
     QBoxLayout *_endpointRow = nullptr;
     PassThroughController *_controller = nullptr;
+    FixtureRig *_rig = nullptr;
     QLabel *_connectionHeading = nullptr;
     QLabel *_linkState = nullptr;
     QLineEdit *_endpointField = nullptr;
