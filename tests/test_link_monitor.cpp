@@ -316,6 +316,9 @@ private slots:
         QFont titleFont = header->font();
         titleFont.setBold(true);
         for (int c = 0; c < LinkLogModel::ColumnCount; ++c) {
+            // The fixture column shows only with a rig of several.
+            if (table->isColumnHidden(c))
+                continue;
             const QString title = monitor->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             const int needed = QFontMetrics(titleFont).horizontalAdvance(title);
             QVERIFY2(header->sectionSize(c) >= needed, qPrintable(QStringLiteral("%1: %2 < %3").arg(title).arg(header->sectionSize(c)).arg(needed)));

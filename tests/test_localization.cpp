@@ -136,6 +136,17 @@ const char *const kAllKeys[] = {
     "osc.section", "osc.enabled", "osc.listen_address", "osc.port", "osc.senders", "osc.senders.hint",
     "osc.feedback", "osc.feedback.hint", "osc.listening", "osc.beyond", "osc.command_line", "osc.bind_error",
     "osc.refused", "osc.monitor",
+    // The rig's interface.
+    "rig.all", "rig.connected_count", "rig.target", "rig.target_title", "rig.which_fixture", "rig.current",
+    "rig.highest_temperature", "rig.lowest_battery", "rig.fixtures", "rig.add", "rig.edit", "rig.remove",
+    "rig.move_up", "rig.move_down", "rig.add_title", "rig.edit_title", "rig.name", "rig.remove_title",
+    "rig.remove_message", "rig.last_fixture", "rig.connecting", "rig.answered", "rig.not_answered",
+    "rig.groups", "rig.new_group", "rig.rename", "rig.new_group_title", "rig.rename_group_title",
+    "rig.members", "rig.delete_group_title", "rig.delete_group_message", "rig.group_count",
+    "rig.group_count.one", "rig.error.name_empty", "rig.error.name_long", "rig.error.name_blank",
+    "rig.error.name_chars", "rig.error.name_all", "rig.error.name_taken", "live.patch.heading",
+    "live.patch.overlap", "monitor.column.fixture", "monitor.filter_fixture", "monitor.all_fixtures",
+    "rig.set_address",
 };
 
 // Spanish or Japanese texts that are the English text on purpose, each with its reason.
@@ -164,6 +175,7 @@ const struct {
     {"live.artnet", "es,ja", "a protocol's name"},
     {"live.ola", "es,ja", "a program's name"},
     {"osc.section", "es,ja", "a protocol's name"},
+    {"rig.connecting", "es", "a name and a state, punctuation only"},
 };
 
 bool keptAsEnglish(const QString &key, const QString &language)

@@ -81,6 +81,7 @@ void KeloApp::_ensureShell()
         return;
     _shell = new AppShell(_state.controller(), _state.localeMode(),
                           [this](LocaleMode mode) { _state.chooseLocale(mode); }, this);
+    _shell->setRig(&_state.rig());
     _shell->setLiveInput(&_state.liveInput());
     _shell->setOsc(&_state.osc());
     layout()->addWidget(_shell);

@@ -1,9 +1,11 @@
 #include "ui/shell/app_shell.h"
 
+#include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
 #include "osc/osc_server.h"
 #include "services/locale_prefs.h"
+#include "services/protocol.h"
 #include "services/localization.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
@@ -18,6 +20,7 @@
 #include "ui/shell/after_first_paint.h"
 #include "ui/shell/app_shell_style.h"
 #include "ui/shell/bottom_navigation.h"
+#include "ui/shell/fixtures_section.h"
 #include "ui/shell/link_away_line.h"
 #include "ui/shell/link_monitor/link_monitor.h"
 #include "ui/shell/live_input_banner.h"
@@ -30,6 +33,7 @@
 #include "ui/shell/page_touch_watcher.h"
 #include "ui/shell/settings_sheet.h"
 #include "ui/shell/status_strip.h"
+#include "ui/shell/target_list_dialog.h"
 #include "ui/shell/top_bar_button.h"
 #include "ui/theme/accessibility.h"
 #include "ui/widgets/focus_ring.h"
@@ -42,6 +46,8 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -347,9 +353,16 @@ void AppShell::_openConnectionSettings()
                 _onLocaleChanged(mode);
         },
         this);
+    _settingsSheet->setRig(_rig);
     _settingsSheet->setController(&_controller);
-    if (_liveInput)
-        _settingsSheet->addSection(new LiveInputSection(*_liveInput, _settingsSheet));
+    if (_rig)
+        _settingsSheet->addSection(new FixturesSection(*_rig, _settingsSheet));
+    if (_liveInput) {
+        auto *live = new LiveInputSection(*_liveInput, _settingsSheet);
+        if (_rig)
+            live->setRig(_rig);
+        _settingsSheet->addSection(live);
+    }
     if (_osc)
         _settingsSheet->addSection(new OscSection(*_osc, _settingsSheet));
     connect(_settingsSheet, &SettingsSheet::monitorRequested, this, &AppShell::openLinkMonitor);
@@ -379,18 +392,92 @@ void AppShell::openLinkMonitor()
     }
     // Created on opening and gone when closed: a closed monitor listens to nothing.
     _linkMonitor = new LinkMonitor(_controller, this);
+    if (_rig)
+        _linkMonitor->setRig(_rig);
     _linkMonitor->setLiveInput(_liveInput);
     _linkMonitor->setOsc(_osc);
     _linkMonitor->open();
 }
 
+void AppShell::setRig(FixtureRig *rig)
+{
+    if (_rig || !rig)
+        return;
+    _rig = rig;
+    _strip->setRig(rig);
+    connect(_strip, &StatusStrip::targetChipTapped, this, &AppShell::openTargetList);
+}
+
+TargetListDialog *AppShell::targetList() const
+{
+    return _targetList && _targetList->isOpen() ? _targetList.data() : nullptr;
+}
+
+void AppShell::openTargetList()
+{
+    if (!_rig || (_targetList && _targetList->isOpen()))
+        return;
+    _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseTarget, this);
+    auto address = std::make_shared<std::optional<QString>>();
+    connect(_targetList, &TargetListDialog::addressRequested, this,
+            [address](const QString &fixture) { *address = fixture; });
+    // Once the list has closed and given the focus back: the fixture of the row in view, or
+    // the question which one.
+    connect(_targetList, &DialogFrame::finished, this, [this, address] {
+        if (!*address)
+            return;
+        if ((*address)->isEmpty())
+            _askFixtureForAddress();
+        else
+            _showAddressDialogFor(**address);
+    });
+    _targetList->open();
+}
+
+void AppShell::_showAddressDialogFor(const QString &fixture)
+{
+    FixtureLink *link = _rig ? _rig->link(fixture) : nullptr;
+    if (!link)
+        return;
+    auto *dialog = new AddressDialog(link->address(), this);
+    dialog->setObjectName(QStringLiteral("addressDialogFor:") + fixture);
+    connect(dialog, &AddressDialog::addressEntered, this, [this, fixture](int address) {
+        // Through that fixture's own gate, whatever the target: an address is one module's.
+        if (FixtureLink *chosen = _rig ? _rig->link(fixture) : nullptr)
+            chosen->send(Protocol::encodePoints((address >> kAddressHighShift) & kAddressByteMask,
+                                                address & kAddressByteMask),
+                         LinkCommand::of(QStringLiteral("encodePoints")));
+    });
+    dialog->open();
+}
+
 void AppShell::_showSetAddressDialog()
 {
+    if (_rig && _strip->showsSeveral()) {
+        _askFixtureForAddress();
+        return;
+    }
     auto *dialog = new AddressDialog(_controller.address(), this);
     connect(dialog, &AddressDialog::addressEntered, this, [this](int address) {
         _controller.cmdEncodePoints((address >> kAddressHighShift) & kAddressByteMask, address & kAddressByteMask);
     });
     dialog->open();
+}
+
+void AppShell::_askFixtureForAddress()
+{
+    if (!_rig || (_targetList && _targetList->isOpen()))
+        return;
+    // A group or All: which fixture's address first.
+    _targetList = new TargetListDialog(*_rig, TargetListDialog::Purpose::ChooseFixture, this);
+    auto chosen = std::make_shared<QString>();
+    connect(_targetList, &TargetListDialog::fixtureChosen, this, [chosen](const QString &name) { *chosen = name; });
+    // Opened once the list has closed and given the focus back.
+    connect(_targetList, &DialogFrame::finished, this, [this, chosen] {
+        if (!chosen->isEmpty())
+            _showAddressDialogFor(*chosen);
+    });
+    _targetList->open();
 }
 
 void AppShell::_retranslate()

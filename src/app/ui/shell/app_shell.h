@@ -14,7 +14,9 @@ class BottomNavigation;
 class ChannelsPage;
 class ColorTabsPage;
 class CustomPage;
+class FixtureRig;
 class FocusRing;
+class TargetListDialog;
 class LinkMonitor;
 class ModePage;
 class PageScroller;
@@ -100,6 +102,15 @@ public:
     LinkAwayLine *linkAwayLine() const { return _linkAwayLine; }
     // The keyboard focus ring over the window.
     FocusRing *focusRing() const { return _focusRing; }
+    // The rig the pages' commands go to: the status strip names its target and opens the
+    // target list, the address dialog asks which fixture for a group or All, the settings
+    // get the Fixtures section and the monitor a column per fixture.
+    void setRig(FixtureRig *rig);
+    FixtureRig *rig() const { return _rig; }
+    // Opens the target list over the window (a rig of several fixtures).
+    void openTargetList();
+    // The target list or the address dialog's "which fixture" list while open.
+    TargetListDialog *targetList() const;
 
 signals:
     // The power icon changed.
@@ -122,6 +133,10 @@ private:
     void _openConnectionSettings();
     void _reloadStoredState();
     void _showSetAddressDialog();
+    // The address dialog for one fixture of the rig; its frame goes to that fixture only.
+    void _showAddressDialogFor(const QString &fixture);
+    // Which fixture's address, then its address dialog.
+    void _askFixtureForAddress();
     void _addShortcuts();
     void _retranslate();
     // Asks the page shown to send its state, as a switch to it does; nothing while a live
@@ -163,4 +178,6 @@ private:
     QPointer<osc::OscServer> _osc;
     std::unique_ptr<OscPageControls> _oscControls;
     OscPageFeedback *_oscFeedback = nullptr;
+    FixtureRig *_rig = nullptr;
+    QPointer<TargetListDialog> _targetList;
 };

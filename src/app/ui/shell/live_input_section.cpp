@@ -1,6 +1,8 @@
 #include "ui/shell/live_input_section.h"
 
+#include "controllers/fixture_rig.h"
 #include "live_input/live_input.h"
+#include "live_input/live_patch.h"
 #include "services/live_input_prefs.h"
 #include "services/localization.h"
 #include "ui/shell/universe_spin_box.h"
@@ -128,6 +130,7 @@ void LiveInputSection::_show(const LiveInputSettings &settings)
     _showing = false;
     _showProblem();
     _showBound();
+    _showPatch();
 }
 
 LiveInputSettings LiveInputSection::chosen() const
@@ -199,8 +202,91 @@ void LiveInputSection::_showBound()
     _bound->setText(texts.t(QStringLiteral("live.bound_override")).replace(QLatin1String("{address}"), place));
 }
 
+void LiveInputSection::setRig(FixtureRig *rig)
+{
+    if (_rig || !rig)
+        return;
+    _rig = rig;
+    _patch = new QWidget(this);
+    _patch->setObjectName(QStringLiteral("livePatch"));
+    auto *column = new QVBoxLayout(_patch);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kSpacing);
+    _patchHeading = new QLabel(_patch);
+    _patchHeading->setWordWrap(true);
+    column->addWidget(_patchHeading);
+    _patchForm = new QFormLayout;
+    _patchForm->setContentsMargins(0, 0, 0, 0);
+    _patchForm->setSpacing(kSpacing);
+    column->addLayout(_patchForm);
+    _overlaps = new QLabel(_patch);
+    _overlaps->setObjectName(QStringLiteral("liveOverlaps"));
+    _overlaps->setWordWrap(true);
+    QPalette warn = _overlaps->palette();
+    warn.setColor(QPalette::WindowText, QColor::fromRgba(theme::kDanger));
+    _overlaps->setPalette(warn);
+    column->addWidget(_overlaps);
+    // Under the input's own rows, above its problems.
+    auto *own = static_cast<QVBoxLayout *>(layout());
+    own->insertWidget(own->indexOf(_bound), _patch);
+    connect(rig, &FixtureRig::rigChanged, this, &LiveInputSection::_showPatch);
+    _showPatch();
+    _retranslate();
+}
+
+void LiveInputSection::_showPatch()
+{
+    if (!_rig || !_patch)
+        return;
+    const model::Rig &rig = _rig->rig();
+    const bool patched = rig.fixtures.size() > 1;
+    _patch->setVisible(patched);
+    // With several fixtures each has its own start address: the one of the settings is unused.
+    _form->setRowVisible(_address, !patched);
+    QStringList names;
+    for (const model::Fixture &fixture : rig.fixtures)
+        names << fixture.name;
+    if (names != _patchNames) {
+        // Made again only when fixtures came, went or moved: a field being typed in stays.
+        _patchNames = names;
+        while (_patchForm->rowCount() > 0)
+            _patchForm->removeRow(0);
+        _fixtureAddresses.clear();
+        for (const model::Fixture &fixture : rig.fixtures) {
+            auto *field = new QSpinBox(_patch);
+            field->setRange(model::Rig::kMinAddress, model::Rig::kMaxAddress);
+            field->setKeyboardTracking(false); // applied on Enter, arrows or leaving the field
+            field->setAccessibleName(fixture.name);
+            const QString name = fixture.name;
+            connect(field, &QSpinBox::valueChanged, this, [this, name](int address) {
+                if (_rig && !_showing)
+                    _rig->setAddress(name, address);
+            });
+            _patchForm->addRow(fixture.name, field);
+            _fixtureAddresses << field;
+        }
+    }
+    _showing = true;
+    for (int i = 0; i < _fixtureAddresses.size() && i < rig.fixtures.size(); ++i)
+        _fixtureAddresses[i]->setValue(rig.fixtures[i].address);
+    _showing = false;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const Personality personality = _input ? _input->settings().personality : Personality::Colour;
+    QStringList shared;
+    for (const Overlap &overlap : overlaps(rig, personality))
+        shared << texts.t(QStringLiteral("live.patch.overlap"))
+                      .replace(QLatin1String("{first}"), overlap.first)
+                      .replace(QLatin1String("{second}"), overlap.second)
+                      .replace(QLatin1String("{from}"), QString::number(overlap.firstSlot))
+                      .replace(QLatin1String("{to}"), QString::number(overlap.lastSlot));
+    _overlaps->setText(shared.join(QLatin1Char('\n')));
+    _overlaps->setVisible(patched && !shared.isEmpty());
+}
+
 void LiveInputSection::_retranslate()
 {
+    if (_patchHeading)
+        _patchHeading->setText(AppLocalizations::of(this).t(QStringLiteral("live.patch.heading")));
     const AppLocalizations texts = AppLocalizations::of(this);
     _heading->setText(texts.t(QStringLiteral("live.section")));
     const auto label = [this](QWidget *field) { return qobject_cast<QLabel *>(_form->labelForField(field)); };
@@ -224,6 +310,7 @@ void LiveInputSection::_retranslate()
     _describeUniverse();
     _showProblem();
     _showBound();
+    _showPatch();
 }
 
 void LiveInputSection::changeEvent(QEvent *event)

@@ -3,9 +3,12 @@
 #include "live_input/live_input_settings.h"
 
 #include <QPointer>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
+class FixtureRig;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -36,6 +39,13 @@ public:
     // What is bound when the command line chose where to listen; hidden otherwise.
     QLabel *boundLabel() const { return _bound; }
 
+    // A rig of several fixtures: each follows its own slice from its own start address, edited
+    // here one per fixture; slices that share slots are named under them.
+    void setRig(FixtureRig *rig);
+    // The start address field of each fixture, in rig order (a rig of several only).
+    QList<QSpinBox *> fixtureAddressFields() const { return _fixtureAddresses; }
+    QLabel *overlapLabel() const { return _overlaps; }
+
     // The settings the fields show now.
     live_input::LiveInputSettings chosen() const;
 
@@ -52,7 +62,16 @@ private:
     // The universe field's tool tip: the forms it takes for the protocol.
     void _describeUniverse();
 
+    void _showPatch();
+
     QPointer<live_input::LiveInput> _input;
+    QPointer<FixtureRig> _rig;
+    QWidget *_patch = nullptr;
+    QLabel *_patchHeading = nullptr;
+    QFormLayout *_patchForm = nullptr;
+    QList<QSpinBox *> _fixtureAddresses;
+    QStringList _patchNames;
+    QLabel *_overlaps = nullptr;
     QLabel *_heading = nullptr;
     QFormLayout *_form = nullptr;
     QComboBox *_protocol = nullptr;

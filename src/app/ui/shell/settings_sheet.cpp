@@ -1,5 +1,6 @@
 #include "ui/shell/settings_sheet.h"
 
+#include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "services/endpoint_input.h"
 #include "services/endpoint_prefs.h"
@@ -19,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -33,6 +37,7 @@ constexpr int kIconGap = 10;
 // Rows under a heading start where the heading's words start, after its icon.
 constexpr int kIndent = kIconSize + kIconGap;
 constexpr int kTopRadius = 16;
+constexpr int kTopGap = 48;
 
 const char *const kLanguageKeys[] = {"language.auto", "language.zh_native", "language.en_native",
                                      "language.es_native", "language.ja_native"};
@@ -84,7 +89,21 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
     setAttribute(Qt::WA_DeleteOnClose);
 
     _panel = new SheetPanel(this);
-    auto *layout = new QVBoxLayout(_panel);
+    // The rows scroll inside the panel when they are more than the window holds.
+    auto *panelLayout = new QVBoxLayout(_panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(_panel);
+    _scroll->setObjectName(QStringLiteral("settingsScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    _scroll->setWidget(content);
+    panelLayout->addWidget(_scroll);
+    auto *layout = new QVBoxLayout(content);
     _panelLayout = layout;
     layout->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
     layout->setSpacing(kRowSpacing);
@@ -129,6 +148,11 @@ SettingsSheet::SettingsSheet(LocaleMode current, std::function<void(LocaleMode)>
     });
 
     host->installEventFilter(this);
+    // The keyboard's place stays in sight as Tab walks down a long sheet.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && _scroll->widget()->isAncestorOf(now))
+            _scroll->ensureWidgetVisible(now);
+    });
     _retranslate();
     hide();
 }
@@ -341,6 +365,20 @@ void SettingsSheet::_connectToTypedEndpoint()
     }
     const Endpoint endpoint = std::get<Endpoint>(parsed);
     _endpointError->hide();
+    if (_rig) {
+        for (int i = 0; i < _rig->count(); ++i) {
+            if (&_rig->link(i) != &_controller->link())
+                continue;
+            // The fixture's new module, stored with the rig; its link connects there now.
+            const QString refused = _rig->setEndpoint(_rig->fixture(i).name, endpoint);
+            _endpointError->setText(refused);
+            _endpointError->setVisible(!refused.isEmpty());
+            if (refused.isEmpty())
+                _endpointField->setText(endpoint.key());
+            _placePanel();
+            return;
+        }
+    }
     // Remembered like an endpoint that worked, so it leads the candidates from now on.
     EndpointPrefs::save(endpoint);
     _endpointField->setText(endpoint.key());
@@ -351,7 +389,8 @@ void SettingsSheet::_connectToTypedEndpoint()
 void SettingsSheet::_placePanel()
 {
     _fitEndpointRow(width());
-    const int panelHeight = _panel->sizeHint().height();
+    // A strip of the window stays above a tall sheet: a tap there closes it.
+    const int panelHeight = std::min(_scroll->widget()->sizeHint().height(), height() - kTopGap);
     const int top = height() - int(panelHeight * _riseProgress);
     _panel->setGeometry(0, top, width(), panelHeight);
 }
@@ -364,7 +403,8 @@ void SettingsSheet::_fitEndpointRow(int panelWidth)
     constexpr int kFieldPadding = 24;
     const int fieldNeed =
         _endpointField->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000:00000")) + kFieldPadding;
-    const int available = panelWidth - 2 * kPanelMargin - kIndent;
+    const int scrollBar = _scroll->verticalScrollBar()->isVisible() ? _scroll->verticalScrollBar()->width() : 0;
+    const int available = panelWidth - 2 * kPanelMargin - kIndent - scrollBar;
     const bool sideBySide = available >= fieldNeed + _endpointRow->spacing() + _connectButton->sizeHint().width();
     const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_endpointRow->direction() != direction)

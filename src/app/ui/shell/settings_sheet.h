@@ -6,6 +6,7 @@
 #include <functional>
 
 class BackupSection;
+class FixtureRig;
 class PassThroughController;
 class QComboBox;
 class QLabel;
@@ -13,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QBoxLayout;
 class QVBoxLayout;
+class QScrollArea;
 class QVariantAnimation;
 
 // The settings sheet: a modal panel rising from the bottom of its host over a dimmed
@@ -38,6 +40,9 @@ public:
     // Adds the connection section: the link state in words, a host:port field that
     // connects there now and remembers it, and the button that opens the link monitor.
     void setController(PassThroughController *controller);
+    // With a rig, the connection field moves the module of the fixture the controller speaks
+    // to first (the rig stores it), instead of the single remembered endpoint.
+    void setRig(FixtureRig *rig) { _rig = rig; }
     // Appends a section of another owner (the live input) to the panel.
     void addSection(QWidget *section);
 
@@ -50,6 +55,8 @@ public:
 
     QComboBox *languageSelector() const { return _selector; }
     QWidget *panel() const { return _panel; }
+    // The rows, scrolled inside the panel when the window is too short for them all.
+    QScrollArea *scrollArea() const { return _scroll; }
     QLabel *headingLabel() const { return _heading; }
     QLabel *languageLabel() const { return _languageLabel; }
     bool flagsRequested() const { return _flagsRequested; }
@@ -85,6 +92,7 @@ private:
 
     std::function<void(LocaleMode)> _onChosen;
     QWidget *_panel = nullptr;
+    QScrollArea *_scroll = nullptr;
     QLabel *_headingIcon = nullptr;
     QLabel *_heading = nullptr;
     QLabel *_languageIcon = nullptr;
@@ -94,6 +102,7 @@ private:
     QVBoxLayout *_panelLayout = nullptr;
     QBoxLayout *_endpointRow = nullptr;
     PassThroughController *_controller = nullptr;
+    FixtureRig *_rig = nullptr;
     QLabel *_connectionHeading = nullptr;
     QLabel *_linkState = nullptr;
     QLineEdit *_endpointField = nullptr;

@@ -3,11 +3,15 @@
 #include "services/localization.h"
 
 #include <QTimer>
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
+class FixtureRig;
 class LongPressFilter;
 class PassThroughController;
+class TwoLineChip;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +39,13 @@ public:
 
     // Re-reads link state and telemetry from the controller.
     void refresh();
+    // A rig of several fixtures: the strip names the target (a tap on it, or Enter or Space,
+    // asks for the target list); for a group or All it says how many of its fixtures are
+    // connected, the lowest battery and the highest temperature with their fixtures'
+    // names; for one fixture it shows that fixture as a single one always was.
+    void setRig(FixtureRig *rig);
+    // The target is a group or All of a rig of several fixtures.
+    bool showsSeveral() const;
 
     QLabel *linkIcon() const { return _linkIcon; }
     QPushButton *connectButton() const { return _connectButton; }
@@ -43,9 +54,15 @@ public:
     StatusChip *temperatureChip() const { return _temperatureChip; }
     StatusChip *batteryChip() const { return _batteryChip; }
     QScrollArea *chipRow() const { return _chipRow; }
+    // The target's name (a rig of several fixtures only) and, for a group or All, the
+    // lowest battery and the highest temperature.
+    TwoLineChip *targetChip() const { return _targetChip; }
+    TwoLineChip *lowestBatteryChip() const { return _lowestBatteryChip; }
+    TwoLineChip *highestTemperatureChip() const { return _highestTemperatureChip; }
 
 signals:
     void addressChipTapped();
+    void targetChipTapped();
     void longPressed();
 
 protected:
@@ -75,10 +92,28 @@ private:
         std::optional<int> address;
         std::optional<int> temperature;
         std::optional<int> battery;
+        // The target of a rig of several, in the words the strip shows.
+        QStringList rigWords;
         bool operator==(const Shown &) const = default;
     };
 
+    // Whether a fixture of the rig is connected / being sought, and not all connected.
+    struct RigLinks {
+        bool anyConnected = false;
+        bool anyConnecting = false;
+        bool allConnected = false;
+    };
+    RigLinks _rigLinks() const;
+    QStringList _showRig(const AppLocalizations &texts);
+    // Puts the address chip first (one fixture) or last (several: it goes first when the
+    // room is short).
+    void _placeAddressChip(bool last);
+
     PassThroughController &_controller;
+    FixtureRig *_rig = nullptr;
+    // A link of the rig moved: one refresh per frame at most.
+    QTimer _rigTimer;
+    QHash<int, quint64> _rigVersions;
     std::optional<Shown> _shown;
     std::optional<AppLocalizations> _language;
     // Ends the spinner of a search that lasts.
@@ -92,6 +127,9 @@ private:
     StatusChip *_addressChip = nullptr;
     StatusChip *_temperatureChip = nullptr;
     StatusChip *_batteryChip = nullptr;
+    TwoLineChip *_targetChip = nullptr;
+    TwoLineChip *_highestTemperatureChip = nullptr;
+    TwoLineChip *_lowestBatteryChip = nullptr;
     LongPressFilter *_longPress = nullptr;
     bool _batteryKnown = false;
     bool _buttonWordsShown = true;

@@ -140,6 +140,12 @@ QTableCornerButton::section { background: @surfaceHigh; border: none; }
 .QCheckBox { color: @text; spacing: 8px; }
 .QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid @edge; border-radius: 4px; background: @chip; }
 .QCheckBox::indicator:checked { background: @primary; border-color: @primary; }
+.QListWidget, RigList {
+    background: @chip; color: @text; border: 1px solid @edge; border-radius: 6px; outline: none;
+    selection-background-color: @primary; selection-color: @white; font-size: @bodypx;
+}
+.QListWidget::item, RigList::item { padding: 3px 6px; }
+RigList { font-size: @smallpx; }
 )");
     const int border = 1;
     const std::pair<const char *, QString> values[] = {
@@ -162,6 +168,7 @@ QTableCornerButton::section { background: @surfaceHigh; border: none; }
         {"@inner", QString::number(kControlHeight - 2 * border)},
         {"@pad", QString::number(kControlPaddingX)},
         {"@body", QString::number(kBodyPx)},
+        {"@small", QString::number(kSmallPx)},
     };
     for (const auto &[name, value] : values)
         sheet.replace(QLatin1String(name), value);

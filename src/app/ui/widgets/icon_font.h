@@ -44,6 +44,8 @@ public:
     static constexpr char16_t kStar = 0xe838;
     static constexpr char16_t kStarBorder = 0xe83a;
     static constexpr char16_t kMonitor = 0xe9e4;  // "monitor_heart": the link monitor
+    // The rig's target chip: a tap opens the list of targets.
+    static constexpr char16_t kArrowDropDown = 0xe5c5;
 
     static constexpr const char *kFamily = "Material Icons";
 

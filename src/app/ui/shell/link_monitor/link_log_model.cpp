@@ -17,22 +17,24 @@ LinkLogModel::LinkLogModel(QObject *parent) : QAbstractTableModel(parent)
     connect(&_flushTimer, &QTimer::timeout, this, &LinkLogModel::flush);
 }
 
-void LinkLogModel::addSent(const QByteArray &frame, const QString &command)
+void LinkLogModel::addSent(const QByteArray &frame, const QString &command, const QString &fixture)
 {
     if (_paused) {
         ++_missed;
         return;
     }
-    _take({_clock.elapsed(), Direction::Sent, command, frame, frame_description::hex(frame), isQueryFrame(frame)});
+    _take({_clock.elapsed(), Direction::Sent, command, frame, frame_description::hex(frame), isQueryFrame(frame),
+           fixture});
 }
 
-void LinkLogModel::addReceived(const QByteArray &chunk)
+void LinkLogModel::addReceived(const QByteArray &chunk, const QString &fixture)
 {
     if (_paused) {
         ++_missed;
         return;
     }
-    _take({_clock.elapsed(), Direction::Received, QStringLiteral("reply"), chunk, frame_description::hex(chunk), false});
+    _take({_clock.elapsed(), Direction::Received, QStringLiteral("reply"), chunk, frame_description::hex(chunk), false,
+           fixture});
 }
 
 void LinkLogModel::_take(Entry entry)
@@ -91,6 +93,8 @@ bool LinkLogModel::_visible(const Entry &entry) const
         return false;
     if (entry.query && !_showQueries)
         return false;
+    if (!_fixtureFilter.isEmpty() && entry.fixture.compare(_fixtureFilter, Qt::CaseInsensitive) != 0)
+        return false;
     return true;
 }
 
@@ -117,6 +121,14 @@ void LinkLogModel::setShowQueries(bool show)
     if (show == _showQueries)
         return;
     _showQueries = show;
+    _rebuildRows();
+}
+
+void LinkLogModel::setFixtureFilter(const QString &fixture)
+{
+    if (fixture == _fixtureFilter)
+        return;
+    _fixtureFilter = fixture;
     _rebuildRows();
 }
 
@@ -147,6 +159,7 @@ QVariant LinkLogModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         switch (index.column()) {
         case TimeColumn: return QStringLiteral("%1.%2").arg(entry.ms / 1000).arg(entry.ms % 1000, 3, 10, QLatin1Char('0'));
+        case FixtureColumn: return entry.fixture;
         case DirectionColumn: return entry.direction == Direction::Sent ? QStringLiteral("→") : QStringLiteral("←");
         case CommandColumn: return entry.command;
         case ArgumentsColumn: return _values(entry);

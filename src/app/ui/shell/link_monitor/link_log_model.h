@@ -16,7 +16,7 @@
 class LinkLogModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { TimeColumn, DirectionColumn, CommandColumn, ArgumentsColumn, BytesColumn, ColumnCount };
+    enum Column { TimeColumn, FixtureColumn, DirectionColumn, CommandColumn, ArgumentsColumn, BytesColumn, ColumnCount };
     enum class Direction { Sent, Received };
 
     struct Entry {
@@ -26,6 +26,7 @@ public:
         QByteArray raw;  // the frame or chunk; its values are put in words when shown
         QString bytes;
         bool query;
+        QString fixture; // the rig's name of the module; empty with a single link
     };
 
     static constexpr int kCapacity = 5000;
@@ -33,12 +34,12 @@ public:
 
     explicit LinkLogModel(QObject *parent = nullptr);
 
-    void addSent(const QByteArray &frame, const QString &command);
-    void addReceived(const QByteArray &chunk);
+    void addSent(const QByteArray &frame, const QString &command, const QString &fixture = {});
+    void addReceived(const QByteArray &chunk, const QString &fixture = {});
     // Shows what was collected so far (the flush timer calls it).
     void flush();
 
-    // Column titles in the user's language (time, direction, command, values, bytes).
+    // Column titles in the user's language (time, fixture, direction, command, values, bytes).
     void setHeaderLabels(const QStringList &labels);
     // The words of the values column and the direction's tooltip ("sent", "received") in
     // the user's language; the shown rows follow.
@@ -48,6 +49,9 @@ public:
     void setShowQueries(bool show);
     bool showReceived() const { return _showReceived; }
     bool showQueries() const { return _showQueries; }
+    // Only the entries of this fixture (names compare case-insensitively); empty: all.
+    void setFixtureFilter(const QString &fixture);
+    QString fixtureFilter() const { return _fixtureFilter; }
     // While paused nothing new is taken; the count of what was passed over is kept.
     void setPaused(bool paused);
     bool isPaused() const { return _paused; }
@@ -77,8 +81,9 @@ private:
     std::vector<Entry> _pending;
     QTimer _flushTimer;
     QElapsedTimer _clock;
-    QStringList _headers{QStringLiteral("s"), QString(), QStringLiteral("command"), QStringLiteral("values"),
-                         QStringLiteral("bytes")};
+    QStringList _headers{QStringLiteral("s"),       QStringLiteral("fixture"), QString(),
+                         QStringLiteral("command"), QStringLiteral("values"),  QStringLiteral("bytes")};
+    QString _fixtureFilter;
     frame_description::Words _words;
     bool _showReceived = true;
     bool _showQueries = true;

@@ -1,5 +1,6 @@
 #include "ui/shell/link_monitor/link_monitor.h"
 
+#include "controllers/fixture_rig.h"
 #include "controllers/pass_through_controller.h"
 #include "services/localization.h"
 #include "services/log_filter_prefs.h"
@@ -9,6 +10,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/in_window_combo_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +46,8 @@ constexpr int kHeaderPadding = 16;
 constexpr const char *kTimeSample = "0000.000";
 constexpr const char *kDirectionSample = "←";
 constexpr const char *kCommandSample = "queryTempBattery";
+constexpr const char *kFixtureSample = "Fixture 10";
+constexpr int kFixtureColumnMax = 120;
 constexpr const char *kBytesSample = "7E FF 00 00 00 00 00 00 BF";
 constexpr const char *kTextFileName = "tindra-link.txt";
 }
@@ -98,6 +102,12 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     switches->addWidget(_showReceived);
     switches->addWidget(_showQueries);
     switches->addStretch(1);
+    _fixtureFilter = new InWindowComboBox(this);
+    _fixtureFilter->setObjectName(QStringLiteral("linkMonitorFixtureFilter"));
+    _fixtureFilter->hide();
+    connect(_fixtureFilter, &QComboBox::activated, this,
+            [this] { _model->setFixtureFilter(_fixtureFilter->currentData().toString()); });
+    switches->addWidget(_fixtureFilter);
     layout->addLayout(switches);
 
     auto *actions = new QHBoxLayout;
@@ -148,8 +158,11 @@ LinkMonitor::LinkMonitor(PassThroughController &controller, QWidget *host)
     _status->setObjectName(QStringLiteral("linkMonitorStatus"));
     layout->addWidget(_status);
 
-    connect(&controller, &PassThroughController::frameWritten, _model, &LinkLogModel::addSent);
-    connect(&controller, &PassThroughController::chunkReceived, _model, &LinkLogModel::addReceived);
+    connect(&controller, &PassThroughController::frameWritten, _model,
+            [this](const QByteArray &frame, const QString &command) { _model->addSent(frame, command); });
+    connect(&controller, &PassThroughController::chunkReceived, _model,
+            [this](const QByteArray &chunk) { _model->addReceived(chunk); });
+    _table->setColumnHidden(LinkLogModel::FixtureColumn, true);
 
     _retranslate();
     hide();
@@ -187,6 +200,57 @@ void LinkMonitor::setOsc(osc::OscServer *server)
     // Above the status line.
     auto *box = static_cast<QVBoxLayout *>(layout());
     box->insertWidget(box->indexOf(_status), new OscTrafficLine(*server, this));
+}
+
+void LinkMonitor::setRig(FixtureRig *rig)
+{
+    if (_rig || !rig || !_controller)
+        return;
+    _rig = rig;
+    // Every fixture's link, not only the target's: the controller's own feed goes.
+    disconnect(_controller, &PassThroughController::frameWritten, _model, nullptr);
+    disconnect(_controller, &PassThroughController::chunkReceived, _model, nullptr);
+    connect(rig, &FixtureRig::rigChanged, this, &LinkMonitor::_listenToRig);
+    _listenToRig();
+}
+
+void LinkMonitor::_listenToRig()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(_rigLinks))
+        disconnect(connection);
+    _rigLinks.clear();
+    if (!_rig)
+        return;
+    for (int i = 0; i < _rig->count(); ++i) {
+        FixtureLink *link = &_rig->link(i);
+        const QString name = _rig->fixture(i).name;
+        _rigLinks << connect(link, &FixtureLink::frameWritten, _model,
+                             [this, name](const QByteArray &frame, const QString &command) {
+                                 _model->addSent(frame, command, name);
+                             });
+        _rigLinks << connect(link, &FixtureLink::chunkReceived, _model,
+                             [this, name](const QByteArray &chunk) { _model->addReceived(chunk, name); });
+    }
+    const bool several = _rig->count() > 1;
+    _table->setColumnHidden(LinkLogModel::FixtureColumn, !several);
+    _fixtureFilter->setVisible(several);
+    _fillFixtureFilter();
+    _fitColumns();
+}
+
+void LinkMonitor::_fillFixtureFilter()
+{
+    if (!_rig)
+        return;
+    const QString chosen = _model->fixtureFilter();
+    _fixtureFilter->clear();
+    _fixtureFilter->addItem(AppLocalizations::of(this).t(QStringLiteral("monitor.all_fixtures")), QString());
+    for (int i = 0; i < _rig->count(); ++i)
+        _fixtureFilter->addItem(_rig->fixture(i).name, _rig->fixture(i).name);
+    const int at = _fixtureFilter->findData(chosen, Qt::UserRole, Qt::MatchFixedString);
+    _fixtureFilter->setCurrentIndex(at >= 0 ? at : 0);
+    // A fixture that went is no filter any more.
+    _model->setFixtureFilter(_fixtureFilter->currentData().toString());
 }
 
 void LinkMonitor::_followNewRows()
@@ -257,15 +321,21 @@ void LinkMonitor::_fitColumns()
     QFont headerFont = columns->font();
     headerFont.setBold(true);
     const QFontMetrics titles(headerFont);
-    const auto fit = [&](LinkLogModel::Column column, const char *sample) {
+    const auto fit = [&](LinkLogModel::Column column, const QString &sample) {
         const QString title = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        columns->resizeSection(column, std::max(cells.horizontalAdvance(QString::fromUtf8(sample)) + kCellPadding,
+        columns->resizeSection(column, std::max(cells.horizontalAdvance(sample) + kCellPadding,
                                                 titles.horizontalAdvance(title) + kHeaderPadding));
     };
-    fit(LinkLogModel::TimeColumn, kTimeSample);
-    fit(LinkLogModel::DirectionColumn, kDirectionSample);
-    fit(LinkLogModel::CommandColumn, kCommandSample);
-    fit(LinkLogModel::BytesColumn, kBytesSample);
+    fit(LinkLogModel::TimeColumn, QString::fromUtf8(kTimeSample));
+    // The rig's longest name, up to a limit past which names are cut.
+    QString longest = QString::fromUtf8(kFixtureSample);
+    for (int i = 0; _rig && i < _rig->count(); ++i)
+        if (cells.horizontalAdvance(_rig->fixture(i).name) > cells.horizontalAdvance(longest))
+            longest = _rig->fixture(i).name;
+    fit(LinkLogModel::FixtureColumn, cells.elidedText(longest, Qt::ElideRight, kFixtureColumnMax));
+    fit(LinkLogModel::DirectionColumn, QString::fromUtf8(kDirectionSample));
+    fit(LinkLogModel::CommandColumn, QString::fromUtf8(kCommandSample));
+    fit(LinkLogModel::BytesColumn, QString::fromUtf8(kBytesSample));
 }
 
 void LinkMonitor::paintEvent(QPaintEvent *)
@@ -305,7 +375,8 @@ void LinkMonitor::_retranslate()
     _copy->setText(texts.t(QStringLiteral("monitor.copy")));
     _save->setText(texts.t(QStringLiteral("monitor.save")));
     _table->setAccessibleName(texts.t(QStringLiteral("monitor.title")));
-    _model->setHeaderLabels({texts.t(QStringLiteral("monitor.column.time")), QString(),
+    _model->setHeaderLabels({texts.t(QStringLiteral("monitor.column.time")),
+                             texts.t(QStringLiteral("monitor.column.fixture")), QString(),
                              texts.t(QStringLiteral("monitor.column.command")),
                              texts.t(QStringLiteral("monitor.column.values")),
                              texts.t(QStringLiteral("monitor.column.bytes"))});
@@ -315,5 +386,8 @@ void LinkMonitor::_retranslate()
         const QString text = texts.t(key);
         return text == key ? QString::fromLatin1(word) : text;
     });
+    _fixtureFilter->setAccessibleName(texts.t(QStringLiteral("monitor.filter_fixture")));
+    _fixtureFilter->setToolTip(_fixtureFilter->accessibleName());
+    _fillFixtureFilter();
     _fitColumns();
 }

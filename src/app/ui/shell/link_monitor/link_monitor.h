@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class FixtureRig;
 class LinkLogModel;
+class QComboBox;
 class PassThroughController;
 class QCheckBox;
 
@@ -33,6 +35,10 @@ public:
     void setLiveInput(live_input::LiveInput *input);
     // Adds the OSC line: messages taken, the bad ones by kind, feedback sent.
     void setOsc(osc::OscServer *server);
+    // A rig: every fixture's frames and replies, each named in a column of its own, and a
+    // choice of one fixture to show alone.
+    void setRig(FixtureRig *rig);
+    QComboBox *fixtureFilter() const { return _fixtureFilter; }
     LinkLogModel *model() const { return _model; }
     QCheckBox *showReceivedSwitch() const { return _showReceived; }
     QCheckBox *showQueriesSwitch() const { return _showQueries; }
@@ -56,6 +62,8 @@ private:
     void _askWhereToSave();
     void _followNewRows();
     void _fitColumns();
+    void _listenToRig();
+    void _fillFixtureFilter();
 
     QPointer<PassThroughController> _controller;
     LinkLogModel *_model = nullptr;
@@ -69,4 +77,7 @@ private:
     QLabel *_status = nullptr;
     QTableView *_table = nullptr;
     QPointer<QFileDialog> _saveDialog;
+    QPointer<FixtureRig> _rig;
+    QList<QMetaObject::Connection> _rigLinks;
+    QComboBox *_fixtureFilter = nullptr;
 };
