@@ -58,9 +58,13 @@ bool SimProcess::start(int timeoutMs)
         _error = QStringLiteral("tindra-sim printed no listening line: %1").arg(stderrText());
         return false;
     }
+    // The first module's port: with --count the others follow, and how many of their lines
+    // were read by now depends on the machine's pace.
     for (const Event &e : _events) {
-        if (e.value("event", "") == "listening")
+        if (e.value("event", "") == "listening") {
             _port = quint16(e.value("port", 0));
+            break;
+        }
     }
     return _port != 0;
 }
