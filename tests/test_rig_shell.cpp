@@ -467,11 +467,11 @@ private slots:
         QCOMPARE(fixtureNames(*h->rig), (QStringList{"A", "C"}));
         QCOMPARE(h->rig->rig().group("Front")->members, QStringList{"A"});
         QTRY_VERIFY_WITH_TIMEOUT(!section->openDialog(), kUiTimeoutMs);
-        // From the keyboard: the button, then Enter on the question's focused default... the
-        // destructive one is pressed by its own key press.
+        // From the keyboard: Delete on the row asks the same question; the destructive button
+        // is pressed by its own key press.
         section->fixtureList()->setCurrentRow(1);
-        section->removeButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(section->removeButton(), Qt::Key_Space);
+        section->fixtureList()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(section->fixtureList(), Qt::Key_Delete);
         QVERIFY(section->openDialog());
         QPushButton *confirm = section->openDialog()->buttons().at(1);
         confirm->setFocus(Qt::TabFocusReason);
@@ -481,6 +481,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!section->openDialog(), kUiTimeoutMs);
         section->fixtureList()->setCurrentRow(0);
         QVERIFY(!section->removeButton()->isEnabled());
+        section->fixtureList()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(section->fixtureList(), Qt::Key_Delete);
+        QVERIFY(!section->openDialog());
+        QCOMPARE(fixtureNames(*h->rig), (QStringList{"A"}));
     }
 
     void movingUpAndDown()
@@ -533,7 +537,8 @@ private slots:
         QTest::keyClick(dialog->nameField(), Qt::Key_Return);
         QCOMPARE(h->rig->rig().group("Rear")->members, (QStringList{"A", "C"}));
         QCOMPARE(section->selectedGroup(), QStringLiteral("Rear"));
-        QTest::mouseClick(section->deleteGroupButton(), Qt::LeftButton);
+        // Delete on the group's row asks as the button does.
+        QTest::keyClick(section->groupList(), Qt::Key_Delete);
         QVERIFY(section->openDialog());
         QTest::mouseClick(section->openDialog()->buttons().at(1), Qt::LeftButton);
         QVERIFY(h->rig->rig().groups.isEmpty());

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -106,12 +107,15 @@ FixturesSection::FixturesSection(FixtureRig &rig, QWidget *parent) : QWidget(par
     connect(_remove, &QPushButton::clicked, this, &FixturesSection::_removeFixture);
     connect(_up, &QPushButton::clicked, this, [this] { _moveFixture(-1); });
     connect(_down, &QPushButton::clicked, this, [this] { _moveFixture(+1); });
-    // Enter or a double click on a fixture edits it, as its button does.
+    // Enter or a double click on a fixture edits it, as its button does; Delete removes it
+    // (asking first), as its button does, and a group likewise.
     connect(_fixtures, &QListWidget::itemActivated, this, &FixturesSection::_editFixture);
+    _fixtures->installEventFilter(this);
     connect(_fixtures, &QListWidget::currentRowChanged, this, &FixturesSection::_enableButtons);
     connect(_newGroupButton, &QPushButton::clicked, this, &FixturesSection::_newGroup);
     connect(_renameGroupButton, &QPushButton::clicked, this, &FixturesSection::_renameGroup);
     connect(_deleteGroupButton, &QPushButton::clicked, this, &FixturesSection::_deleteGroup);
+    _groups->installEventFilter(this);
     connect(_groups, &QListWidget::currentRowChanged, this, [this] {
         _fillMembers();
         _enableButtons();
@@ -420,6 +424,21 @@ void FixturesSection::_enableButtons()
     _newGroupButton->setEnabled(_rig->rig().groups.size() < model::Rig::kMaxGroups);
     _renameGroupButton->setEnabled(group);
     _deleteGroupButton->setEnabled(group);
+}
+
+bool FixturesSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+        if (watched == _fixtures && _remove->isEnabled()) {
+            _removeFixture();
+            return true;
+        }
+        if (watched == _groups && _deleteGroupButton->isEnabled()) {
+            _deleteGroup();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FixturesSection::changeEvent(QEvent *event)

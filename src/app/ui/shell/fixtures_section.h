@@ -42,6 +42,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Delete on a fixture or group row removes it, asking first, as its button does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _addFixture();
