@@ -69,6 +69,18 @@ QString lastOfTheirKind(const QList<QByteArray> &frames, const QList<QByteArray>
     return {};
 }
 
+// No frame of an expected frame's kind but that one: nothing stale (the old look of a page
+// brought forward) went out before it.
+QString onlyOfTheirKind(const QList<QByteArray> &frames, const QList<QByteArray> &expected)
+{
+    for (const QByteArray &want : expected)
+        for (const QByteArray &frame : frames)
+            if (kindOf(frame) == kindOf(want) && frame != want)
+                return QStringLiteral("wanted only %1 of its kind, got %2 in %3")
+                    .arg(QString::fromLatin1(want.toHex(' ')), QString::fromLatin1(frame.toHex(' ')), hexList(frames));
+    return {};
+}
+
 // Nothing of the pages' is waiting to go out: the Mode page's debounce and carousel, the
 // Custom page's program, the controller's paced frames.
 bool settled(AppShell &shell, PassThroughController &controller)
@@ -192,6 +204,12 @@ void TestOscShell::addressMovesTheControlAndReachesTheModule()
     QVERIFY2(shows(rig.shell()), path.constData());
     const QString problem = lastOfTheirKind(received, frames);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // A control's address brings its page forward without sending the page's old state
+    // first; only the navigation sends what the page shows, as a tap on the bar does.
+    if (path != "/tindra/page") {
+        const QString stale = onlyOfTheirKind(received, frames);
+        QVERIFY2(stale.isEmpty(), qPrintable(stale));
+    }
 }
 
 void TestOscShell::badInputDoesNothingAndIsCounted_data()

@@ -244,16 +244,27 @@ void AppShell::setLocaleMode(LocaleMode mode)
 
 void AppShell::selectPage(int index)
 {
+    if (_switchTo(index))
+        _sendPage(index);
+}
+
+void AppShell::showPageFor(int index)
+{
+    _switchTo(index);
+}
+
+bool AppShell::_switchTo(int index)
+{
     if (index == _index || index < 0 || index >= kPageCount)
-        return;
+        return false;
     callIgnoringFailure([this, from = _index] { _pageCalls.setShown(from, false); });
     _index = index;
     _page(index);
     _stack->setCurrentIndex(index);
     _navigation->setCurrentIndex(index);
     callIgnoringFailure([this, index] { _pageCalls.setShown(index, true); });
-    _sendPage(index);
     emit currentIndexChanged(index);
+    return true;
 }
 
 bool AppShell::_pageMaySend() const

@@ -67,6 +67,10 @@ public:
     int currentIndex() const { return _index; }
     // The navigation tap: switches to page index and re-sends its values.
     void selectPage(int index);
+    // Shows a page for a change about to be made on it from elsewhere (a show controller):
+    // the page's current state is not sent first, or the light would flash its old look
+    // just before the new value.
+    void showPageFor(int index);
 
     // The Color page is made with the shell; the others one by one right after the Color
     // page's first frame, so the window is usable without waiting for them, or as soon as
@@ -142,6 +146,8 @@ private:
     // Asks the page shown to send its state, as a switch to it does; nothing while a live
     // source holds the light or the module is away. Every send a page makes on its own,
     // not asked for by a control, starts here.
+    // Shows another page (the one shown is told it is hidden); false when it was shown already.
+    bool _switchTo(int index);
     void _sendPage(int index);
     bool _pageMaySend() const;
     // The page at index, made now and put in its place in the stack when it was not yet.

@@ -39,7 +39,7 @@ void OscPageControls::_touch()
 void OscPageControls::_show(int index)
 {
     if (_shell->currentIndex() != index)
-        _shell->selectPage(index);
+        _shell->showPageFor(index);
 }
 
 bool OscPageControls::power(bool on)
