@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kSpacing = 8;
 // Lists show this many rows before they scroll: the sheet stays short with a long rig.
 constexpr int kFixtureRows = 3;
 constexpr int kGroupRows = 3;
@@ -31,15 +30,10 @@ QString withName(QString text, const QString &name) { return text.replace(QLatin
 
 } // namespace
 
-FixturesSection::FixturesSection(FixtureRig &rig, QWidget *parent) : QWidget(parent), _rig(&rig)
+FixturesSection::FixturesSection(FixtureRig &rig, QWidget *parent)
+    : SettingsSection(QStringLiteral("fixturesSection"), parent), _rig(&rig)
 {
-    setObjectName(QStringLiteral("fixturesSection"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacing);
-    _heading = new QLabel(this);
-    _heading->setFont(theme::font(theme::kTitlePx, QFont::Bold));
-    layout->addWidget(_heading);
+    QVBoxLayout *layout = rows();
 
     _fixtures = new RigList(rig, RigList::Rows::FixturesOnly, this);
     _fixtures->setObjectName(QStringLiteral("fixtureList"));
@@ -451,8 +445,8 @@ void FixturesSection::changeEvent(QEvent *event)
 void FixturesSection::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    _heading->setText(texts.t(QStringLiteral("rig.fixtures")));
-    _fixtures->setAccessibleName(_heading->text());
+    heading()->setText(texts.t(QStringLiteral("rig.fixtures")));
+    _fixtures->setAccessibleName(heading()->text());
     const std::pair<QPushButton *, const char *> buttons[] = {
         {_add, "rig.add"},           {_edit, "rig.edit"},          {_remove, "rig.remove"},
         {_up, "rig.move_up"},        {_down, "rig.move_down"},     {_newGroupButton, "rig.new_group"},

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/shell/settings_section.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class FixtureRig;
 class QLabel;
@@ -15,7 +16,7 @@ class DialogFrame;
 // add (it connects at once and the section says whether the module answered), edit the name
 // and host:port, remove (asked first; the last one stays), move up and down. Below, the
 // groups: made, renamed, deleted, and the members of the one selected ticked.
-class FixturesSection : public QWidget {
+class FixturesSection : public SettingsSection {
     Q_OBJECT
 public:
     explicit FixturesSection(FixtureRig &rig, QWidget *parent = nullptr);
@@ -64,7 +65,6 @@ private:
     bool _busy() const;
 
     QPointer<FixtureRig> _rig;
-    QLabel *_heading = nullptr;
     RigList *_fixtures = nullptr;
     QPushButton *_add = nullptr;
     QPushButton *_edit = nullptr;

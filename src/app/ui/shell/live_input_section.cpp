@@ -21,7 +21,6 @@ using namespace live_input;
 
 namespace {
 
-constexpr int kSpacing = 8;
 
 QList<InputProtocol> offeredProtocols()
 {
@@ -52,19 +51,12 @@ constexpr const char *kPersonalityKeys[] = {"live.personality.colour", "live.per
 
 } // namespace
 
-LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent) : QWidget(parent), _input(&input)
+LiveInputSection::LiveInputSection(LiveInput &input, QWidget *parent)
+    : SettingsSection(QStringLiteral("liveInputSection"), parent), _input(&input)
 {
-    setObjectName(QStringLiteral("liveInputSection"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacing);
-    _heading = new QLabel(this);
-    _heading->setFont(theme::font(theme::kTitlePx, QFont::Bold));
-    layout->addWidget(_heading);
+    QVBoxLayout *layout = rows();
 
-    _form = new QFormLayout;
-    _form->setContentsMargins(0, 0, 0, 0);
-    _form->setSpacing(kSpacing);
+    _form = makeForm();
     _protocol = new InWindowComboBox(this);
     for (InputProtocol protocol : offeredProtocols())
         _protocol->addItem(QString(), int(protocol));
@@ -215,9 +207,7 @@ void LiveInputSection::setRig(FixtureRig *rig)
     _patchHeading = new QLabel(_patch);
     _patchHeading->setWordWrap(true);
     column->addWidget(_patchHeading);
-    _patchForm = new QFormLayout;
-    _patchForm->setContentsMargins(0, 0, 0, 0);
-    _patchForm->setSpacing(kSpacing);
+    _patchForm = makeForm();
     column->addLayout(_patchForm);
     _overlaps = new QLabel(_patch);
     _overlaps->setObjectName(QStringLiteral("liveOverlaps"));
@@ -288,7 +278,7 @@ void LiveInputSection::_retranslate()
     if (_patchHeading)
         _patchHeading->setText(AppLocalizations::of(this).t(QStringLiteral("live.patch.heading")));
     const AppLocalizations texts = AppLocalizations::of(this);
-    _heading->setText(texts.t(QStringLiteral("live.section")));
+    heading()->setText(texts.t(QStringLiteral("live.section")));
     const auto label = [this](QWidget *field) { return qobject_cast<QLabel *>(_form->labelForField(field)); };
     const std::pair<QWidget *, const char *> rows[] = {{_protocol, "live.source"},
                                                        {_universe, "live.universe"},

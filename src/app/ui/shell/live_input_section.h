@@ -1,11 +1,11 @@
 #pragma once
 
 #include "live_input/live_input_settings.h"
+#include "ui/shell/settings_section.h"
 
 #include <QPointer>
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 #include <optional>
 
 class FixtureRig;
@@ -23,7 +23,7 @@ class LiveInput;
 // universe, start address, personality and interface. A choice is stored and applied at
 // once; an address given on the command line for this run stays in force. For Art-Net the
 // universe's Net:Sub-Net:Universe is shown under it, and may be typed in its place.
-class LiveInputSection : public QWidget {
+class LiveInputSection : public SettingsSection {
     Q_OBJECT
 public:
     explicit LiveInputSection(live_input::LiveInput &input, QWidget *parent = nullptr);
@@ -72,7 +72,6 @@ private:
     QList<QSpinBox *> _fixtureAddresses;
     QStringList _patchNames;
     QLabel *_overlaps = nullptr;
-    QLabel *_heading = nullptr;
     QFormLayout *_form = nullptr;
     QComboBox *_protocol = nullptr;
     UniverseSpinBox *_universe = nullptr;

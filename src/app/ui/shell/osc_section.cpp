@@ -16,27 +16,19 @@
 using namespace osc;
 
 namespace {
-constexpr int kSpacing = 8;
 constexpr int kMaxPort = 65535;
 } // namespace
 
-OscSection::OscSection(OscServer &server, QWidget *parent) : QWidget(parent), _server(&server)
+OscSection::OscSection(OscServer &server, QWidget *parent)
+    : SettingsSection(QStringLiteral("oscSection"), parent), _server(&server)
 {
-    setObjectName(QStringLiteral("oscSection"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacing);
-    _heading = new QLabel(this);
-    _heading->setFont(theme::font(theme::kTitlePx, QFont::Bold));
-    layout->addWidget(_heading);
+    QVBoxLayout *layout = rows();
 
     _enabled = new QCheckBox(this);
     _enabled->setObjectName(QStringLiteral("oscEnabled"));
     layout->addWidget(_enabled);
 
-    _form = new QFormLayout;
-    _form->setContentsMargins(0, 0, 0, 0);
-    _form->setSpacing(kSpacing);
+    _form = makeForm();
     _address = new QLineEdit(this);
     _address->setObjectName(QStringLiteral("oscAddress"));
     _address->setPlaceholderText(QStringLiteral("127.0.0.1"));
@@ -168,7 +160,7 @@ void OscSection::_showState()
 void OscSection::_retranslate()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    _heading->setText(texts.t(QStringLiteral("osc.section")));
+    heading()->setText(texts.t(QStringLiteral("osc.section")));
     _enabled->setText(texts.t(QStringLiteral("osc.enabled")));
     _enabled->setAccessibleName(_enabled->text());
     const std::pair<QWidget *, const char *> rows[] = {{_address, "osc.listen_address"},

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "osc/osc_settings.h"
+#include "ui/shell/settings_section.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <optional>
 
 class QCheckBox;
@@ -21,7 +21,7 @@ class OscServer;
 // where feedback goes. A choice is stored and applied at once (a text field on Enter or on
 // leaving it); a value that does not read is named and nothing changes. What the command
 // line set for this run is shown and stays in force.
-class OscSection : public QWidget {
+class OscSection : public SettingsSection {
     Q_OBJECT
 public:
     explicit OscSection(osc::OscServer &server, QWidget *parent = nullptr);
@@ -48,7 +48,6 @@ private:
     void _showState();
 
     QPointer<osc::OscServer> _server;
-    QLabel *_heading = nullptr;
     QFormLayout *_form = nullptr;
     QCheckBox *_enabled = nullptr;
     QLineEdit *_address = nullptr;
