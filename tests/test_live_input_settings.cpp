@@ -1,27 +1,26 @@
+#include "command_line_options.h"
 #include "live_input/live_input_command_line.h"
 #include "memory_store.h"
 #include "services/live_input_prefs.h"
-
 #include "services/memory_key_value_store.h"
 #include "services/simple_store.h"
+#include "tindra_process.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace live_input;
 
 namespace {
 
+// The program refuses or explains before it would connect; a loopback port nothing serves.
+const QString kNoModule = QStringLiteral("127.0.0.1:1");
+
 CommandLineResult parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    addCommandLineOptions(parser);
-    if (!parser.parse(QStringList{QStringLiteral("tindra")} + arguments))
-        return {{}, parser.errorText()};
-    return readCommandLineOptions(parser);
+    return test_support::parseOptions(arguments, &addCommandLineOptions, &readCommandLineOptions);
 }
 
 } // namespace
@@ -276,25 +275,24 @@ private slots:
     // a non-zero code and nothing stored.
     void programCommandLine()
     {
-        // The build tree keeps the program in src/host beside tests/.
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/host/Tindra");
-        if (!QFile::exists(built))
+        if (!QFile::exists(TindraProcess::programPath()))
             QSKIP("the Tindra program is not built next to the tests");
-        QProcess help;
-        help.start(built, {QStringLiteral("--help")});
-        QVERIFY(help.waitForFinished(30000));
-        const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+        TindraProcess help(kNoModule);
+        QVERIFY(help.start({QStringLiteral("--help")}));
+        QVERIFY(help.waitForFinished());
+        const QString text = help.standardOutput();
         for (const char *option : {"--input", "--universe", "--dmx-address", "--personality", "--listen"})
             QVERIFY2(text.contains(QLatin1String(option)), qPrintable(text));
-        QCOMPARE(help.exitCode(), 0);
+        QCOMPARE(help.process().exitCode(), 0);
 
-        QProcess bad;
-        bad.start(built, {QStringLiteral("--dmx-address=600")});
-        QVERIFY(bad.waitForFinished(30000));
-        QVERIFY(bad.exitCode() != 0);
-        QVERIFY(QString::fromLocal8Bit(bad.readAllStandardError()).contains(QStringLiteral("--dmx-address")));
+        TindraProcess bad(kNoModule);
+        QVERIFY(bad.start({QStringLiteral("--dmx-address=600")}));
+        QVERIFY(bad.waitForFinished());
+        QVERIFY(bad.process().exitCode() != 0);
+        QVERIFY(bad.standardError().contains(QStringLiteral("--dmx-address")));
     }
 };
 
 QTEST_GUILESS_MAIN(TestLiveInputSettings)
 #include "test_live_input_settings.moc"
+#include "tindra_process.h"

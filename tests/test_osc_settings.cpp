@@ -1,10 +1,12 @@
 // OSC's settings: the command line's two options, the stored choices, and the settings
 // sheet's section worked from the keyboard.
+#include "command_line_options.h"
 #include "osc/osc_command_line.h"
 #include "osc_rig.h"
 #include "services/memory_key_value_store.h"
 #include "services/osc_prefs.h"
 #include "services/simple_store.h"
+#include "tindra_process.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/osc_section.h"
 #include "ui/shell/settings_sheet.h"
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 #include <QUdpSocket>
@@ -25,13 +26,12 @@ using namespace osc;
 
 namespace {
 
+// The program refuses or explains before it would connect; a loopback port nothing serves.
+const QString kNoModule = QStringLiteral("127.0.0.1:1");
+
 CommandLineResult parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    addCommandLineOptions(parser);
-    if (!parser.parse(QStringList{QStringLiteral("tindra")} + arguments))
-        return {{}, parser.errorText()};
-    return readCommandLineOptions(parser);
+    return test_support::parseOptions(arguments, &addCommandLineOptions, &readCommandLineOptions);
 }
 
 QString describe(const OscSettings &s)
@@ -252,21 +252,20 @@ void TestOscSettings::sectionWorkedFromTheKeyboard()
 
 void TestOscSettings::programCommandLine()
 {
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/host/Tindra");
-    if (!QFile::exists(built))
+    if (!QFile::exists(TindraProcess::programPath()))
         QSKIP("the Tindra program is not built next to the tests");
-    QProcess help;
-    help.start(built, {QStringLiteral("--help")});
-    QVERIFY(help.waitForFinished(30000));
-    const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+    TindraProcess help(kNoModule);
+    QVERIFY(help.start({QStringLiteral("--help")}));
+    QVERIFY(help.waitForFinished());
+    const QString text = help.standardOutput();
     QVERIFY2(text.contains(QLatin1String("--osc <[ADDRESS:]PORT>")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("--osc-feedback <HOST:PORT>")), qPrintable(text));
     for (const QString &bad : {QStringLiteral("--osc=70000"), QStringLiteral("--osc-feedback=nowhere")}) {
-        QProcess refused;
-        refused.start(built, {bad});
-        QVERIFY(refused.waitForFinished(30000));
-        QCOMPARE(refused.exitCode(), 2);
-        QVERIFY(QString::fromLocal8Bit(refused.readAllStandardError()).contains(bad.section(QLatin1Char('='), 0, 0) + QLatin1Char(':')));
+        TindraProcess refused(kNoModule);
+        QVERIFY(refused.start({bad}));
+        QVERIFY(refused.waitForFinished());
+        QCOMPARE(refused.process().exitCode(), 2);
+        QVERIFY(refused.standardError().contains(bad.section(QLatin1Char('='), 0, 0) + QLatin1Char(':')));
     }
 }
 
