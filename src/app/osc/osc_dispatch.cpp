@@ -148,7 +148,7 @@ Outcome page(ShowControls &controls, const Arguments &arguments)
     return index < 0 ? Outcome::OutOfRange : done(controls.page(int(index)));
 }
 
-Outcome target(RigControls &rig, const Arguments &arguments)
+Outcome chooseTarget(RigControls &rig, const Arguments &arguments)
 {
     if (arguments.size() != 1 || (arguments.front().type != 's' && arguments.front().type != 'S'))
         return Outcome::WrongType;
@@ -292,7 +292,7 @@ Outcome Dispatch::dispatch(const Message &message) const
                 tally.add(entry->run(*target.controls, message.arguments));
         }
         if (_rig && address == kTargetAddress)
-            tally.add(target(*_rig, message.arguments));
+            tally.add(chooseTarget(*_rig, message.arguments));
         return tally.result();
     }
     for (const Target &target : _targets) {
@@ -306,7 +306,7 @@ Outcome Dispatch::dispatch(const Message &message) const
                 tally.add(entry.run(*target.controls, message.arguments));
     }
     if (_rig && patternMatches(address, kTargetAddress))
-        tally.add(target(*_rig, message.arguments));
+        tally.add(chooseTarget(*_rig, message.arguments));
     return tally.result();
 }
 
