@@ -130,6 +130,7 @@ private slots:
     void unknownNamesAreCountedAndSendNothing();
     void prefixesFollowTheRig();
     void aNewEndpointIsReachedThroughTheSamePrefix();
+    void aFixtureMessageTakesTheLightBackFromLiveInput();
     void feedbackCarriesTheTarget();
 };
 
@@ -419,6 +420,32 @@ void TestOscRig::aNewEndpointIsReachedThroughTheSamePrefix()
     QCOMPARE(received[2].size(), 2);
     QCOMPARE(QSet<QByteArray>(received[2].begin(), received[2].end()),
              (QSet<QByteArray>{Protocol::rawRgb(0, 0, 255), Protocol::brightness(5)}));
+}
+
+void TestOscRig::aFixtureMessageTakesTheLightBackFromLiveInput()
+{
+    OscRig rig;
+    QVERIFY(rig.startOnRig(kModules, {}, nullptr, true));
+    live_input::LiveInputSettings settings;
+    settings.protocol = live_input::InputProtocol::Sacn;
+    settings.listenAddress = QHostAddress::LocalHost;
+    settings.listenPort = 0;
+    rig.input->configure(settings);
+    QVERIFY(rig.input->isListening());
+    live_input::DmxPacket packet;
+    packet.sourceId = "desk";
+    packet.sourceLabel = QStringLiteral("127.0.0.5");
+    packet.universe = 1;
+    packet.levels = QByteArray("\xFF\x10\x20\x30", 4);
+    rig.input->takePacket(packet);
+    QCOMPARE(rig.input->state(), live_input::LiveInput::State::Following);
+    // A row of the window has nothing to do under a fixture, and touches nothing.
+    QVERIFY(rig.send("/tindra/fixture/F2/page", {QStringLiteral("mode")}));
+    QCOMPARE(rig.input->state(), live_input::LiveInput::State::Following);
+    QVERIFY(rig.send("/tindra/fixture/F2/brightness", {10}));
+    QCOMPARE(rig.input->state(), live_input::LiveInput::State::Paused);
+    QVERIFY(QTest::qWaitFor([&] { return commandFrames(rig.modules->module(1)).contains(Protocol::brightness(10)); },
+                            kLinkTimeoutMs));
 }
 
 void TestOscRig::feedbackCarriesTheTarget()

@@ -93,7 +93,7 @@ bool OscRig::start(Clock *clock, bool liveInput)
     return true;
 }
 
-bool OscRig::startOnRig(int count, const QList<model::Group> &groups, Clock *clock)
+bool OscRig::startOnRig(int count, const QList<model::Group> &groups, Clock *clock, bool liveInput)
 {
     modules = std::make_unique<ModulesRig>();
     if (!modules->link(count, clock))
@@ -109,8 +109,12 @@ bool OscRig::startOnRig(int count, const QList<model::Group> &groups, Clock *clo
     server = listeningServer(clock);
     if (!server)
         return false;
+    if (liveInput) {
+        input = std::make_unique<live_input::LiveInput>(modules->controller());
+        harness->shell->setLiveInput(input.get());
+    }
     // As the application: the rig's addresses first, then the shell's.
-    rigAddresses = std::make_unique<osc::RigAddresses>(*modules->rig, *server);
+    rigAddresses = std::make_unique<osc::RigAddresses>(*modules->rig, *server, input.get());
     harness->shell->setOsc(server.get());
     return true;
 }

@@ -36,8 +36,11 @@ struct OscRig {
     bool start(Clock *clock = nullptr, bool liveInput = false);
     // The shell on a rig of count connected loopback modules ("F1", "F2", …; target All)
     // with these groups, and the rig in the OSC tree as the application has it: each
-    // fixture and group under /tindra/fixture/NAME, the target under /tindra/target.
-    bool startOnRig(int count, const QList<model::Group> &groups = {}, Clock *clock = nullptr);
+    // fixture and group under /tindra/fixture/NAME, the target under /tindra/target. With
+    // liveInput, the shell and the rig's addresses also have a live input (off until
+    // configured).
+    bool startOnRig(int count, const QList<model::Group> &groups = {}, Clock *clock = nullptr,
+                    bool liveInput = false);
     AppShell &shell() const { return *harness->shell; }
     quint16 port() const { return server->boundPort(); }
 
