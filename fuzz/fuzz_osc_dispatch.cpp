@@ -1,5 +1,6 @@
-// Decoded OSC messages of any address, pattern and arguments through the dispatch. It must
-// never crash, hand a control only values inside that control's range, and say Applied
+// Decoded OSC messages of any address, pattern and arguments through the dispatch, with the
+// application's root, fixtures of a rig (one under an escaped name) and the rig's target. It
+// must never crash, hand a control only values inside that control's range, and say Applied
 // exactly when some control acted.
 //
 // Input: an address built of table words, pattern characters and raw bytes, then records of
@@ -15,9 +16,10 @@
 
 namespace {
 
-constexpr std::array<const char *, 22> kWords{
+constexpr std::array<const char *, 26> kWords{
     "tindra", "power", "brightness", "color", "white", "effect", "next", "previous", "speed", "preset", "playlist",
-    "play", "stop", "custom", "slot", "channel", "page", "sync", "fixture", "left", "1", "20"};
+    "play", "stop", "custom", "slot", "channel", "page", "sync", "fixture", "left", "1", "20",
+    "target", "Fixture%201", "Fixture 1", "all"};
 constexpr std::array<const char *, 12> kPatterns{"*", "?", "[0-9]", "[!a]", "{a,b}", "[", "{", "]", "}", "[a-", "{,}", "[-]"};
 constexpr std::array<char, 10> kTypes{'i', 'f', 's', 'T', 'F', 'h', 'd', 'b', 'S', 'N'};
 
@@ -50,6 +52,22 @@ struct CheckingControls : osc::ShowControls {
     }
     bool page(int index) override { FUZZ_CHECK(within(index, 0, 3)); return note(); }
     bool sync() override { return note(); }
+};
+
+// A rig that knows a few names and checks what it is asked.
+struct CheckingRig : osc::RigControls {
+    int calls = 0;
+    int chosen = 0;
+
+    bool chooseTarget(const QString &name) override
+    {
+        ++calls;
+        const bool known = name == QLatin1String("left") || name == QLatin1String("all")
+                           || name == QLatin1String("Fixture 1");
+        chosen += known;
+        return known;
+    }
+    QString targetName() const override { return QStringLiteral("all"); }
 };
 
 QString address(fuzz::Bytes &in)
@@ -99,11 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Bytes in(data, size);
     CheckingControls root;
     CheckingControls fixture;
+    CheckingControls named;
+    CheckingRig rig;
     root.acts = in.flag();
+    named.acts = in.flag();
     osc::Dispatch dispatch;
     dispatch.addTarget(osc::Dispatch::kRoot, &root);
     if (in.flag())
-        dispatch.addTarget("/tindra/fixture/left", &fixture);
+        dispatch.addTarget(osc::Dispatch::fixturePrefix(QStringLiteral("left")), &fixture);
+    if (in.flag())
+        dispatch.addTarget(osc::Dispatch::fixturePrefix(QStringLiteral("Fixture 1")), &named);
+    if (in.flag())
+        dispatch.setRig(&rig);
     osc::Message message;
     message.address = address(in);
     const int count = in.in(0, 4);
@@ -117,9 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         message.arguments.push_back(argument);
     }
     const osc::Outcome outcome = dispatch.dispatch(message);
-    const bool acted = (root.calls > 0 && root.acts) || fixture.calls > 0;
+    const bool acted = (root.calls > 0 && root.acts) || fixture.calls > 0 || (named.calls > 0 && named.acts)
+                       || rig.chosen > 0;
     FUZZ_CHECK((outcome == osc::Outcome::Applied) == acted);
     if (outcome == osc::Outcome::UnknownAddress)
-        FUZZ_CHECK(root.calls == 0 && fixture.calls == 0);
+        FUZZ_CHECK(root.calls == 0 && fixture.calls == 0 && named.calls == 0 && rig.calls == 0);
+    // Only the one address, and only with one text, asks the rig.
+    if (rig.calls > 0)
+        FUZZ_CHECK(rig.calls == 1 && message.arguments.size() == 1
+                   && (message.arguments.front().type == 's' || message.arguments.front().type == 'S'));
     return 0;
 }

@@ -38,6 +38,12 @@ private slots:
     void badMessagesDoNothing();
     void aPatternReachesEveryAddressItNamesInTableOrder();
     void aPrefixOfItsOwnReachesItsOwnControls();
+    void fixturePrefixEscapesWhatAnAddressPartCannotHold_data();
+    void fixturePrefixEscapesWhatAnAddressPartCannotHold();
+    void patternsAcrossFixtures_data();
+    void patternsAcrossFixtures();
+    void targetAddress_data();
+    void targetAddress();
     void effectNamesRoundTrip();
 };
 
@@ -233,6 +239,131 @@ void TestOscDispatch::aPrefixOfItsOwnReachesItsOwnControls()
     dispatch.removeTarget("/tindra/fixture/left");
     QCOMPARE(dispatch.dispatch(Message{QStringLiteral("/tindra/fixture/left/brightness"), {i(10)}}),
              Outcome::UnknownAddress);
+}
+
+void TestOscDispatch::fixturePrefixEscapesWhatAnAddressPartCannotHold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("prefix");
+    const auto row = [](const char *name, const char *prefix) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QByteArray(prefix);
+    };
+    row("B", "/tindra/fixture/B");
+    row("Fixture 1", "/tindra/fixture/Fixture%201");
+    row("Left-front_2.~", "/tindra/fixture/Left-front_2.~");
+    row("Stage/Left", "/tindra/fixture/Stage%2FLeft");
+    row("*?[]{}", "/tindra/fixture/%2A%3F%5B%5D%7B%7D");
+    row("#1!", "/tindra/fixture/%231%21");
+    row("100%", "/tindra/fixture/100%25");
+    row("Bühne", "/tindra/fixture/B%C3%BChne");
+    row("舞台", "/tindra/fixture/%E8%88%9E%E5%8F%B0");
+}
+
+void TestOscDispatch::fixturePrefixEscapesWhatAnAddressPartCannotHold()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, prefix);
+    QCOMPARE(Dispatch::fixturePrefix(name), prefix);
+    // The escaped prefix is one plain part of an address: reached as it is and by a pattern.
+    QVERIFY(!isPattern(prefix));
+    QCOMPARE(prefix.count('/'), 3);
+    RecordingControls controls;
+    RecordingControls other;
+    Dispatch dispatch;
+    dispatch.addTarget(prefix, &controls);
+    dispatch.addTarget(Dispatch::fixturePrefix(QStringLiteral("Other")), &other);
+    QCOMPARE(dispatch.dispatch(Message{QString::fromLatin1(prefix + "/brightness"), {i(10)}}), Outcome::Applied);
+    QCOMPARE(dispatch.dispatch(Message{QStringLiteral("/tindra/fixture/*/power"), {i(0)}}), Outcome::Applied);
+    QCOMPARE(controls.calls, (QStringList{QStringLiteral("brightness 10"), QStringLiteral("power 0")}));
+    QCOMPARE(other.calls, QStringList{QStringLiteral("power 0")});
+}
+
+void TestOscDispatch::patternsAcrossFixtures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("reached");
+    const auto row = [](const char *address, QStringList reached) {
+        QTest::newRow(address) << QString::fromLatin1(address) << reached;
+    };
+    const QString root = QStringLiteral("root");
+    const QString f1 = QStringLiteral("F1");
+    const QString f2 = QStringLiteral("F2");
+    const QString pair = QStringLiteral("Pair");
+    row("/tindra/fixture/*/power", {f1, f2, pair});
+    row("/tindra/fixture/F?/power", {f1, f2});
+    row("/tindra/fixture/{F1,Pair}/power", {f1, pair});
+    row("/tindra/fixture/[!F]*/power", {pair});
+    row("/tindra/f*/F1/power", {f1});
+    row("/tindra/*/F2/*", {f2});
+    row("/*/fixture/Pair/power", {pair});
+    row("/tindra/pow*", {root});
+    row("/tindra/*/*/power", {f1, f2, pair});
+    row("/tindra/fixture/*", {});
+    row("/tindra/fixture/*/*/power", {});
+}
+
+void TestOscDispatch::patternsAcrossFixtures()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, reached);
+    const QStringList names{QStringLiteral("root"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("Pair")};
+    RecordingControls controls[4];
+    Dispatch dispatch;
+    dispatch.addTarget(Dispatch::kRoot, &controls[0]);
+    for (int n = 1; n < 4; ++n)
+        dispatch.addTarget(Dispatch::fixturePrefix(names[n]), &controls[n]);
+    const Outcome outcome = dispatch.dispatch(Message{address, {i(0)}});
+    QCOMPARE(outcome, reached.isEmpty() ? Outcome::UnknownAddress : Outcome::Applied);
+    QStringList got;
+    for (int n = 0; n < 4; ++n)
+        if (!controls[n].calls.isEmpty())
+            got << names[n];
+    QCOMPARE(got, reached);
+}
+
+void TestOscDispatch::targetAddress_data()
+{
+    QTest::addColumn<bool>("withRig");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Arguments>("arguments");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QStringList>("chosen");
+    const auto row = [](const char *name, bool withRig, const char *address, Arguments arguments, Outcome outcome,
+                        QStringList chosen) {
+        QTest::newRow(name) << withRig << QString::fromLatin1(address) << arguments << outcome << chosen;
+    };
+    row("a fixture", true, "/tindra/target", {s("F2")}, Outcome::Applied, {QStringLiteral("F2")});
+    row("a group, letter case aside", true, "/tindra/target", {s("pair")}, Outcome::Applied, {QStringLiteral("Pair")});
+    row("all", true, "/tindra/target", {s("all")}, Outcome::Applied, {QStringLiteral("all")});
+    row("by a pattern", true, "/tindra/targ*", {s("F2")}, Outcome::Applied, {QStringLiteral("F2")});
+    row("unknown name", true, "/tindra/target", {s("F9")}, Outcome::OutOfRange, {});
+    row("a number", true, "/tindra/target", {i(2)}, Outcome::WrongType, {});
+    row("nothing", true, "/tindra/target", {}, Outcome::WrongType, {});
+    row("two names", true, "/tindra/target", {s("F1"), s("F2")}, Outcome::WrongType, {});
+    row("under a fixture", true, "/tindra/fixture/F1/target", {s("F2")}, Outcome::UnknownAddress, {});
+    row("without a rig", false, "/tindra/target", {s("F2")}, Outcome::UnknownAddress, {});
+    row("pattern without a rig", false, "/tindra/targ*", {s("F2")}, Outcome::UnknownAddress, {});
+}
+
+void TestOscDispatch::targetAddress()
+{
+    QFETCH(bool, withRig);
+    QFETCH(QString, address);
+    QFETCH(Arguments, arguments);
+    QFETCH(Outcome, outcome);
+    QFETCH(QStringList, chosen);
+    RecordingControls root;
+    RecordingControls fixture;
+    RecordingRig rig;
+    rig.names = {QStringLiteral("all"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("Pair")};
+    Dispatch dispatch;
+    dispatch.addTarget(Dispatch::kRoot, &root);
+    dispatch.addTarget(Dispatch::fixturePrefix(QStringLiteral("F1")), &fixture);
+    if (withRig)
+        dispatch.setRig(&rig);
+    QCOMPARE(dispatch.dispatch(Message{address, arguments}), outcome);
+    QCOMPARE(rig.chosen, chosen);
+    QVERIFY(root.calls.isEmpty() && fixture.calls.isEmpty());
 }
 
 void TestOscDispatch::effectNamesRoundTrip()

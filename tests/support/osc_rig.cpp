@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <QtEndian>
+#include <cstring>
 #include <lo/lo.h>
 
 namespace {
@@ -59,22 +60,61 @@ OscRig::~OscRig()
         qWarning("OscRig: a page's send was still under way when the rig went");
 }
 
-bool OscRig::start(Clock *clock, bool liveInput)
+namespace {
+
+// A server listening on 127.0.0.1, a port of its own; null when it did not bind.
+std::unique_ptr<osc::OscServer> listeningServer(Clock *clock)
 {
-    harness = makeShellHarness();
-    if (!harness)
-        return false;
-    server = clock ? std::make_unique<osc::OscServer>(*clock) : std::make_unique<osc::OscServer>();
+    auto server = clock ? std::make_unique<osc::OscServer>(*clock) : std::make_unique<osc::OscServer>();
     osc::OscSettings settings;
     settings.enabled = true;
     settings.listenPort = 0;
     server->configure(settings);
     if (!server->isListening() || !server->boundPort())
+        return nullptr;
+    return server;
+}
+
+} // namespace
+
+bool OscRig::start(Clock *clock, bool liveInput)
+{
+    harness = makeShellHarness();
+    if (!harness)
+        return false;
+    server = listeningServer(clock);
+    if (!server)
         return false;
     if (liveInput) {
         input = std::make_unique<live_input::LiveInput>(*harness->controller);
         harness->shell->setLiveInput(input.get());
     }
+    harness->shell->setOsc(server.get());
+    return true;
+}
+
+bool OscRig::startOnRig(int count, const QList<model::Group> &groups, Clock *clock, bool liveInput)
+{
+    modules = std::make_unique<ModulesRig>();
+    if (!modules->link(count, clock))
+        return false;
+    for (const model::Group &group : groups)
+        if (!modules->rig->setGroup(group).isEmpty())
+            return false;
+    ShellHarnessOptions options;
+    options.controller = &modules->controller();
+    harness = makeShellHarness(options);
+    if (!harness)
+        return false;
+    server = listeningServer(clock);
+    if (!server)
+        return false;
+    if (liveInput) {
+        input = std::make_unique<live_input::LiveInput>(modules->controller());
+        harness->shell->setLiveInput(input.get());
+    }
+    // As the application: the rig's addresses first, then the shell's.
+    rigAddresses = std::make_unique<osc::RigAddresses>(*modules->rig, *server, input.get());
     harness->shell->setOsc(server.get());
     return true;
 }
@@ -118,4 +158,34 @@ QByteArray oscBundle(const QList<QByteArray> &elements)
         out.append(element);
     }
     return out;
+}
+
+bool OscListener::listen()
+{
+    if (!socket.bind(QHostAddress::LocalHost, 0))
+        return false;
+    QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
+            socket.readDatagram(datagram.data(), datagram.size());
+            int result = 0;
+            lo_message message = lo_message_deserialise(datagram.data(), size_t(datagram.size()), &result);
+            if (!message)
+                continue;
+            const char *types = lo_message_get_types(message);
+            lo_arg **argv = lo_message_get_argv(message);
+            QStringList values;
+            // The arguments lie at four-byte steps: copied out, not read through the union.
+            for (int i = 0; i < lo_message_get_argc(message); ++i) {
+                const char *at = reinterpret_cast<const char *>(argv[i]);
+                qint32 integer = 0;
+                std::memcpy(&integer, at, sizeof integer);
+                values << (types[i] == 'i' ? QString::number(integer) : QString::fromUtf8(at));
+            }
+            seen.insert(QString::fromUtf8(datagram.constData()), values.join(QLatin1Char(' ')));
+            ++count;
+            lo_message_free(message);
+        }
+    });
+    return true;
 }

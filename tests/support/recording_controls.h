@@ -36,3 +36,22 @@ private:
         return acts;
     }
 };
+
+// A rig's target for the dispatch alone: the names it has, and each choice written down.
+class RecordingRig : public osc::RigControls {
+public:
+    QStringList names;
+    QStringList chosen;
+
+    bool chooseTarget(const QString &name) override
+    {
+        for (const QString &known : std::as_const(names)) {
+            if (known.compare(name, Qt::CaseInsensitive) == 0) {
+                chosen << known;
+                return true;
+            }
+        }
+        return false;
+    }
+    QString targetName() const override { return chosen.isEmpty() ? QStringLiteral("all") : chosen.last(); }
+};

@@ -8,18 +8,23 @@
 std::unique_ptr<ShellHarness> makeShellHarness(const ShellHarnessOptions &options)
 {
     auto h = std::make_unique<ShellHarness>();
-    h->module.answerQueries = false;
-    if (!h->module.listen())
-        return nullptr;
-    h->controller = options.linked ? test_link::linkedController(h->module) : test_link::unreachableController();
-    if (!h->controller)
-        return nullptr;
+    if (options.controller) {
+        h->pages = options.controller;
+    } else {
+        h->module.answerQueries = false;
+        if (!h->module.listen())
+            return nullptr;
+        h->controller = options.linked ? test_link::linkedController(h->module) : test_link::unreachableController();
+        if (!h->controller)
+            return nullptr;
+        h->pages = h->controller.get();
+    }
     h->root = std::make_unique<QWidget>();
     AppLocalizations::setScope(h->root.get(), options.language);
     ShellHarness *raw = h.get();
     const bool follow = options.followChoice;
     h->shell = new AppShell(
-        *h->controller, options.mode,
+        *h->pages, options.mode,
         [raw, follow](LocaleMode mode) {
             raw->chosen << mode;
             if (!follow)

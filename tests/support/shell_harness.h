@@ -18,6 +18,8 @@
 struct ShellHarness {
     FakeModule module;
     std::unique_ptr<PassThroughController> controller;
+    // What the shell holds: controller, or the one given in the options.
+    PassThroughController *pages = nullptr;
     std::unique_ptr<QWidget> root;
     AppShell *shell = nullptr;
     // The language modes the user picked in the settings, in order.
@@ -39,6 +41,9 @@ struct ShellHarnessOptions {
     bool followChoice = false;
     // Also waits until the window is active, for tests that type into it.
     bool activate = false;
+    // The pages' controller, owned elsewhere (a rig's): the harness then makes no module or
+    // controller of its own, and linked is not looked at.
+    PassThroughController *controller = nullptr;
 };
 
 // A shell of kShellWindowSize as `options` say, shown and exposed; null when the link or the

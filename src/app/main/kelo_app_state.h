@@ -4,6 +4,7 @@
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
 #include "osc/osc_server.h"
+#include "osc/rig_addresses.h"
 #include "services/locale_mode.h"
 
 #include <QObject>
@@ -44,6 +45,8 @@ private:
     std::unique_ptr<FixtureRig> _rig = FixtureRig::fromStore();
     live_input::LiveInput _liveInput{_rig->controller()};
     osc::OscServer _osc;
+    // Each fixture and group under /tindra/fixture/NAME, and the target under /tindra/target.
+    osc::RigAddresses _oscRig{*_rig, _osc, &_liveInput};
     bool _autoConnecting = false;
     LocaleMode _localeMode = LocaleMode::Auto;
     bool _showSplash = true;

@@ -7,6 +7,7 @@
 #include "osc/show_controls.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -147,6 +148,13 @@ Outcome page(ShowControls &controls, const Arguments &arguments)
     return index < 0 ? Outcome::OutOfRange : done(controls.page(int(index)));
 }
 
+Outcome chooseTarget(RigControls &rig, const Arguments &arguments)
+{
+    if (arguments.size() != 1 || (arguments.front().type != 's' && arguments.front().type != 'S'))
+        return Outcome::WrongType;
+    return rig.chooseTarget(arguments.front().text) ? Outcome::Applied : Outcome::OutOfRange;
+}
+
 // One address of the table: its place under a prefix and what it does.
 struct Entry {
     QByteArray address;
@@ -228,7 +236,27 @@ struct Tally {
     Outcome result() const { return applied ? Outcome::Applied : firstFailure.value_or(Outcome::UnknownAddress); }
 };
 
+// Where the part after the prefix's parts starts in a pattern (its '/'); -1 when the
+// pattern has no part beyond them. Patterns match part by part, so the prefix's parts and
+// the rest can be matched apart.
+qsizetype restAfter(const QByteArray &pattern, const QByteArray &prefix)
+{
+    const qsizetype parts = prefix.count('/');
+    qsizetype at = -1;
+    for (qsizetype seen = 0; seen <= parts; ++seen) {
+        at = pattern.indexOf('/', at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
 } // namespace
+
+QByteArray Dispatch::fixturePrefix(const QString &name)
+{
+    return QByteArray(kRoot) + "/fixture/" + QUrl::toPercentEncoding(name);
+}
 
 QList<QByteArray> Dispatch::addresses()
 {
@@ -263,12 +291,22 @@ Outcome Dispatch::dispatch(const Message &message) const
             if (entry)
                 tally.add(entry->run(*target.controls, message.arguments));
         }
+        if (_rig && address == kTargetAddress)
+            tally.add(chooseTarget(*_rig, message.arguments));
         return tally.result();
     }
-    for (const Target &target : _targets)
+    for (const Target &target : _targets) {
+        // A prefix the pattern does not name is passed over whole: a rig has many.
+        const qsizetype rest = restAfter(address, target.prefix);
+        if (rest < 0 || !patternMatches(address.left(rest), target.prefix))
+            continue;
+        const QByteArray tail = address.mid(rest);
         for (const Entry &entry : table())
-            if (patternMatches(address, target.prefix + entry.address))
+            if (patternMatches(tail, entry.address))
                 tally.add(entry.run(*target.controls, message.arguments));
+    }
+    if (_rig && patternMatches(address, kTargetAddress))
+        tally.add(chooseTarget(*_rig, message.arguments));
     return tally.result();
 }
 

@@ -11,6 +11,7 @@
 
 namespace osc {
 
+class RigControls;
 class ShowControls;
 
 // What became of a message.
@@ -30,12 +31,19 @@ enum class Outcome {
 //
 // Addresses live under a prefix that chooses whose controls they reach: the application's
 // own is "/tindra" (kRoot). A rig of fixtures adds one prefix per fixture or group
-// ("/tindra/fixture/NAME") with that fixture's controls through addTarget; the same table
-// of addresses then serves each, and a pattern may reach several at once.
+// ("/tindra/fixture/NAME", fixturePrefix) with that fixture's controls through addTarget;
+// the same table of addresses then serves each, and a pattern may reach several at once.
+// With a rig, "/tindra/target s" chooses the rig's target.
 class Dispatch {
 public:
     static constexpr const char *kRoot = "/tindra";
+    static constexpr const char *kTargetAddress = "/tindra/target";
     static constexpr int kChannelCount = 20;
+
+    // "/tindra/fixture/" and the name percent-encoded as in a URL (UTF-8; letters, digits
+    // and "-._~" stay as they are): a name may hold blanks, '/' or the pattern characters,
+    // which an address part cannot.
+    static QByteArray fixturePrefix(const QString &name);
 
     // The addresses under a prefix, in the README's order ("/power" … "/sync"), with
     // "/channel/1" to "/channel/20".
@@ -45,6 +53,9 @@ public:
     void addTarget(const QByteArray &prefix, ShowControls *controls);
     void removeTarget(const QByteArray &prefix);
     bool hasTargets() const { return !_targets.empty(); }
+    // Whose target kTargetAddress chooses; null for none (the address is then unknown).
+    void setRig(RigControls *rig) { _rig = rig; }
+    RigControls *rig() const { return _rig; }
 
     // Runs every address the message's pattern names, in table order. Applied when at
     // least one acted; otherwise why none did.
@@ -56,6 +67,7 @@ private:
         ShowControls *controls = nullptr;
     };
     std::vector<Target> _targets;
+    RigControls *_rig = nullptr;
 };
 
 } // namespace osc

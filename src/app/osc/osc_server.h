@@ -76,6 +76,9 @@ signals:
     void feedbackDestinationChanged();
     // The counters moved (at most once per turn of the event loop while messages come).
     void countersChanged();
+    // A value the feedback carries changed outside the pages (the rig's target): whoever
+    // publishes the values offers them again.
+    void feedbackValuesChanged();
 
 private:
     // liblo's callbacks, which reach the members below.

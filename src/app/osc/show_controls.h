@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 
 namespace osc {
 
@@ -35,6 +36,18 @@ public:
     virtual bool page(int index) = 0;
     // Every feedback value goes out again.
     virtual bool sync() = 0;
+};
+
+// The rig's target, which the pages act on: "all", a group's or a fixture's name.
+class RigControls {
+public:
+    virtual ~RigControls() = default;
+
+    // Chooses the target as the target list does; false when the rig has nothing of that
+    // name (letter case aside).
+    virtual bool chooseTarget(const QString &name) = 0;
+    // The target's name as chooseTarget takes it ("all" for every fixture).
+    virtual QString targetName() const = 0;
 };
 
 } // namespace osc

@@ -4,6 +4,7 @@
 #include "osc/effect_names.h"
 #include "osc/osc_dispatch.h"
 #include "osc/osc_server.h"
+#include "osc/show_controls.h"
 #include "ui/pages/channels_page/channels_page.h"
 #include "ui/pages/channels_page/channels_page_state.h"
 #include "ui/pages/color_tabs/color_tabs_page.h"
@@ -52,6 +53,8 @@ void OscPageFeedback::_start()
     connect(&_shell->modePage()->state(), &mode_page::ModePageState::changed, this, changed);
     connect(&_shell->customPage()->state(), &custom_page::CustomPageState::changed, this, changed);
     connect(&_shell->channelsPage()->state(), &channels::ChannelsPageState::changed, this, changed);
+    if (_server)
+        connect(_server, &osc::OscServer::feedbackValuesChanged, this, changed);
 }
 
 void OscPageFeedback::_schedule()
@@ -112,4 +115,6 @@ void OscPageFeedback::_publish()
                        : _controller.isConnectingUi() ? "connecting"
                                                       : "disconnected";
     send("/link", {Argument::fromText(QString::fromLatin1(link))});
+    if (const osc::RigControls *rig = _server->dispatch().rig())
+        send("/target", {Argument::fromText(rig->targetName())});
 }

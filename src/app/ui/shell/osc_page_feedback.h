@@ -11,10 +11,11 @@ namespace osc {
 class OscServer;
 }
 
-// What the pages show, as OSC feedback: whenever a page, the power switch, the page shown
-// or the link changes (a tap, OSC, live input, a playlist step), every address's current
-// value is offered to the server's feedback, which sends the ones that changed at its own
-// pace. Only while feedback has a destination; a new destination gets every value.
+// What the pages show, as OSC feedback: whenever a page, the power switch, the page shown,
+// the link or the rig's target changes (a tap, OSC, live input, a playlist step), every
+// address's current value is offered to the server's feedback, which sends the ones that
+// changed at its own pace. Only while feedback has a destination; a new destination gets
+// every value.
 class OscPageFeedback : public QObject {
     Q_OBJECT
 public:
