@@ -654,6 +654,51 @@ private slots:
         QCOMPARE(drainToMarker(module, c, Frames::All), expected);
     }
 
+    // Another controller on the same link (a show controller's fixture address, live input's
+    // patch) changes what the fixture has: this controller's next value goes out even when it
+    // is the one it wrote last.
+    void anotherControllersWriteMakesTheRepeatGoOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"brightness", "single", "cct", "rgb", "pwm"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void anotherControllersWriteMakesTheRepeatGoOut()
+    {
+        QFETCH(QString, kind);
+        FakeModule module;
+        QVERIFY(module.listen());
+        auto controller = linkedController(module);
+        QVERIFY(controller);
+        controller->_link->_pollTimer->stop();
+        ManualClock clock;
+        controller->setClock(clock);
+        PassThroughController other(controller->link());
+        using Send = std::function<void(PassThroughController &, int)>;
+        const std::map<QString, std::pair<Send, std::function<QByteArray(int)>>> kinds{
+            {"brightness", {[](PassThroughController &c, int v) { c.sendBrightnessFromProvider([v] { return v; }, 0); },
+                            [](int v) { return Protocol::brightness(v); }}},
+            {"single", {[](PassThroughController &c, int v) { c.sendColorSingleFromProvider([v] { return v; }); },
+                        [](int v) { return Protocol::colorSingle(v); }}},
+            {"cct", {[](PassThroughController &c, int v) { c.sendCctFromProvider([v] { return QList<int>{v, 100 - v}; }); },
+                     [](int v) { return Protocol::colorTemperature(v, 100 - v); }}},
+            {"rgb", {[](PassThroughController &c, int v) { c.sendRgbFromProvider([v] { return QList<int>{v, 0, 0}; }); },
+                     [](int v) { return Protocol::rawRgb(v, 0, 0); }}},
+            {"pwm", {[](PassThroughController &c, int v) { c.sendChannelPwmFromProvider(5, [v] { return v; }); },
+                     [](int v) { return Protocol::channelPwm(5, v); }}},
+        };
+        const auto &[send, frame] = kinds.at(kind);
+        // Steps 20 ms apart: no pacing holds a frame back here.
+        clock.advanceMs(20);
+        send(*controller, 70);
+        clock.advanceMs(20);
+        send(other, 30);
+        clock.advanceMs(20);
+        send(*controller, 70);
+        clock.advanceMs(20);
+        QCOMPARE(drainToMarker(module, *controller, Frames::All), (QList<QByteArray>{frame(70), frame(30), frame(70)}));
+    }
+
     // A frame dropped while the link is down is not remembered as written.
     // A change made while the link is down goes out once it is up, and counts as written:
     // the same value again is not written twice.

@@ -2,6 +2,7 @@
 
 #include "services/protocol.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -69,6 +70,7 @@ void PassThroughController::_attachLink(FixtureLink *link)
 {
     QObject::connect(link, &FixtureLink::changed, this, &PassThroughController::changed);
     QObject::connect(link, &FixtureLink::frameWritten, this, &PassThroughController::frameWritten);
+    QObject::connect(link, &FixtureLink::frameWritten, this, &PassThroughController::_forgetIfOthers);
     QObject::connect(link, &FixtureLink::chunkReceived, this, &PassThroughController::chunkReceived);
     QObject::connect(link, &FixtureLink::outputWritten, this, &PassThroughController::_forgetOutputMemories);
     QObject::connect(link, &FixtureLink::heldFrameWritten, this, &PassThroughController::_rememberWritten);
@@ -88,6 +90,7 @@ void PassThroughController::setLinks(const QList<FixtureLink *> &links)
 
 bool PassThroughController::_send(const QByteArray &frame, const Command &command, bool notify)
 {
+    const QScopedValueRollback<bool> sending(_sending, true);
     if (_links.size() == 1)
         return _links.first()->send(frame, command, notify);
     // The slot is when the fan-out began: each link's write then comes at the same point of
@@ -152,6 +155,25 @@ void PassThroughController::_rememberWritten(const QByteArray &frame, const QStr
         _lastRgb = {byte(4), byte(5), byte(6)};
     else if (command == QLatin1String("channelPwm"))
         _lastSentPwm[byte(4)] = byte(3);
+}
+
+void PassThroughController::_forgetIfOthers(const QByteArray &frame, const QString &command)
+{
+    // Another controller on one of these links (a show controller's fixture address, live
+    // input's patch) changed what that fixture has: the value last written from here is no
+    // longer a reason to skip the next one.
+    if (_sending)
+        return;
+    if (command == QLatin1String("brightness"))
+        _lastSentBrightness = -1;
+    else if (command == QLatin1String("colorSingle"))
+        _lastSentSingle = -1;
+    else if (command == QLatin1String("colorTemperature"))
+        _lastSentCct = {-1, -1};
+    else if (command == commands().rgb.name)
+        _lastRgb = {-1, -1, -1};
+    else if (command == QLatin1String("channelPwm"))
+        _lastSentPwm.remove(int(quint8(frame.at(4))));
 }
 
 void PassThroughController::_forgetOutputMemories()

@@ -143,6 +143,9 @@ private:
     // Forgets the last ring colour, single level and white mix written by the provider
     // operations; the caller stores its own again after its write.
     void _forgetOutputMemories();
+    // A frame another controller wrote on one of the links: forgets the value last written
+    // from here for that control.
+    void _forgetIfOthers(const QByteArray &frame, const QString &command);
     // The value a provider operation would have stored had it written the frame itself.
     void _rememberWritten(const QByteArray &frame, const QString &command);
     void _fireRgbTimer();
@@ -153,6 +156,8 @@ private:
 
     FixtureLink *_link;
     QList<FixtureLink *> _links;
+    // Inside this controller's own gate: the links' frames are its own.
+    bool _sending = false;
     qint64 _lastFanOutUs = 0;
 
     int _brightness = 100;
