@@ -105,8 +105,12 @@ private slots:
     {
         ManualClock clock;
         ModulesRig r;
-        QVERIFY(r.link(3, &clock));
+        // Stalled before it is reached: its window is small from the first, so a few
+        // thousand colours fill what the system holds for it, well within the time the
+        // system gives a peer that takes nothing.
+        QVERIFY(r.link(3, &clock, false));
         r.module(1).setReading(false);
+        QVERIFY(r.connect());
         PassThroughController &c = r.controller();
 
         int sent = 0;

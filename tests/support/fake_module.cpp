@@ -1,5 +1,7 @@
 #include "fake_module.h"
 
+#include <sys/socket.h>
+
 FakeModule::FakeModule(QObject *parent) : QObject(parent)
 {
     _clock.start();
@@ -12,7 +14,7 @@ FakeModule::FakeModule(QObject *parent) : QObject(parent)
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             if (!_reading) {
                 socket->setReadBufferSize(1);
-                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kStalledReceiveBuffer);
             }
             connect(socket, &QTcpSocket::readyRead, this, &FakeModule::_onReadyRead);
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -39,12 +41,19 @@ void FakeModule::dropConnection()
 void FakeModule::setReading(bool reading)
 {
     _reading = reading;
-    if (!_socket)
+    if (!_socket) {
+        // Not reached yet: the connection to come is small from its first window on (a
+        // connection accepted later takes the listening socket's buffer size).
+        if (!reading && _server.isListening()) {
+            const int small = kStalledReceiveBuffer;
+            ::setsockopt(int(_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
         return;
+    }
     if (!reading) {
         // Qt then reads at most one byte ahead; the system's buffer fills and the window closes.
         _socket->setReadBufferSize(1);
-        _socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
+        _socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kStalledReceiveBuffer);
         return;
     }
     _socket->setReadBufferSize(0);

@@ -28,10 +28,12 @@ public:
     void send(const QByteArray &bytes);
     void dropConnection();
     // A module that stops reading (false): nothing more is taken from the connection, and
-    // its receive buffer is made small, so the sender's socket soon holds what it writes.
-    // true reads again, everything that waited first.
+    // its receive buffer is made small, so the sender's socket soon holds what it writes
+    // (soonest when set before the module is reached). true reads again, everything that
+    // waited first.
     void setReading(bool reading);
     bool isReading() const { return _reading; }
+    static constexpr int kStalledReceiveBuffer = 2048;
 
     // Answer "queryAddress" / "queryTempBattery" frames automatically.
     bool answerQueries = true;

@@ -16,8 +16,11 @@ bool ModulesRig::link(int count, Clock *clock, bool connected, FixtureRig::Stora
     rig = std::make_unique<FixtureRig>(model(), model::Target::all(), storage);
     if (clock)
         rig->setClock(*clock);
-    if (!connected)
-        return true;
+    return !connected || connect();
+}
+
+bool ModulesRig::connect()
+{
     rig->connectAll();
     return QTest::qWaitFor(
         [this] {

@@ -21,6 +21,8 @@ struct ModulesRig {
     // when storage says so) and, when connected, waits until every module has its link.
     bool link(int count, Clock *clock = nullptr, bool connected = true,
               FixtureRig::Storage storage = FixtureRig::Storage::ThisRunOnly);
+    // Connects every link and waits until every module has its own (after link(…, false)).
+    bool connect();
     // The rig of the modules, as a model value.
     model::Rig model() const;
 

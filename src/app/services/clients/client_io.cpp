@@ -109,6 +109,7 @@ QCoro::Task<bool> PassThroughClient::connect(QString host, int port, std::chrono
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _socket = socket;
     _setDeadPeerTimeouts();
+    _socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
     _connected = true;
     _subscribe();
     co_return true;

@@ -47,6 +47,12 @@ public:
     static constexpr std::chrono::seconds kKeepAliveIdle{2};
     static constexpr std::chrono::seconds kKeepAliveInterval{1};
     static constexpr int kKeepAliveCount = 2;
+    // What the system may hold for a module that stops reading: about a second of the
+    // busiest output (palette colours, 250 a second, each write counted with the system's
+    // own overhead), not minutes of it as an unbounded buffer would. Beyond that the link
+    // keeps only the newest value of each control, so a module that reads again soon shows
+    // the present instead of replaying the past.
+    static constexpr int kSendBufferBytes = 64 * 1024;
 
     explicit PassThroughClient(QObject *parent = nullptr);
     ~PassThroughClient() override;
