@@ -10,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+constexpr char kNoModule[] = "127.0.0.1:1";
+} // namespace
+
 class TestKeloApp : public QObject {
     Q_OBJECT
     test_support::MemoryStore _store;
@@ -19,6 +23,9 @@ private slots:
     {
         _store.init();
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        // One loopback endpoint nothing serves: a start's connect run ends at the refusal,
+        // with no pause between candidates still waiting when the test's window is gone.
+        qputenv("TINDRA_DEFAULT_ENDPOINTS", kNoModule);
     }
     void cleanup() { _store.cleanup(); }
 
@@ -62,7 +69,7 @@ private slots:
         QVERIFY(module.listen());
         qputenv("TINDRA_DEFAULT_ENDPOINTS", QByteArray("127.0.0.1:") + QByteArray::number(module.port()));
         KeloApp root;
-        qputenv("TINDRA_DEFAULT_ENDPOINTS", "127.0.0.1:1,127.0.0.1:2");
+        qputenv("TINDRA_DEFAULT_ENDPOINTS", kNoModule);
         PassThroughController &controller = root.state().controller();
         QTRY_VERIFY_WITH_TIMEOUT(controller.isConnected(), 10000);
         QCOMPARE(module.connectionCount(), 1);
