@@ -1,6 +1,6 @@
+#include "model/color_math.h"
 #include "paint_log.h"
 #include "ui/pages/color_tabs/palette_picker.h"
-#include "ui/widgets/color_math.h"
 #include "ui/widgets/hue_scale.h"
 #include "ui/widgets/rgb_disk_picker.h"
 

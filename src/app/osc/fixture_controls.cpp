@@ -4,7 +4,7 @@
 #include "controllers/fixture_link.h"
 #include "controllers/pass_through_controller.h"
 #include "live_input/live_input.h"
-#include "ui/widgets/color_math.h"
+#include "model/color_math.h"
 
 #include <algorithm>
 
@@ -58,8 +58,7 @@ bool FixtureControls::brightness(int percent)
 bool FixtureControls::color(QRgb color)
 {
     // The palette's colour: its hue and saturation at full value.
-    const color_math::Hsv hsv = color_math::toHsv(color);
-    _color = color_math::fromHsv(hsv.hue, hsv.sat, 1.0);
+    _color = color_math::atFullValue(color);
     _command().sendRgbFromProvider([this] { return QList<int>{qRed(_color), qGreen(_color), qBlue(_color)}; });
     return true;
 }

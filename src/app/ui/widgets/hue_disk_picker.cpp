@@ -1,7 +1,7 @@
 #include "ui/widgets/hue_disk_picker.h"
 
+#include "model/color_math.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/color_math.h"
 #include "ui/widgets/hue_scale.h"
 
 #include <QPainter>

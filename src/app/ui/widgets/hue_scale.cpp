@@ -1,6 +1,6 @@
 #include "ui/widgets/hue_scale.h"
 
-#include "ui/widgets/color_math.h"
+#include "model/color_math.h"
 
 #include <QColor>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ui/pages/color_tabs/color_tabs_state.h"
 
 #include "controllers/pass_through_controller.h"
-#include "ui/widgets/color_math.h"
+#include "model/color_math.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -20,13 +20,6 @@ constexpr int kImmediateBrightnessIntervalMs = 0;
 int percentOf(double value)
 {
     return std::clamp(int(std::lround(value)), 0, kPercentMax);
-}
-
-// The colour with the hue and saturation of `color` at full value, opaque.
-QRgb atFullValue(QRgb color)
-{
-    const color_math::Hsv hsv = color_math::toHsv(color);
-    return color_math::fromHsv(hsv.hue, hsv.sat, 1.0);
 }
 
 QList<int> rgbOf(QRgb color) { return {qRed(color), qGreen(color), qBlue(color)}; }
@@ -70,7 +63,7 @@ void ColorTabsState::selectTab(int index)
 
 void ColorTabsState::onPaletteChanged(QRgb reported)
 {
-    _ringColor = atFullValue(reported);
+    _ringColor = color_math::atFullValue(reported);
     _redraw(true);
     // The controller may read this later, after its pacing delay; by then the page may be gone.
     _controller.sendRgbFromProvider([self = QPointer<const ColorTabsState>(this)] {
@@ -101,7 +94,7 @@ void ColorTabsState::tapMemorySlot(int slot)
     if (slot < 0 || slot >= kMemorySlotCount)
         return;
     if (!_memory[slot]) {
-        _memory[slot] = atFullValue(_ringColor);
+        _memory[slot] = color_math::atFullValue(_ringColor);
         _redraw();
         return;
     }
@@ -176,7 +169,7 @@ void ColorTabsState::setInteracting(bool interacting)
 
 void ColorTabsState::followLive(QRgb color, int brightness)
 {
-    _ringColor = atFullValue(color);
+    _ringColor = color_math::atFullValue(color);
     if (brightness >= 0)
         _brightness = std::clamp(brightness, 0, kPercentMax);
     emit changed();

@@ -1,7 +1,7 @@
 #include "ui/pages/color_tabs/mono_dial.h"
 
+#include "model/color_math.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/color_math.h"
 
 namespace color_tabs {
 

@@ -1,6 +1,6 @@
 #include "ui/pages/color_tabs/palette_picker.h"
 
-#include "ui/widgets/color_math.h"
+#include "model/color_math.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "ui/pages/color_tabs/single_tab.h"
 
+#include "model/color_math.h"
 #include "ui/pages/color_tabs/brightness_slider.h"
 #include "ui/pages/color_tabs/color_tabs_state.h"
 #include "ui/pages/color_tabs/color_tabs_style.h"
 #include "ui/pages/color_tabs/mono_dial.h"
 #include "ui/pages/color_tabs/tab_layout.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/color_math.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -27,6 +27,9 @@ inline QRgb fromHsv(const Hsv &hsv, double alpha = 1.0)
     return fromHsv(hsv.hue, hsv.sat, hsv.val, alpha);
 }
 
+// The hue and saturation of a colour at full value, opaque: what the palette's ring shows.
+QRgb atFullValue(QRgb color);
+
 // An angle in degrees brought into [0, 360).
 double wrapDegrees(double angle);
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/color_math.h"
+#include "model/color_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +80,12 @@ QRgb lerpColor(QRgb a, QRgb b, double t)
     };
     return qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
                  mix(qAlpha(a), qAlpha(b)));
+}
+
+QRgb atFullValue(QRgb color)
+{
+    const Hsv hsv = toHsv(color);
+    return fromHsv(hsv.hue, hsv.sat, 1.0);
 }
 
 } // namespace color_math
