@@ -62,26 +62,15 @@ int levelOf(const QByteArray &frame) { return quint8(frame[3]); }
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70; }
 
-struct Rig : test_link::ModuleRig {
-    std::unique_ptr<ChannelsPage> page;
-
-    bool start(QSize size = kPageSize, bool connect = true)
-    {
-        if (!link(connect))
-            return false;
-        page = std::make_unique<ChannelsPage>(*controller);
-        return test_link::showAt(*page, size);
-    }
+struct Rig : test_link::PageRig<ChannelsPage> {
+    bool start(QSize size = kPageSize, bool connect = true) { return PageRig::start(size, connect); }
 
     ChannelFaderH *fader(int channel) const { return page->fader(channel); }
     QScrollBar *scroll() const { return page->list()->verticalScrollBar(); }
 
     // Everything sent so far, known complete; a level held back for its channel's pacing
     // goes out first.
-    QList<QByteArray> drain()
-    {
-        return test_link::drain(module, *controller, kMarker, [this] { return !controller->isHoldingFrames(); });
-    }
+    QList<QByteArray> drain() { return PageRig::drain(kMarker); }
 
     // A point of a fader's track area (x from the area's left edge) in fader coordinates.
     static QPoint onTrack(double x, int y = 28)

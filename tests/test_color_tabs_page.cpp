@@ -62,9 +62,7 @@ bool isRgbFrame(const QByteArray &frame) { return quint8(frame[2]) == kRgbCode &
 QRgb rgbOfFrame(const QByteArray &frame) { return qRgb(quint8(frame[4]), quint8(frame[5]), quint8(frame[6])); }
 
 // A linked controller and the Color page on it, shown as its own window.
-struct Rig : test_link::ModuleRig {
-    std::unique_ptr<ColorTabsPage> page;
-
+struct Rig : test_link::PageRig<ColorTabsPage> {
     void build(QSize size = kPageSize)
     {
         page = std::make_unique<ColorTabsPage>(*controller);
@@ -87,17 +85,6 @@ struct Rig : test_link::ModuleRig {
     }
 
     ColorTabsState &state() { return page->state(); }
-
-    // A part of the page by its object name.
-    template <typename T> T *part(const QString &name) const { return page->findChild<T *>(name); }
-    template <typename T> T *part(const char *name) const { return part<T>(QString::fromLatin1(name)); }
-
-    // Everything sent so far, known complete; a palette colour or brightness held back for
-    // pacing goes out first. Clears the record.
-    QList<QByteArray> drain()
-    {
-        return test_link::drain(module, *controller, {}, [this] { return !controller->isHoldingFrames(); });
-    }
 };
 
 } // namespace

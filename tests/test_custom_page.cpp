@@ -58,19 +58,10 @@ QList<QByteArray> programFrames(int modeIndex, const QList<QRgb> &colors, int br
 }
 
 // A linked controller and the Custom page on it, shown as its own window.
-struct Rig : test_link::ModuleRig {
-    std::unique_ptr<CustomPage> page;
-
-    bool start(QSize size = kPageSize)
-    {
-        if (!link())
-            return false;
-        page = std::make_unique<CustomPage>(*controller);
-        return test_link::showAt(*page, size);
-    }
+struct Rig : test_link::PageRig<CustomPage> {
+    bool start(QSize size = kPageSize) { return PageRig::start(size); }
 
     CustomPageState &state() { return page->state(); }
-    template <typename T> T *part(const QString &name) const { return page->findChild<T *>(name); }
     ColorGrid *grid() const { return part<ColorGrid>(QStringLiteral("customGrid")); }
     DialogFrame *dialog() const { return page->window()->findChild<DialogFrame *>(QStringLiteral("addColorDialog")); }
 

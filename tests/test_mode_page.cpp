@@ -61,25 +61,16 @@ QList<QByteArray> effectFrames(int code, int speed, int brightness)
     return {Protocol::rgbMode(code), Protocol::speed(speed), Protocol::brightness(brightness)};
 }
 
-struct Rig : test_link::ModuleRig {
-    std::unique_ptr<ModePage> page;
-
+struct Rig : test_link::PageRig<ModePage> {
+    // On the controller's clock, or on clock when given.
     bool start(QSize size = kPageSize, Clock *clock = nullptr)
     {
-        if (!this->link())
-            return false;
-        page = clock ? std::make_unique<ModePage>(*controller, *clock) : std::make_unique<ModePage>(*controller);
-        return test_link::showAt(*page, size);
+        if (!clock)
+            return PageRig::start(size);
+        return PageRig::start(size, true, [clock](PassThroughController &c) { return std::make_unique<ModePage>(c, *clock); });
     }
 
     ModePageState &state() const { return page->state(); }
-    template <typename T> T *part(const char *name) const { return page->findChild<T *>(QString::fromLatin1(name)); }
-
-    // Everything sent so far, known complete; a frame held back for pacing goes out first.
-    QList<QByteArray> drain()
-    {
-        return test_link::drain(module, *controller, {}, [this] { return !controller->isHoldingFrames(); });
-    }
 
     bool settled() const { return !page->carouselMotion().isScrolling() && !state().pendingModeId(); }
 

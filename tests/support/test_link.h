@@ -80,4 +80,31 @@ inline QString hexList(const QList<QByteArray> &frames)
     return out.join(QStringLiteral(" | "));
 }
 
+// A page on the controller of a module, the start of every page test: made by start()
+// (connected to the module or only aimed at it), shown at a size; its parts found by name;
+// what it sent drained once nothing is held back for pacing.
+template <typename Page>
+struct PageRig : ModuleRig {
+    std::unique_ptr<Page> page;
+
+    // make builds the page on the controller (by default Page(controller)).
+    bool start(QSize size, bool connected = true,
+               const std::function<std::unique_ptr<Page>(PassThroughController &)> &make = {})
+    {
+        if (!link(connected))
+            return false;
+        page = make ? make(*controller) : std::make_unique<Page>(*controller);
+        return showAt(*page, size);
+    }
+
+    template <typename T> T *part(const QString &name) const { return page->template findChild<T *>(name); }
+    template <typename T> T *part(const char *name) const { return part<T>(QString::fromLatin1(name)); }
+
+    // Everything sent so far, known complete; a frame held back for pacing goes out first.
+    QList<QByteArray> drain(PwmMarker marker = {})
+    {
+        return test_link::drain(module, *controller, marker, [this] { return !controller->isHoldingFrames(); });
+    }
+};
+
 } // namespace test_link
